@@ -1,0 +1,116 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::map<int, Logger::Sink> sinks;
+    int nextId = 1;
+    std::FILE* file = nullptr;
+    bool toStderr = true;
+    std::vector<std::string> secrets;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+const char* Prefix(LogLevel level) {
+    switch (level) {
+        case LogLevel::Warning: return "warning: ";
+        case LogLevel::Error: return "error: ";
+        default: return "";
+    }
+}
+
+std::string MaskLocked(LogState& s, std::string_view message) {
+    std::string text(message);
+    for (const auto& secret : s.secrets) {
+        for (size_t pos = text.find(secret); pos != std::string::npos; pos = text.find(secret, pos + 3)) {
+            text.replace(pos, secret.size(), "***");
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+void Log(std::string_view message) { Logger::Write(LogLevel::Info, message); }
+void LogWarning(std::string_view message) { Logger::Write(LogLevel::Warning, message); }
+void LogError(std::string_view message) { Logger::Write(LogLevel::Error, message); }
+
+void Logger::Write(LogLevel level, std::string_view message) {
+    auto& s = State();
+    std::vector<Sink> sinks;
+    std::string text;
+    {
+        std::lock_guard lock(s.mutex);
+        text = MaskLocked(s, message);
+        const std::string line = Prefix(level) + text + "\n";
+        if (s.toStderr) std::fputs(line.c_str(), stderr);
+        if (s.file) {
+            std::fputs(line.c_str(), s.file);
+            std::fflush(s.file);
+        }
+        for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
+    }
+    // Sinks run outside the lock so that a sink may log or remove itself.
+    for (auto& sink : sinks) sink(level, text);
+}
+
+int Logger::AddSink(Sink sink) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    const int id = s.nextId++;
+    s.sinks.emplace(id, std::move(sink));
+    return id;
+}
+
+void Logger::RemoveSink(int id) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.sinks.erase(id);
+}
+
+void Logger::SetFile(const std::string& path) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file) std::fclose(s.file);
+    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+}
+
+void Logger::SetStderr(bool on) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.toStderr = on;
+}
+
+void Logger::RegisterSecret(std::string secret) {
+    if (secret.size() < 4) return;
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    for (const auto& known : s.secrets)
+        if (known == secret) return;
+    s.secrets.push_back(std::move(secret));
+}
+
+void Logger::ClearSecrets() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.secrets.clear();
+}
+
+std::string Logger::Mask(std::string_view message) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return MaskLocked(s, message);
+}
+
+}  // namespace engine
