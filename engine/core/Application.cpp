@@ -1,0 +1,174 @@
+#include "engine/core/Application.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+Application* gCurrent = nullptr;
+
+template <class F>
+void Guarded(Component& c, const char* what, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& ex) {
+        LogError(std::string(what) + " of " + c.TypeName() + " on " + c.name() + " failed: " + ex.what());
+    } catch (...) {
+        LogError(std::string(what) + " of " + c.TypeName() + " on " + c.name() + " failed");
+    }
+}
+}  // namespace
+
+Application::Application() : mainQueue_(std::make_shared<MainThreadQueue>()) {
+    previous_ = gCurrent;
+    gCurrent = this;
+    Time::state_ = Time::State{};
+    MainThread::SetCurrent(mainQueue_, std::this_thread::get_id());
+    scenes_.SetEmptyScene();
+}
+
+Application::~Application() {
+    RunSystems(FramePhase::Shutdown);
+    scenes_.UnloadAll();
+    routines_.StopEverything();
+    FreeDestroyed();
+    systems_.clear();
+    gCurrent = previous_;
+    MainThread::SetCurrent(previous_ ? previous_->mainQueue_ : nullptr, std::this_thread::get_id());
+}
+
+Application* Application::Current() { return gCurrent; }
+
+int Application::AddSystem(FramePhase phase, std::function<void()> system, int order) {
+    const int id = nextSystemId_++;
+    System s{id, phase, order, std::move(system)};
+    auto at = std::upper_bound(systems_.begin(), systems_.end(), s, [](const System& a, const System& b) {
+        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+    });
+    systems_.insert(at, std::move(s));
+    return id;
+}
+
+void Application::RemoveSystem(int id) {
+    std::erase_if(systems_, [id](const System& s) { return s.id == id; });
+}
+
+void Application::RunSystems(FramePhase phase) {
+    // Copy: a system may add or remove systems.
+    std::vector<std::function<void()>> batch;
+    for (const auto& s : systems_)
+        if (s.phase == phase) batch.push_back(s.run);
+    for (auto& run : batch) {
+        try {
+            run();
+        } catch (const std::exception& ex) {
+            LogError(std::string("frame system failed: ") + ex.what());
+        }
+    }
+}
+
+std::vector<Component*> Application::LiveComponents() const {
+    std::vector<Component*> out;
+    if (Scene* scene = scenes_.GetActiveScene()) {
+        scene->Visit(false, [&](const GameObject& go) {
+            for (const auto& c : go.components())
+                if (c->live_ && !c->IsDestroyed()) out.push_back(c.get());
+            return true;
+        });
+    }
+    return out;
+}
+
+template <class F>
+void Application::ForEachLive(F&& call) {
+    for (Component* c : LiveComponents()) {
+        // Earlier callbacks of this pass may have disabled or destroyed it.
+        if (!c->live_ || c->IsDestroyed()) continue;
+        if (!c->started_) {
+            c->started_ = true;
+            Guarded(*c, "Start", [&] { c->Start(); });
+            if (!c->live_ || c->IsDestroyed()) continue;
+        }
+        call(*c);
+    }
+}
+
+void Application::Step(float deltaTime) {
+    if (deltaTime < 0) deltaTime = 0;
+    auto& t = Time::state_;
+    t.frameCount += 1;
+    t.unscaledDeltaTime = deltaTime;
+    t.deltaTime = deltaTime * t.timeScale;
+    t.unscaledTime += deltaTime;
+    t.realtime += deltaTime;
+    t.time += t.deltaTime;
+    smoothDelta_ = t.frameCount == 1 ? t.deltaTime : smoothDelta_ + (t.deltaTime - smoothDelta_) * 0.2f;
+    t.smoothDeltaTime = smoothDelta_;
+
+    // 1. input and work handed over by other threads
+    RunSystems(FramePhase::Input);
+    mainQueue_->Drain();
+
+    // 2. fixed steps; the remainder carries over to the next frame
+    fixedAccumulator_ += t.deltaTime;
+    const double fixedStep = t.fixedDeltaTime;
+    while (fixedStep > 0 && fixedAccumulator_ + 1e-9 >= fixedStep) {
+        fixedAccumulator_ -= fixedStep;
+        t.fixedTime += fixedStep;
+        t.inFixedStep = true;
+        ForEachLive([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        RunSystems(FramePhase::Physics);
+        t.inFixedStep = false;
+        routines_.Resume(RoutinePhase::FixedUpdate);
+    }
+
+    // 3. Update, then the routines and systems of the frame
+    ForEachLive([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
+    routines_.Resume(RoutinePhase::Update);
+    RunSystems(FramePhase::Update);
+
+    // 4.
+    ForEachLive([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    RunSystems(FramePhase::LateUpdate);
+
+    // 5.
+    RunSystems(FramePhase::Render);
+
+    // 6.
+    routines_.Resume(RoutinePhase::EndOfFrame);
+    RunSystems(FramePhase::EndOfFrame);
+    FreeDestroyed();
+    scenes_.ApplyPendingLoad();
+}
+
+void Application::SetFocus(bool hasFocus) {
+    if (focus_ == hasFocus) return;
+    focus_ = hasFocus;
+    for (Component* c : LiveComponents())
+        if (c->live_ && !c->IsDestroyed()) Guarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(hasFocus); });
+}
+
+void Application::Bury(std::unique_ptr<Object> object) { graveyard_.push_back(std::move(object)); }
+
+void Application::MarkForCompaction(GameObject* object) { compaction_.push_back(object); }
+
+void Application::FreeDestroyed() {
+    // Destructors of freed objects may destroy more; loop until nothing is left.
+    while (!compaction_.empty() || !graveyard_.empty()) {
+        auto compaction = std::move(compaction_);
+        compaction_.clear();
+        for (GameObject* go : compaction) go->CompactComponents();
+        auto graveyard = std::move(graveyard_);
+        graveyard_.clear();
+        graveyard.clear();
+    }
+    routines_.Collect();
+}
+
+}  // namespace engine

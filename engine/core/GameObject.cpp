@@ -1,0 +1,313 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Application.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+
+namespace engine {
+
+namespace {
+void CollectTree(GameObject& object, std::vector<GameObject*>& out) {
+    out.push_back(&object);
+    Transform* t = object.transform();
+    for (int i = 0; i < t->childCount(); ++i) CollectTree(*t->GetChild(i)->gameObject(), out);
+}
+
+template <class F>
+void Guarded(Component& c, const char* what, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& ex) {
+        LogError(std::string(what) + " of " + c.TypeName() + " failed: " + ex.what());
+    } catch (...) {
+        LogError(std::string(what) + " of " + c.TypeName() + " failed");
+    }
+}
+
+void Bury(std::unique_ptr<Object> object) {
+    if (auto* app = Application::Current()) app->Bury(std::move(object));
+}
+}  // namespace
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {
+    auto t = std::make_unique<Transform>();
+    transform_ = t.get();
+    t->gameObject_ = this;
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+    // Children go first, while their parent still exists for anything that looks up.
+    if (transform_) transform_->children_.clear();
+}
+
+Scene* GameObject::scene() const {
+    const GameObject* root = this;
+    while (root->transform_->parent()) root = root->transform_->parent()->gameObject();
+    return root->scene_;
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    std::unique_ptr<GameObject> object(new GameObject(std::move(name)));
+    GameObject* raw = object.get();
+    if (parent) {
+        raw->transform_->parent_ = parent;
+        parent->children_.push_back(std::move(object));
+        raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy();
+    } else {
+        Scene* scene = SceneManager::ActiveScene();
+        if (!scene) {
+            LogError("GameObject::Create with no scene loaded");
+            return nullptr;
+        }
+        raw->scene_ = scene;
+        scene->roots_.push_back(std::move(object));
+        raw->activeInHierarchy_ = true;
+    }
+    return raw;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(component));
+    Lifecycle::Sync(*raw);
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    if (!component) return nullptr;
+    Component* raw = component.get();
+    if (auto* t = dynamic_cast<Transform*>(raw)) {
+        component.release();
+        ReplaceTransform(std::unique_ptr<Transform>(t));
+    } else {
+        Attach(std::move(component));
+    }
+    return raw;
+}
+
+void GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
+    Transform* old = transform_;
+    replacement->localPosition_ = old->localPosition_;
+    replacement->localRotation_ = old->localRotation_;
+    replacement->localScale_ = old->localScale_;
+    replacement->parent_ = old->parent_;
+    replacement->children_ = std::move(old->children_);
+    for (auto& child : replacement->children_) child->transform_->parent_ = replacement.get();
+    replacement->gameObject_ = this;
+    transform_ = replacement.get();
+    std::unique_ptr<Component> previous = std::move(components_[0]);
+    components_[0] = std::move(replacement);
+    previous->MarkDestroyed();
+    previous->ReleaseHandle();
+    previous->gameObject_ = nullptr;
+    Bury(std::move(previous));
+    transform_->OnTransformChanged();
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value || IsDestroyed()) return;
+    activeSelf_ = value;
+    Lifecycle::Refresh(*this);
+}
+
+std::string GameObject::Path() const {
+    std::string path = name;
+    for (Transform* t = transform_->parent(); t; t = t->parent()) path = t->gameObject()->name + "/" + path;
+    return path;
+}
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+    Scene* scene = SceneManager::ActiveScene();
+    if (!scene) return nullptr;
+    const size_t slash = nameOrPath.find('/');
+    if (slash == std::string_view::npos) {
+        GameObject* found = nullptr;
+        scene->Visit(false, [&](const GameObject& go) {
+            if (go.name == nameOrPath) found = const_cast<GameObject*>(&go);
+            return found == nullptr;
+        });
+        return found;
+    }
+    const std::string_view rootName = nameOrPath.substr(0, slash);
+    for (GameObject* root : scene->GetRootGameObjects()) {
+        if (root->name != rootName || !root->activeInHierarchy()) continue;
+        Transform* t = root->transform()->Find(nameOrPath.substr(slash + 1));
+        if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+    auto all = FindGameObjectsWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<GameObject*> out;
+    if (Scene* scene = SceneManager::ActiveScene()) {
+        scene->Visit(false, [&](const GameObject& go) {
+            if (go.tag == tag) out.push_back(const_cast<GameObject*>(&go));
+            return true;
+        });
+    }
+    return out;
+}
+
+std::unique_ptr<GameObject> GameObject::CloneTree(const GameObject& source, detail::HandleMap& map) {
+    std::unique_ptr<GameObject> copy(new GameObject(source.name));
+    copy->tag = source.tag;
+    copy->layer = source.layer;
+    copy->activeSelf_ = source.activeSelf_;
+    copy->activeInHierarchy_ = false;
+    copy->AdoptHandle(map.at(source.Handle().get()));
+    copy->components_.clear();
+    copy->transform_ = nullptr;
+    for (const auto& component : source.components_) {
+        if (component->IsDestroyed()) continue;
+        std::unique_ptr<Component> c = component->Clone();
+        c->AdoptHandle(map.at(component->Handle().get()));
+        c->gameObject_ = copy.get();
+        if (!copy->transform_) copy->transform_ = static_cast<Transform*>(c.get());
+        copy->components_.push_back(std::move(c));
+    }
+    for (const auto& child : source.transform_->children_) {
+        if (child->IsDestroyed()) continue;
+        auto childCopy = CloneTree(*child, map);
+        childCopy->transform_->parent_ = copy->transform_;
+        copy->transform_->children_.push_back(std::move(childCopy));
+    }
+    return copy;
+}
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+    if (!original || original->IsDestroyed()) return nullptr;
+    if (parent && parent->gameObject()->IsDestroyed()) return nullptr;
+    detail::HandleMap map;
+    original->VisitTree(true, [&](const GameObject& go) {
+        map[go.Handle().get()] = std::make_shared<ObjectHandle>();
+        for (const auto& c : go.components())
+            if (!c->IsDestroyed()) map[c->Handle().get()] = std::make_shared<ObjectHandle>();
+        return true;
+    });
+    detail::HandleMap*& active = detail::ActiveCloneMap();
+    detail::HandleMap* previous = active;
+    active = &map;
+    std::unique_ptr<GameObject> copy;
+    try {
+        copy = GameObject::CloneTree(*original, map);
+    } catch (const std::exception& ex) {
+        active = previous;
+        LogError(std::string("Instantiate of ") + original->name + " failed: " + ex.what());
+        return nullptr;
+    }
+    active = previous;
+
+    GameObject* raw = copy.get();
+    if (parent) {
+        raw->transform_->parent_ = parent;
+        parent->children_.push_back(std::move(copy));
+    } else {
+        Scene* scene = SceneManager::ActiveScene();
+        if (!scene) return nullptr;
+        raw->scene_ = scene;
+        scene->roots_.push_back(std::move(copy));
+    }
+    Lifecycle::Refresh(*raw);
+    return raw;
+}
+
+std::unique_ptr<GameObject> GameObject::Detach() {
+    std::vector<std::unique_ptr<GameObject>>* container = nullptr;
+    if (Transform* parent = transform_->parent_) {
+        container = &parent->children_;
+    } else if (scene_) {
+        container = &scene_->roots_;
+    }
+    if (!container) return nullptr;
+    for (auto it = container->begin(); it != container->end(); ++it) {
+        if (it->get() == this) {
+            std::unique_ptr<GameObject> owned = std::move(*it);
+            container->erase(it);
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+void GameObject::DestroyObject(GameObject& object) {
+    std::vector<GameObject*> tree;
+    CollectTree(object, tree);
+    std::unique_ptr<GameObject> owned = object.Detach();
+    for (GameObject* go : tree) {
+        go->MarkDestroyed();
+        go->activeInHierarchy_ = false;
+    }
+    Application* app = Application::Current();
+    for (GameObject* go : tree) {
+        for (auto& c : go->components_) {
+            if (c->live_) {
+                c->live_ = false;
+                Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
+            }
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && app) app->routines().StopAll(b);
+        }
+    }
+    for (GameObject* go : tree)
+        for (auto& c : go->components_)
+            if (c->awoken_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+    for (GameObject* go : tree) {
+        for (auto& c : go->components_) {
+            c->MarkDestroyed();
+            c->ReleaseHandle();
+        }
+        go->ReleaseHandle();
+    }
+    if (owned) {
+        owned->transform_->parent_ = nullptr;
+        owned->scene_ = nullptr;
+        Bury(std::move(owned));
+    }
+}
+
+void GameObject::DestroyComponent(Component& c) {
+    GameObject* owner = c.gameObject_;
+    if (!owner) return;
+    if (&c == owner->transform_) {
+        LogError("a Transform cannot be destroyed; destroy its game object instead");
+        return;
+    }
+    c.MarkDestroyed();
+    if (c.live_) {
+        c.live_ = false;
+        Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(&c))
+        if (auto* app = Application::Current()) app->routines().StopAll(b);
+    if (c.awoken_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+    c.ReleaseHandle();
+    // The component stays in the list (skipped by every lookup) until the end of the frame, so
+    // loops over an object's components never see the list shift under them.
+    if (auto* app = Application::Current()) app->MarkForCompaction(owner);
+}
+
+void GameObject::CompactComponents() {
+    std::erase_if(components_, [&](const std::unique_ptr<Component>& c) { return c.get() != transform_ && c->IsDestroyed(); });
+}
+
+void Destroy(Object* object) {
+    if (!object || object->IsDestroyed()) return;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        GameObject::DestroyObject(*go);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        GameObject::DestroyComponent(*c);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "engine/core/Object.h"
+
+#include <atomic>
+#include <cxxabi.h>
+#include <cstdlib>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+namespace {
+std::atomic<uint64_t> gNextId{1};
+}
+
+Object::Object() : handle_(std::make_shared<ObjectHandle>(ObjectHandle{this})), id_(gNextId++) {}
+
+Object::Object(const Object&) : Object() {}
+
+Object::~Object() {
+    if (handle_ && handle_->target == this) handle_->target = nullptr;
+}
+
+void Object::AdoptHandle(std::shared_ptr<ObjectHandle> handle) {
+    if (handle_ && handle_->target == this) handle_->target = nullptr;
+    handle_ = std::move(handle);
+    handle_->target = this;
+}
+
+void Object::ReleaseHandle() {
+    if (handle_ && handle_->target == this) handle_->target = nullptr;
+}
+
+namespace detail {
+HandleMap*& ActiveCloneMap() {
+    thread_local HandleMap* map = nullptr;
+    return map;
+}
+
+std::string Demangle(const char* mangled) {
+    int status = 0;
+    char* out = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = (status == 0 && out) ? out : mangled;
+    std::free(out);
+    return name;
+}
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// The base of everything that lives in a scene: game objects and their components. An object
+// owns a shared handle that every Ref to it holds; destroying the object clears the handle, so
+// references read null at once while the memory itself stays valid until the end of the frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Object;
+
+struct ObjectHandle {
+    Object* target = nullptr;
+};
+
+class Object {
+public:
+    Object();
+    // A copy is a new object: it gets its own handle and identity.
+    Object(const Object& other);
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object();
+
+    uint64_t GetInstanceID() const { return id_; }
+    // True from the moment Destroy was called on this object (or an ancestor).
+    bool IsDestroyed() const { return destroyed_; }
+    const std::shared_ptr<ObjectHandle>& Handle() const { return handle_; }
+
+protected:
+    friend class GameObject;
+    friend class ObjectRegistry;
+    void AdoptHandle(std::shared_ptr<ObjectHandle> handle);
+    void MarkDestroyed() { destroyed_ = true; }
+    void ReleaseHandle();
+
+private:
+    std::shared_ptr<ObjectHandle> handle_;
+    uint64_t id_ = 0;
+    bool destroyed_ = false;
+};
+
+// Destroys a game object with its subtree, or removes a component from its object. Takes effect
+// at once for every later query; memory is freed at the end of the frame. Destroying twice is
+// harmless, and so is destroying nothing.
+void Destroy(Object* object);
+
+}  // namespace engine

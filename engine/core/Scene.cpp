@@ -1,0 +1,15 @@
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Scene::~Scene() = default;
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(roots_.size());
+    for (const auto& root : roots_)
+        if (!root->IsDestroyed()) out.push_back(root.get());
+    return out;
+}
+
+}  // namespace engine

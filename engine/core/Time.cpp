@@ -1,0 +1,5 @@
+#include "engine/core/Time.h"
+
+namespace engine {
+Time::State Time::state_{};
+}

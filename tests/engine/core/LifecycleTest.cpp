@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Time.h"
+#include "tests/engine/core/Recorder.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+using coretest::Journal;
+using coretest::Recorder;
+
+namespace {
+
+class LifecycleTest : public testing_support::EngineTest {
+protected:
+    Journal journal;
+    Recorder* Add(GameObject* go, std::string label = "") {
+        // Built inside a scope so the journal is set before Awake runs.
+        Recorder* r;
+        {
+            BuildScope scope;
+            r = go->AddComponent<Recorder>();
+            r->journal = &journal;
+            r->label = std::move(label);
+        }
+        return r;
+    }
+};
+
+TEST_F(LifecycleTest, OneObjectRunsCallbacksInOrder) {
+    auto* go = GameObject::Create("a");
+    Add(go);
+    Step(1, 0.02f);
+    Destroy(go);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update",
+                                                       "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, TreeAwakensParentBeforeChildrenOnceBuilt) {
+    GameObject* root;
+    {
+        BuildScope scope;
+        root = GameObject::Create("root");
+        auto* child = GameObject::Create("child", root->transform());
+        GameObject::Create("grandchild", child->transform())->AddComponent<Recorder>()->journal = &journal;
+        child->AddComponent<Recorder>()->journal = &journal;
+        root->AddComponent<Recorder>()->journal = &journal;
+        EXPECT_TRUE(journal.lines.empty());
+    }
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable",
+                                                       "grandchild.Awake", "grandchild.OnEnable"}));
+    journal.Clear();
+    Step();
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"root.Start", "root.Update", "child.Start", "child.Update",
+                                                       "grandchild.Start", "grandchild.Update", "root.LateUpdate",
+                                                       "child.LateUpdate", "grandchild.LateUpdate"}));
+}
+
+class Spawner : public Cloneable<Spawner> {
+public:
+    Journal* journal = nullptr;
+    bool spawned = false;
+    void Update() override {
+        if (spawned) return;
+        spawned = true;
+        BuildScope scope;  // so the journal is set before its Awake
+        auto* r = gameObject()->AddComponent<Recorder>();
+        r->journal = journal;
+        r->label = "late";
+    }
+};
+
+TEST_F(LifecycleTest, StartRunsOnceBeforeFirstUpdateAlsoForComponentsAddedMidFrame) {
+    auto* go = GameObject::Create("a");
+    go->AddComponent<Spawner>()->journal = &journal;
+    Step(3);
+    EXPECT_EQ(journal.Count("late.Start"), 1);
+    // Start must come before any per-frame callback of the added component.
+    ASSERT_GE(journal.lines.size(), 4u);
+    EXPECT_EQ(journal.lines[0], "late.Awake");
+    EXPECT_EQ(journal.lines[1], "late.OnEnable");
+    EXPECT_EQ(journal.lines[2], "late.Start");
+    EXPECT_EQ(journal.Count("late.Update"), 2);
+}
+
+TEST_F(LifecycleTest, FixedUpdateFollowsGameTime) {
+    auto* go = GameObject::Create("a");
+    Add(go);
+    struct Case {
+        float frame;
+        int frames;
+        int expected;
+    };
+    for (const Case& c : {Case{0.05f, 1, 2}, Case{0.05f, 2, 5}, Case{0.01f, 4, 2}, Case{0.02f, 3, 3}}) {
+        // Cases run back to back, so each one starts with the previous remainder carried over.
+        const int before = journal.Count("a.FixedUpdate");
+        Step(c.frames, c.frame);
+        EXPECT_EQ(journal.Count("a.FixedUpdate") - before, c.expected) << c.frame << " x " << c.frames;
+    }
+    journal.Clear();
+    Time::SetTimeScale(0);
+    Step(10, 0.05f);
+    EXPECT_EQ(journal.Count("a.FixedUpdate"), 0);
+    EXPECT_EQ(journal.Count("a.Update"), 10);
+    Time::SetTimeScale(1);
+}
+
+TEST_F(LifecycleTest, HidingParentDisablesChildrenWithoutTouchingActiveSelf) {
+    auto* parent = GameObject::Create("parent");
+    auto* child = GameObject::Create("child", parent->transform());
+    Add(child);
+    journal.Clear();
+    parent->SetActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"child.OnDisable"}));
+    Step();
+    EXPECT_EQ(journal.Count("child.Update"), 0);
+    parent->SetActive(true);
+    EXPECT_EQ(journal.Count("child.OnEnable"), 1);
+    EXPECT_EQ(journal.Count("child.Awake"), 0);
+}
+
+TEST_F(LifecycleTest, AwakeWaitsForFirstActivationAndRunsOnce) {
+    auto* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    auto* child = GameObject::Create("child", parent->transform());
+    Add(child);
+    EXPECT_TRUE(journal.lines.empty());
+    parent->SetActive(true);
+    parent->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_EQ(journal.Count("child.Awake"), 1);
+    EXPECT_EQ(journal.Count("child.OnEnable"), 2);
+    EXPECT_EQ(journal.Count("child.OnDisable"), 1);
+}
+
+TEST_F(LifecycleTest, DisablingABehaviourRaisesOnDisableButAwakeStillRuns) {
+    auto* go = GameObject::Create("a");
+    Recorder* r;
+    {
+        BuildScope scope;
+        r = go->AddComponent<Recorder>();
+        r->journal = &journal;
+        r->SetEnabled(false);
+    }
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"a.Awake"}));
+    Step();
+    EXPECT_EQ(journal.Count("a.Update"), 0);
+    r->SetEnabled(true);
+    Step();
+    EXPECT_EQ(journal.Count("a.OnEnable"), 1);
+    EXPECT_EQ(journal.Count("a.Update"), 1);
+}
+
+TEST_F(LifecycleTest, FocusReachesLiveComponents) {
+    Add(GameObject::Create("a"));
+    app().SetFocus(false);
+    app().SetFocus(true);
+    EXPECT_EQ(journal.Count("a.Unfocus"), 1);
+    EXPECT_EQ(journal.Count("a.Focus"), 1);
+}
+
+class Thrower : public Cloneable<Thrower> {
+public:
+    void Update() override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndFrameGoesOn) {
+    auto* go = GameObject::Create("a");
+    go->AddComponent<Thrower>();
+    Add(go, "after");
+    Step();
+    EXPECT_TRUE(log().Contains(LogLevel::Error, "boom"));
+    EXPECT_EQ(journal.Count("after.Update"), 1);
+}
+
+}  // namespace
