@@ -1,0 +1,150 @@
+#include "engine/resources/Paths.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kAppFolder = "companion-house";
+
+struct Override {
+    std::mutex mutex;
+    std::optional<fs::path> dataDir;
+};
+
+Override& State() {
+    static Override state;
+    return state;
+}
+
+std::optional<fs::path> DataDirOverride() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.dataDir;
+}
+
+// An XDG variable counts only when it holds an absolute path.
+std::optional<fs::path> AbsoluteEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || value[0] != '/') return std::nullopt;
+    return fs::path(value);
+}
+
+fs::path Home() {
+    if (auto home = AbsoluteEnv("HOME")) return *home;
+    // Services started without a login environment have no HOME; the user database knows it.
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return fs::path(found->pw_dir);
+    std::error_code ec;
+    fs::path here = fs::current_path(ec);
+    LogError("Paths: no home folder (HOME is unset and the user has no entry); using " + here.string());
+    return here;
+}
+
+// The desktop's own record of the pictures folder, a shell-style line such as
+// XDG_PICTURES_DIR="$HOME/Bilder" in user-dirs.dirs.
+std::optional<fs::path> UserDirsPictures(const fs::path& home) {
+    const fs::path config = AbsoluteEnv("XDG_CONFIG_HOME").value_or(home / ".config");
+    std::ifstream in(config / "user-dirs.dirs");
+    const std::string prefix = "XDG_PICTURES_DIR=";
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string value = line.substr(prefix.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.compare(0, 6, "$HOME/") == 0) return home / value.substr(6);
+        if (!value.empty() && value[0] == '/') return fs::path(value);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void EnsureFolder(const fs::path& folder, bool privateToUser) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return;
+    if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
+    const mode_t mode = privateToUser ? 0700 : 0755;
+    if (::mkdir(folder.c_str(), mode) != 0) {
+        if (errno == EEXIST && fs::is_directory(folder, ec)) return;  // made by someone else meanwhile
+        LogError("Paths: could not create the folder " + folder.string() + ": " + std::strerror(errno));
+        return;
+    }
+    // The umask may only take bits away, but the mode asked for is meant exactly.
+    ::chmod(folder.c_str(), mode);
+}
+
+}  // namespace
+
+void Paths::SetDataDir(const std::filesystem::path& folder) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(folder, ec);
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.dataDir = (ec ? folder : absolute).lexically_normal();
+}
+
+void Paths::ClearDataDir() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.dataDir.reset();
+}
+
+bool Paths::HasDataDirOverride() { return DataDirOverride().has_value(); }
+
+std::filesystem::path Paths::DataDir() {
+    fs::path folder;
+    if (auto given = DataDirOverride()) {
+        folder = *given;
+    } else {
+        folder = AbsoluteEnv("XDG_DATA_HOME").value_or(Home() / ".local" / "share") / kAppFolder;
+    }
+    EnsureFolder(folder, true);
+    return folder;
+}
+
+std::filesystem::path Paths::CacheDir() {
+    fs::path folder;
+    if (auto given = DataDirOverride()) {
+        EnsureFolder(*given, true);  // so the data folder is private even when made through here
+        folder = *given / "cache";
+    } else {
+        folder = AbsoluteEnv("XDG_CACHE_HOME").value_or(Home() / ".cache") / kAppFolder;
+    }
+    EnsureFolder(folder, true);
+    return folder;
+}
+
+std::filesystem::path Paths::PicturesDir() {
+    fs::path folder;
+    if (auto given = DataDirOverride()) {
+        EnsureFolder(*given, true);
+        folder = *given / "pictures";
+    } else if (auto fromEnv = AbsoluteEnv("XDG_PICTURES_DIR")) {
+        folder = *fromEnv;
+    } else {
+        const fs::path home = Home();
+        folder = UserDirsPictures(home).value_or(home / "Pictures");
+    }
+    EnsureFolder(folder, false);
+    return folder;
+}
+
+}  // namespace engine
