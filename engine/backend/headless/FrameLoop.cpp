@@ -1,0 +1,38 @@
+#include "engine/backend/headless/FrameLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace engine {
+
+long FrameLoop::Run(Application& app, const RunLimits& limits, const BeforeFrame& beforeFrame) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto last = start;
+    double virtualElapsed = 0;
+    long frames = 0;
+    while (!app.quitRequested()) {
+        if (limits.frames && frames >= *limits.frames) break;
+        const double elapsed = limits.fast ? virtualElapsed : std::chrono::duration<double>(Clock::now() - start).count();
+        if (limits.seconds && elapsed >= *limits.seconds) break;
+        if (beforeFrame && !beforeFrame()) break;
+
+        double dt = limits.frameTime;
+        if (!limits.fast) {
+            // Sleep to the next frame boundary, then measure the real length of the frame.
+            const auto next = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.frameTime));
+            if (next > Clock::now()) std::this_thread::sleep_until(next);
+            const auto now = Clock::now();
+            // A stall (a debugger, a slow disk) counts as at most a quarter second of game time.
+            dt = std::min(0.25, std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        app.Step(static_cast<float>(dt));
+        virtualElapsed += dt;
+        ++frames;
+    }
+    return frames;
+}
+
+}  // namespace engine
