@@ -1,0 +1,25 @@
+#pragma once
+// Lays children out in a row or a column: spacing between them, whether the group sets their
+// sizes (from their layout sizes) and whether they expand to share spare room.
+#include "engine/ui/LayoutGroup.h"
+
+namespace engine {
+
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+public:
+    float spacing = 0.0f;
+    bool childControlWidth = true;
+    bool childControlHeight = true;
+    bool childForceExpandWidth = true;
+    bool childForceExpandHeight = true;
+
+protected:
+    void CalcAlongAxis(int axis, bool isVertical);
+    void SetChildrenAlongAxis(int axis, bool isVertical);
+
+private:
+    void ChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min,
+                    float& preferred, float& flexible) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/ITextOverlay.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
+
+namespace engine {
+
+GlyphAtlas& Text::atlas() { return GlyphAtlas::Shared(); }
+
+const Font* Text::activeFont() const {
+    if (font) return font.get();
+    static std::shared_ptr<Font> fallback = Font::Default();
+    return fallback.get();
+}
+
+std::vector<TextRun> Text::Runs() const {
+    RichText::Style base;
+    base.bold = IsBold(fontStyle);
+    base.italic = IsItalic(fontStyle);
+    base.size = static_cast<float>(std::max(1, fontSize));
+    base.color = color;
+    return RichText::Parse(text, base, supportRichText);
+}
+
+std::string Text::visibleText() const { return supportRichText ? RichText::StripTags(text) : text; }
+
+Text::CacheKey Text::Key(float width, float height) const {
+    return CacheKey{text, activeFont(), fontSize, fontStyle, alignment, supportRichText, horizontalOverflow,
+                    verticalOverflow, lineSpacing, width, height, color};
+}
+
+TextLayoutResult Text::LayoutIn(float width, float height) const {
+    return LayoutWith(width, height, verticalOverflow == VerticalWrapMode::Truncate);
+}
+
+TextLayoutResult Text::LayoutWith(float width, float height, bool truncate) const {
+    const Font* f = activeFont();
+    if (!f) return {};
+    TextLayoutSettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    settings.truncate = truncate;
+    settings.alignment = alignment;
+    settings.lineSpacing = lineSpacing;
+    return TextLayout::Build(Runs(), *f, settings);
+}
+
+const TextLayoutResult& Text::layout() const {
+    RectTransform* rt = rectTransform();
+    const Rect r = rt ? rt->rect() : Rect();
+    CacheKey key = Key(r.width, r.height);
+    if (!hasCache_ || !(key == cachedKey_)) {
+        cached_ = LayoutIn(r.width, r.height);
+        cachedKey_ = std::move(key);
+        hasCache_ = true;
+    }
+    return cached_;
+}
+
+float Text::preferredWidth() const {
+    const Font* f = activeFont();
+    if (!f) return 0.0f;
+    return TextLayout::MeasureWidth(Runs(), *f);
+}
+
+float Text::preferredHeight() const {
+    RectTransform* rt = rectTransform();
+    const float width = rt ? rt->rect().width : 0.0f;
+    // Measuring ignores truncation: the preferred height shows every line.
+    return LayoutWith(width, 0.0f, false).height;
+}
+
+void Text::Populate(const UIDrawContext& context) {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    const Rect r = rt->rect();
+    const TextLayoutResult& laid = layout();
+    GlyphAtlas& glyphs = atlas();
+    const float scale = std::max(0.0001f, context.PixelScale());
+
+    // Every glyph is placed in the atlas before any texture coordinate is computed: the atlas may
+    // grow while glyphs are added, which changes the normalised coordinates of all of them.
+    std::vector<const AtlasGlyph*> slots(laid.glyphs.size(), nullptr);
+    for (std::size_t i = 0; i < laid.glyphs.size(); ++i) {
+        const LaidGlyph& g = laid.glyphs[i];
+        if (g.codePoint == U' ' || g.codePoint == U'\t' || g.codePoint < 0x20) continue;
+        const int pixelSize = std::max(1, static_cast<int>(std::lround(g.size * scale)));
+        slots[i] = &glyphs.Get(g.missing ? nullptr : g.face, g.glyphIndex, pixelSize);
+    }
+    const float atlasW = static_cast<float>(glyphs.width());
+    const float atlasH = static_cast<float>(glyphs.height());
+    for (std::size_t i = 0; i < laid.glyphs.size(); ++i) {
+        const AtlasGlyph* slot = slots[i];
+        if (!slot || !slot->valid) continue;
+        const LaidGlyph& g = laid.glyphs[i];
+        const float pixelSize = std::max(1.0f, std::round(g.size * scale));
+        // Glyphs are rasterised at whole pixel sizes; this maps their pixels back to layout units.
+        const float unitsPerPixel = g.size / pixelSize;
+        const float left = r.xMin() + g.x + slot->bearingX * unitsPerPixel;
+        const float top = r.yMax() - g.baseline + slot->bearingY * unitsPerPixel;
+        const float right = left + slot->width * unitsPerPixel;
+        const float bottom = top - slot->height * unitsPerPixel;
+        const float u0 = slot->x / atlasW;
+        const float u1 = (slot->x + slot->width) / atlasW;
+        const float v0 = slot->y / atlasH;
+        const float v1 = (slot->y + slot->height) / atlasH;
+        const Vector2 corners[4] = {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
+        const Vector2 uvs[4] = {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}};
+        context.AddQuad(corners, uvs, g.color * tint(), UIQuadSource::Glyph, nullptr, &glyphs);
+    }
+    if (auto* o = dynamic_cast<ITextOverlay*>(overlay.get())) o->PopulateOverlay(context, *this);
+}
+
+}  // namespace engine

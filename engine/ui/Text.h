@@ -1,0 +1,77 @@
+#pragma once
+// A label: text (UTF-8, optionally with rich-text markup) drawn in its rectangle with a font, a
+// size, a colour, an alignment and wrap and overflow rules. It reports its preferred size to the
+// layout, and keeps the last line layout so text fields can place their caret on it.
+#include <memory>
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ILayoutElement.h"
+#include "engine/ui/TextAnchor.h"
+#include "engine/ui/TextLayout.h"
+
+namespace engine {
+
+class GlyphAtlas;
+
+class Text : public Cloneable<Text, Graphic>, public ILayoutElement {
+public:
+    std::string text;
+    std::shared_ptr<Font> font;  // Font::Default() when unset
+    int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool supportRichText = true;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    float lineSpacing = 1.0f;
+    // Set by a text field that draws its caret over this label.
+    Ref<Component> overlay;
+
+    const Font* activeFont() const;
+    // The layout in the current rectangle (computed on demand, cached while nothing changed).
+    const TextLayoutResult& layout() const;
+    // The layout for an arbitrary box; wrapping follows horizontalOverflow.
+    TextLayoutResult LayoutIn(float width, float height) const;
+    // The text the player sees (markup removed when rich text is on).
+    std::string visibleText() const;
+
+    float minWidth() const override { return 0.0f; }
+    float minHeight() const override { return 0.0f; }
+    // Width of the widest line without wrapping.
+    float preferredWidth() const override;
+    // Height of all lines wrapped in the current width.
+    float preferredHeight() const override;
+
+    void Populate(const UIDrawContext& context) override;
+
+    // The glyph atlas labels draw from.
+    static GlyphAtlas& atlas();
+
+private:
+    std::vector<TextRun> Runs() const;
+    TextLayoutResult LayoutWith(float width, float height, bool truncate) const;
+    struct CacheKey {
+        std::string text;
+        const Font* font = nullptr;
+        int fontSize = 0;
+        FontStyle style = FontStyle::Normal;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        bool rich = true;
+        HorizontalWrapMode wrap = HorizontalWrapMode::Wrap;
+        VerticalWrapMode vertical = VerticalWrapMode::Truncate;
+        float lineSpacing = 1.0f;
+        float width = -1.0f;
+        float height = -1.0f;
+        Color color;
+        bool operator==(const CacheKey&) const = default;
+    };
+    CacheKey Key(float width, float height) const;
+    mutable CacheKey cachedKey_;
+    mutable TextLayoutResult cached_;
+    mutable bool hasCache_ = false;
+};
+
+}  // namespace engine
