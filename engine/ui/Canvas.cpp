@@ -88,6 +88,8 @@ void Canvas::OnEnable() {
     for (auto& c : live)
         if (c.get() == this) return;
     live.emplace_back(this);
+    // Fitted at once, so rectangles made right after the canvas already see the screen.
+    if (isRootCanvas()) UpdateCanvas();
 }
 
 void Canvas::OnDisable() {

@@ -1,6 +1,6 @@
 #pragma once
 // An on/off control (check box, tab, option). A click flips it; in a ToggleGroup turning one on
-// turns the others off. onValueChanged is raised only when the value really changes, and not
+// turns the others off (they report off before this one reports on). onValueChanged is raised only when the value really changes, and not
 // for SetIsOnWithoutNotify. Its graphic (the check mark) is shown while it is on.
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"

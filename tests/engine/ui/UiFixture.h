@@ -12,7 +12,7 @@
 namespace engine::testing {
 
 class UiTest : public testing_support::EngineTest {
-protected:
+public:
     UiTest() {
         Screen::Reset();
         GameObject* root = GameObject::Create("Canvas");
@@ -23,8 +23,10 @@ protected:
     }
     ~UiTest() override { Screen::Reset(); }
 
+protected:
     RectTransform* canvasRect() const { return canvas->rectTransform(); }
 
+public:
     // A rectangle of the given size centred on its anchor point (the parent's centre by default).
     static RectTransform* MakeRect(const char* name, Transform* parent, Vector2 size, Vector2 position = {},
                                    Vector2 anchor = {0.5f, 0.5f}) {
@@ -41,10 +43,12 @@ protected:
     }
     // Screen position of a rectangle's centre.
     static Vector2 ScreenCentre(const RectTransform* rt) {
+        Canvas::UpdateAll();
         auto c = rt->GetWorldCorners();
         return Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
     }
 
+protected:
     Canvas* canvas = nullptr;
     EventSystem* events = nullptr;
 };

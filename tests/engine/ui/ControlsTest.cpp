@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventInterfaces.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace engine::testing {
+namespace {
+
+using EventSystemTest = UiTest;
+
+Button* MakeButton(const char* name, Transform* parent, Vector2 size, Vector2 position, int& clicks) {
+    Image* image = UiTest::MakeImage(name, parent, size, position);
+    auto* button = image->gameObject()->AddComponent<Button>();
+    button->onClick.AddListener([&clicks] { ++clicks; });
+    return button;
+}
+
+TEST_F(EventSystemTest, ClickReachesOnlyTheTopmostOfOverlappingButtons) {
+    int backClicks = 0;
+    int frontClicks = 0;
+    Button* back = MakeButton("Back", canvasRect(), {300, 300}, {0, 0}, backClicks);
+    MakeButton("Front", canvasRect(), {200, 200}, {50, 0}, frontClicks);  // later sibling = on top
+    const Vector2 overlap = ScreenCentre(back->gameObject()->GetComponent<RectTransform>()) + Vector2(60, 0);
+
+    events->Click(overlap);
+    EXPECT_EQ(frontClicks, 1);
+    EXPECT_EQ(backClicks, 0);
+
+    // Only the back button is under this point.
+    events->Click(overlap - Vector2(200, 0));
+    EXPECT_EQ(backClicks, 1);
+
+    // Reordering the siblings puts the back button on top.
+    back->transform()->SetAsLastSibling();
+    events->Click(overlap);
+    EXPECT_EQ(backClicks, 2);
+    EXPECT_EQ(frontClicks, 1);
+}
+
+TEST_F(EventSystemTest, InactiveDisabledAndNonTargetGraphicsLetClicksThrough) {
+    int backClicks = 0;
+    int frontClicks = 0;
+    Button* back = MakeButton("Back", canvasRect(), {300, 300}, {}, backClicks);
+    Button* front = MakeButton("Front", canvasRect(), {300, 300}, {}, frontClicks);
+    const Vector2 centre = ScreenCentre(back->gameObject()->GetComponent<RectTransform>());
+    Image* frontImage = front->GetComponent<Image>();
+
+    const std::vector<std::function<void(bool)>> blockers = {
+        [&](bool on) { front->gameObject()->SetActive(!on); },
+        [&](bool on) { frontImage->SetEnabled(!on); },
+        [&](bool on) { frontImage->raycastTarget = !on; },
+        [&](bool on) {
+            auto* group = front->GetComponent<CanvasGroup>();
+            if (!group) group = front->gameObject()->AddComponent<CanvasGroup>();
+            group->blocksRaycasts = !on;
+        },
+    };
+    for (std::size_t i = 0; i < blockers.size(); ++i) {
+        blockers[i](true);
+        events->Click(centre);
+        blockers[i](false);
+        EXPECT_EQ(backClicks, static_cast<int>(i) + 1) << "blocker " << i;
+    }
+    EXPECT_EQ(frontClicks, 0);
+    events->Click(centre);
+    EXPECT_EQ(frontClicks, 1);
+}
+
+TEST_F(EventSystemTest, ClickOnALabelBubblesToTheButtonAndDragIsNoClick) {
+    int clicks = 0;
+    Button* button = MakeButton("Button", canvasRect(), {300, 100}, {}, clicks);
+    auto* labelRect = MakeRect("Label", button->transform(), {300, 100});
+    labelRect->gameObject()->AddComponent<Text>()->text = "Press";
+    const Vector2 centre = ScreenCentre(labelRect);
+
+    events->Click(centre);
+    EXPECT_EQ(clicks, 1);
+
+    // A press that moved beyond the drag threshold and came back is not a click, as long as
+    // something handles the drag (here a drag handler on the parent).
+    struct DragCatcher : Cloneable<DragCatcher>, IDragHandler {
+        int drags = 0;
+        void OnDrag(PointerEventData&) override { ++drags; }
+    };
+    auto* catcher = canvas->gameObject()->AddComponent<DragCatcher>();
+    events->PointerDown(0, centre);
+    events->PointerMove(0, centre + Vector2(0, 40));
+    events->PointerUp(0, centre);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_GE(catcher->drags, 1);
+
+    // Not interactable: no click.
+    button->interactable = false;
+    events->Click(centre);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventSystemTest, PressTintsTheTargetGraphic) {
+    int clicks = 0;
+    Button* button = MakeButton("Button", canvasRect(), {100, 100}, {}, clicks);
+    Image* image = button->GetComponent<Image>();
+    const Vector2 centre = ScreenCentre(button->gameObject()->GetComponent<RectTransform>());
+    events->PointerDown(0, centre);
+    EXPECT_EQ(image->tint(), button->colors.pressedColor);
+    UIDrawList list = canvas->BuildDrawList();
+    ASSERT_EQ(list.quads.size(), 1u);
+    EXPECT_EQ(list.quads[0].color, image->color * button->colors.pressedColor);
+    events->PointerUp(0, centre);
+    EXPECT_NE(image->tint(), button->colors.pressedColor);
+}
+
+class ToggleGroupTest : public UiTest {
+protected:
+    ToggleGroupTest() {
+        group = canvas->gameObject()->AddComponent<ToggleGroup>();
+        for (int i = 0; i < 3; ++i) {
+            Image* image = MakeImage("Toggle", canvasRect(), {100, 100}, {i * 200.0f - 200.0f, 0});
+            auto* toggle = image->gameObject()->AddComponent<Toggle>();
+            toggle->SetGroup(group);
+            toggle->onValueChanged.AddListener([this, i](bool on) { changes.push_back({i, on}); });
+            toggles.push_back(toggle);
+        }
+    }
+    Vector2 Centre(int i) const { return ScreenCentre(toggles[i]->gameObject()->GetComponent<RectTransform>()); }
+
+    ToggleGroup* group = nullptr;
+    std::vector<Toggle*> toggles;
+    std::vector<std::pair<int, bool>> changes;
+};
+
+TEST_F(ToggleGroupTest, TurningOneOnTurnsThePreviousOff) {
+    toggles[0]->SetIsOn(true);
+    changes.clear();
+    events->Click(Centre(2));
+    EXPECT_FALSE(toggles[0]->isOn());
+    EXPECT_TRUE(toggles[2]->isOn());
+    EXPECT_EQ(group->ActiveToggles(), std::vector<Toggle*>{toggles[2]});
+    // The previous toggle reports off before the new one reports on.
+    EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{0, false}, {2, true}}));
+
+    // Clicking the only toggle on does not turn it off without allowSwitchOff, and raises nothing.
+    changes.clear();
+    events->Click(Centre(2));
+    EXPECT_TRUE(toggles[2]->isOn());
+    EXPECT_TRUE(changes.empty());
+
+    group->allowSwitchOff = true;
+    events->Click(Centre(2));
+    EXPECT_FALSE(group->AnyTogglesOn());
+    EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{2, false}}));
+}
+
+TEST_F(ToggleGroupTest, SetAllOffAndWithoutNotify) {
+    toggles[1]->SetIsOnWithoutNotify(true);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_TRUE(toggles[1]->isOn());
+    toggles[0]->SetIsOnWithoutNotify(true);
+    EXPECT_FALSE(toggles[1]->isOn());
+    EXPECT_TRUE(changes.empty());
+
+    group->SetAllTogglesOff(false);
+    EXPECT_FALSE(group->AnyTogglesOn());
+    EXPECT_TRUE(changes.empty());
+    EXPECT_FALSE(group->allowSwitchOff);  // restored afterwards
+
+    toggles[0]->SetIsOn(true);
+    changes.clear();
+    group->SetAllTogglesOff(true);
+    EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{0, false}}));
+}
+
+TEST_F(ToggleGroupTest, GroupStartsWithOneToggleOn) {
+    Step();
+    EXPECT_EQ(group->ActiveToggles(), std::vector<Toggle*>{toggles[0]});
+    // A disabled toggle leaves the group.
+    toggles[1]->SetEnabled(false);
+    toggles[2]->SetIsOn(true);
+    EXPECT_EQ(group->ActiveToggles(), std::vector<Toggle*>{toggles[2]});
+}
+
+class SliderTest : public UiTest {
+protected:
+    SliderTest() {
+        Image* background = MakeImage("Slider", canvasRect(), {1000, 40});
+        slider = background->gameObject()->AddComponent<Slider>();
+        RectTransform* area = MakeRect("Fill Area", background->transform(), {});
+        area->SetStretch();
+        fill = MakeRect("Fill", area, {});
+        fill->gameObject()->AddComponent<Image>();
+        slider->fillRect = fill;
+        slider->onValueChanged.AddListener([this](float v) { values.push_back(v); });
+    }
+    Vector2 PointAt(float fraction) const {
+        auto c = slider->GetComponent<RectTransform>()->GetWorldCorners();
+        return Vector2(c[0].x + (c[2].x - c[0].x) * fraction, (c[0].y + c[2].y) * 0.5f);
+    }
+
+    Slider* slider = nullptr;
+    RectTransform* fill = nullptr;
+    std::vector<float> values;
+};
+
+TEST_F(SliderTest, WholeNumbersRoundAndEqualValuesRaiseNothing) {
+    slider->SetMinValue(0);
+    slider->SetMaxValue(10);
+    slider->SetWholeNumbers(true);
+    struct Case {
+        float set;
+        float expected;
+    };
+    const Case cases[] = {{3.4f, 3}, {3.6f, 4}, {-2, 0}, {12, 10}, {7.5f, 8}};
+    for (const auto& c : cases) {
+        slider->SetValue(c.set);
+        EXPECT_EQ(slider->value(), c.expected) << c.set;
+    }
+    EXPECT_EQ(values, (std::vector<float>{3, 4, 0, 10, 8}));
+
+    values.clear();
+    slider->SetValue(8);
+    slider->SetValue(8.2f);  // rounds to the current value
+    EXPECT_TRUE(values.empty());
+    slider->SetValueWithoutNotify(2);
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(slider->value(), 2);
+    EXPECT_EQ(fill->anchorMax().x, 0.2f);
+}
+
+TEST_F(SliderTest, PressAndDragFollowThePointer) {
+    slider->SetMaxValue(100);
+    slider->SetWholeNumbers(true);
+    events->PointerDown(0, PointAt(0.25f));
+    EXPECT_EQ(slider->value(), 25);
+    events->PointerMove(0, PointAt(0.26f));  // below the drag threshold, still followed
+    EXPECT_EQ(slider->value(), 26);
+    events->PointerMove(0, PointAt(0.9f));
+    EXPECT_EQ(slider->value(), 90);
+    events->PointerMove(0, PointAt(1.5f));  // beyond the end: clamped
+    EXPECT_EQ(slider->value(), 100);
+    events->PointerUp(0, PointAt(1.5f));
+    EXPECT_EQ(values, (std::vector<float>{25, 26, 90, 100}));
+    // The fill rectangle spans up to the value.
+    auto fc = fill->GetWorldCorners();
+    auto sc = slider->GetComponent<RectTransform>()->GetWorldCorners();
+    EXPECT_NEAR(fc[2].x, sc[2].x, 1e-3f);
+}
+
+}  // namespace
+}  // namespace engine::testing
