@@ -55,7 +55,10 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
 
     static constexpr Color LerpUnclamped(const Color& x, const Color& y, float t) {
-        return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+        return {Mathf::LerpUnclamped(x.r, y.r, t),
+                Mathf::LerpUnclamped(x.g, y.g, t),
+                Mathf::LerpUnclamped(x.b, y.b, t),
+                Mathf::LerpUnclamped(x.a, y.a, t)};
     }
     static constexpr Color Lerp(const Color& x, const Color& y, float t) {
         return LerpUnclamped(x, y, Mathf::Clamp01(t));

@@ -63,8 +63,10 @@ struct Mathf {
     static int FloorToInt(float f) { return static_cast<int>(std::floor(f)); }
     static int CeilToInt(float f) { return static_cast<int>(std::ceil(f)); }
 
-    static constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-    static constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+    // Weighted as a * (1 - t) + b * t so that t = 1 gives exactly b: a tween that ends must land
+    // on its end value, not one rounding step short of it.
+    static constexpr float LerpUnclamped(float a, float b, float t) { return a * (1.0f - t) + b * t; }
+    static constexpr float Lerp(float a, float b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }
     // Where value lies between a and b, clamped to [0, 1]; 0 when the range is empty.
     static constexpr float InverseLerp(float a, float b, float value) {
         return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;

@@ -180,8 +180,11 @@ Quaternion Quaternion::Inverse(const Quaternion& q) {
 }
 
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
-    float d = Mathf::Min(Mathf::Abs(Dot(a, b)), 1.0f);
-    return d > 0.999999f ? 0.0f : static_cast<float>(2.0 * std::acos(d) * kRad2Deg);
+    // From the relative rotation rather than acos of the dot product: acos loses about half the
+    // digits near 1, which would make nearly equal rotations read a tenth of a degree apart.
+    Quaternion r = Inverse(a) * b;
+    double vector = std::sqrt(double(r.x) * r.x + double(r.y) * r.y + double(r.z) * r.z);
+    return static_cast<float>(2.0 * std::atan2(vector, std::fabs(double(r.w))) * kRad2Deg);
 }
 
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {

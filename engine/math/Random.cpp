@@ -40,6 +40,16 @@ Random::Random(std::uint32_t seed) {
     if ((state[0] | state[1] | state[2] | state[3]) == 0) state[0] = 1;
 }
 
+Random::State Random::GetState() const { return {{state[0], state[1], state[2], state[3]}}; }
+
+void Random::SetState(const State& newState) {
+    if ((newState.words[0] | newState.words[1] | newState.words[2] | newState.words[3]) == 0) {
+        *this = Random(0);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) state[i] = newState.words[i];
+}
+
 std::uint32_t Random::NextUInt() {
     std::uint32_t result = RotateLeft(state[1] * 5u, 7) * 9u;
     std::uint32_t t = state[1] << 9;

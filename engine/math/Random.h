@@ -12,7 +12,16 @@ namespace engine {
 
 class Random {
 public:
+    // The generator's full position in its sequence, for saving and resuming a stream exactly.
+    struct State {
+        std::uint32_t words[4];
+    };
+
     explicit Random(std::uint32_t seed);
+
+    State GetState() const;
+    // An all-zero state would only ever produce zeros, so it is replaced by the state of seed 0.
+    void SetState(const State& newState);
 
     // The raw 32-bit output the other draws are built from.
     std::uint32_t NextUInt();

@@ -52,7 +52,7 @@ struct Vector2 {
         return Vector2(a.x - b.x, a.y - b.y).Magnitude();
     }
     static constexpr Vector2 LerpUnclamped(const Vector2& a, const Vector2& b, float t) {
-        return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        return {Mathf::LerpUnclamped(a.x, b.x, t), Mathf::LerpUnclamped(a.y, b.y, t)};
     }
     static constexpr Vector2 Lerp(const Vector2& a, const Vector2& b, float t) {
         return LerpUnclamped(a, b, Mathf::Clamp01(t));

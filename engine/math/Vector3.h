@@ -57,7 +57,9 @@ struct Vector3 {
         return Vector3(a.x - b.x, a.y - b.y, a.z - b.z).Magnitude();
     }
     static constexpr Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
-        return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+        return {Mathf::LerpUnclamped(a.x, b.x, t),
+                Mathf::LerpUnclamped(a.y, b.y, t),
+                Mathf::LerpUnclamped(a.z, b.z, t)};
     }
     static constexpr Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
         return LerpUnclamped(a, b, Mathf::Clamp01(t));

@@ -53,7 +53,10 @@ struct Vector4 {
         return Vector4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w).Magnitude();
     }
     static constexpr Vector4 LerpUnclamped(const Vector4& a, const Vector4& b, float t) {
-        return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+        return {Mathf::LerpUnclamped(a.x, b.x, t),
+                Mathf::LerpUnclamped(a.y, b.y, t),
+                Mathf::LerpUnclamped(a.z, b.z, t),
+                Mathf::LerpUnclamped(a.w, b.w, t)};
     }
     static constexpr Vector4 Lerp(const Vector4& a, const Vector4& b, float t) {
         return LerpUnclamped(a, b, Mathf::Clamp01(t));
