@@ -1,0 +1,85 @@
+#pragma once
+// The one thread that owns espeak-ng. The library keeps global state and is not thread-safe, so
+// every espeak call of the process happens here: initialisation, the voice list, voice selection,
+// parameters and synthesis. Requests wait in a queue and are synthesised one at a time in the
+// order they came; each request's completion runs on this thread when its audio is ready.
+//
+// There is one worker per process, started at the first Shared() and kept until the process
+// exits: espeak-ng 1.51 can hang in espeak_Terminate after a synchronous synthesis, and it
+// cannot be initialised twice, so the library is never shut down.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "engine/core/Task.h"
+#include "platform/speech/SpeechResult.h"
+#include "platform/speech/VoiceConfig.h"
+
+namespace platform::speech {
+
+class EspeakWorker {
+public:
+    using Completion = std::function<void(engine::TaskResult<SpeechResult>)>;
+    // Called on the worker after each block of audio espeak-ng delivers.
+    using BlockObserver = std::function<void()>;
+
+    static EspeakWorker& Shared();
+
+    // Queues a synthesis; `done` runs on the worker thread with the audio or an error.
+    void Submit(VoiceConfig config, std::string text, Completion done);
+
+    // Blocks until the library has started (a few milliseconds, once; never behind a synthesis).
+    // False with the reason when espeak-ng could not start (for instance no espeak-ng-data).
+    bool WaitUntilStarted(std::string* error = nullptr);
+    // Whether espeak-ng has this voice (by name, file name or language) or variant; both
+    // case-insensitive. Valid once WaitUntilStarted returned true.
+    bool HasVoice(const std::string& voice) const { return !ResolveVoice(voice).empty(); }
+    // The voice file a config's "voice" selects: an exact name or file name first, else the
+    // voice that prefers the language most; empty when there is none.
+    std::string ResolveVoice(const std::string& voice) const;
+    bool HasVariant(const std::string& variant) const;
+    // The rate espeak-ng synthesises at (22050 Hz for its voices).
+    int nativeSampleRate() const;
+
+    std::thread::id threadId() const { return threadId_; }
+    // Requests queued or being synthesised.
+    std::size_t Backlog() const;
+    // Replaces the block observer (null removes it). Tests use it to hold a synthesis open and
+    // to see on which thread the audio is made.
+    void SetBlockObserver(BlockObserver observer);
+
+private:
+    struct Request {
+        VoiceConfig config;
+        std::string text;
+        Completion done;
+    };
+
+    EspeakWorker();
+    void Run();
+    void Start();
+    engine::TaskResult<SpeechResult> Synthesise(const Request& request);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable started_;
+    std::deque<Request> queue_;
+    bool busy_ = false;
+    bool startDone_ = false;
+    std::string startError_;
+    int sampleRate_ = 0;
+    // Lower-case names, file names and languages to (preference, voice file); names and file
+    // names rank before any language.
+    std::map<std::string, std::pair<int, std::string>> voices_;
+    std::set<std::string> variants_;  // lower-case variant file names
+    BlockObserver observer_;
+    std::thread::id threadId_;
+};
+
+}  // namespace platform::speech
