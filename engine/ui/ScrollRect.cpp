@@ -87,8 +87,10 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = Vect
 
 void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
     if (!isActiveAndEnabled() || !content.get()) return;
+    // Measured from the press, not from where the drag threshold was crossed, so the content
+    // stays under the finger.
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), eventData.position,
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), eventData.pressPosition,
                                                                  eventData.pressEventCamera(), local))
         return;
     pointerStartLocal_ = local;
