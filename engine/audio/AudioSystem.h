@@ -3,6 +3,7 @@
 // settings into their voices and, when it has an output, mixes exactly the audio that the frame's
 // unscaled delta time spans and writes it there. Owns the mixer (which owns the output) and makes
 // it the active one for as long as it lives. Pausing game time (timeScale 0) does not pause audio.
+// It must go before the Application it is hooked into.
 #include <memory>
 
 #include "engine/audio/AudioOutput.h"

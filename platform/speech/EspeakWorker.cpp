@@ -86,9 +86,9 @@ void EspeakWorker::Start() {
                 }
             }
         }
-        espeak_VOICE spec{};
-        spec.languages = "variant";
-        if (const espeak_VOICE** list = espeak_ListVoices(&spec)) {
+        espeak_VOICE filter{};
+        filter.languages = "variant";
+        if (const espeak_VOICE** list = espeak_ListVoices(&filter)) {
             for (; *list; ++list)
                 if ((*list)->identifier) variants.insert(Lower(BaseName((*list)->identifier)));
         }

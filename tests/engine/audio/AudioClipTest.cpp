@@ -22,7 +22,7 @@ void PutTag(Bytes& b, const char* tag) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
-struct WavSpec {
+struct WavHeader {
     std::uint16_t format = 1;
     std::uint16_t channels = 1;
     std::uint32_t rate = 8000;
@@ -32,8 +32,8 @@ struct WavSpec {
     Bytes extraChunk;  // written between fmt and data, as-is
 };
 
-WavSpec Spec(std::uint16_t format, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, int align = -1) {
-    WavSpec s;
+WavHeader Header(std::uint16_t format, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits, int align = -1) {
+    WavHeader s;
     s.format = format;
     s.channels = channels;
     s.rate = rate;
@@ -41,40 +41,40 @@ WavSpec Spec(std::uint16_t format, std::uint16_t channels, std::uint32_t rate, s
     s.blockAlignOverride = align;
     return s;
 }
-WavSpec Extensible(WavSpec s) {
+WavHeader Extensible(WavHeader s) {
     s.extensible = true;
     return s;
 }
-WavSpec WithChunk(WavSpec s, Bytes chunk) {
+WavHeader WithChunk(WavHeader s, Bytes chunk) {
     s.extraChunk = std::move(chunk);
     return s;
 }
 
 // Builds a WAV file by hand, so the decoder is checked against the format rather than against
 // our own writer.
-Bytes MakeWav(const WavSpec& spec, const Bytes& data) {
+Bytes MakeWav(const WavHeader& header, const Bytes& data) {
     Bytes b;
     PutTag(b, "RIFF");
     Put32(b, 0);  // patched below
     PutTag(b, "WAVE");
     PutTag(b, "fmt ");
-    Put32(b, spec.extensible ? 40 : 16);
-    Put16(b, spec.extensible ? 0xFFFE : spec.format);
-    Put16(b, spec.channels);
-    Put32(b, spec.rate);
-    const int align = spec.blockAlignOverride >= 0 ? spec.blockAlignOverride : spec.channels * spec.bits / 8;
-    Put32(b, spec.rate * static_cast<std::uint32_t>(align));
+    Put32(b, header.extensible ? 40 : 16);
+    Put16(b, header.extensible ? 0xFFFE : header.format);
+    Put16(b, header.channels);
+    Put32(b, header.rate);
+    const int align = header.blockAlignOverride >= 0 ? header.blockAlignOverride : header.channels * header.bits / 8;
+    Put32(b, header.rate * static_cast<std::uint32_t>(align));
     Put16(b, static_cast<std::uint16_t>(align));
-    Put16(b, spec.bits);
-    if (spec.extensible) {
+    Put16(b, header.bits);
+    if (header.extensible) {
         Put16(b, 22);
-        Put16(b, spec.bits);
-        Put32(b, spec.channels == 2 ? 3 : 4);
-        Put16(b, spec.format);
+        Put16(b, header.bits);
+        Put32(b, header.channels == 2 ? 3 : 4);
+        Put16(b, header.format);
         const std::uint8_t guidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         b.insert(b.end(), guidTail, guidTail + 14);
     }
-    b.insert(b.end(), spec.extraChunk.begin(), spec.extraChunk.end());
+    b.insert(b.end(), header.extraChunk.begin(), header.extraChunk.end());
     PutTag(b, "data");
     Put32(b, static_cast<std::uint32_t>(data.size()));
     b.insert(b.end(), data.begin(), data.end());
@@ -109,7 +109,7 @@ TEST(AudioClipTest, RoundTripThroughWav16KeepsFormatAndSamples) {
 
 struct FormatCase {
     const char* label;
-    WavSpec spec;
+    WavHeader header;
     Bytes data;
     std::vector<float> expected;
 };
@@ -126,22 +126,22 @@ TEST(AudioClipTest, DecodesEveryIntegerDepthFloatAndExtensible) {
     for (std::uint8_t x : f32(-0.75f)) floats.push_back(x);
     Bytes odd = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};  // odd size, one pad byte
     const std::vector<FormatCase> cases = {
-        {"8-bit is unsigned", Spec(1, 1, 8000, 8), {0, 128, 255}, {-1.0f, 0.0f, 127.0f / 128}},
-        {"16-bit", Spec(1, 1, 8000, 16), {0x00, 0x80, 0xFF, 0x7F, 0x00, 0x40}, {-1.0f, 32767.0f / 32768, 0.5f}},
-        {"24-bit", Spec(1, 1, 8000, 24), {0x00, 0x00, 0x80, 0x00, 0x00, 0x40}, {-1.0f, 0.5f}},
-        {"32-bit int", Spec(1, 1, 8000, 32), {0x00, 0x00, 0x00, 0xC0}, {-0.5f}},
-        {"32-bit float", Spec(3, 1, 8000, 32), floats, {0.25f, -0.75f}},
-        {"stereo 16-bit", Spec(1, 2, 8000, 16), {0x00, 0x40, 0x00, 0xC0}, {0.5f, -0.5f}},
-        {"extensible 16-bit", Extensible(Spec(1, 1, 8000, 16)), {0x00, 0x40}, {0.5f}},
-        {"extensible float", Extensible(Spec(3, 1, 8000, 32)), f32(0.125f), {0.125f}},
-        {"padded chunk before data", WithChunk(Spec(1, 1, 8000, 16), odd), {0x00, 0x40}, {0.5f}},
-        {"partial last frame is dropped", Spec(1, 2, 8000, 16), {0x00, 0x40, 0x00, 0xC0, 0x00}, {0.5f, -0.5f}},
+        {"8-bit is unsigned", Header(1, 1, 8000, 8), {0, 128, 255}, {-1.0f, 0.0f, 127.0f / 128}},
+        {"16-bit", Header(1, 1, 8000, 16), {0x00, 0x80, 0xFF, 0x7F, 0x00, 0x40}, {-1.0f, 32767.0f / 32768, 0.5f}},
+        {"24-bit", Header(1, 1, 8000, 24), {0x00, 0x00, 0x80, 0x00, 0x00, 0x40}, {-1.0f, 0.5f}},
+        {"32-bit int", Header(1, 1, 8000, 32), {0x00, 0x00, 0x00, 0xC0}, {-0.5f}},
+        {"32-bit float", Header(3, 1, 8000, 32), floats, {0.25f, -0.75f}},
+        {"stereo 16-bit", Header(1, 2, 8000, 16), {0x00, 0x40, 0x00, 0xC0}, {0.5f, -0.5f}},
+        {"extensible 16-bit", Extensible(Header(1, 1, 8000, 16)), {0x00, 0x40}, {0.5f}},
+        {"extensible float", Extensible(Header(3, 1, 8000, 32)), f32(0.125f), {0.125f}},
+        {"padded chunk before data", WithChunk(Header(1, 1, 8000, 16), odd), {0x00, 0x40}, {0.5f}},
+        {"partial last frame is dropped", Header(1, 2, 8000, 16), {0x00, 0x40, 0x00, 0xC0, 0x00}, {0.5f, -0.5f}},
     };
     for (const auto& c : cases) {
         std::string error;
-        auto clip = engine::AudioClip::FromWav(MakeWav(c.spec, c.data), c.label, &error);
+        auto clip = engine::AudioClip::FromWav(MakeWav(c.header, c.data), c.label, &error);
         ASSERT_NE(clip, nullptr) << c.label << ": " << error;
-        EXPECT_EQ(clip->channels(), c.spec.channels) << c.label;
+        EXPECT_EQ(clip->channels(), c.header.channels) << c.label;
         EXPECT_EQ(clip->frequency(), 8000) << c.label;
         ASSERT_EQ(clip->data().size(), c.expected.size()) << c.label;
         for (std::size_t i = 0; i < c.expected.size(); ++i)
@@ -157,7 +157,7 @@ struct MalformedCase {
 
 TEST(AudioClipTest, MalformedHeadersFailWithAReason) {
     const Bytes oneSample = {0x00, 0x40};
-    auto good = [&] { return MakeWav(WavSpec{}, oneSample); };
+    auto good = [&] { return MakeWav(WavHeader{}, oneSample); };
     const std::vector<MalformedCase> cases = {
         {"empty", [] { return Bytes{}; }, "too short"},
         {"not RIFF", [&] { auto b = good(); b[0] = 'X'; return b; }, "not a RIFF"},
@@ -167,13 +167,13 @@ TEST(AudioClipTest, MalformedHeadersFailWithAReason) {
         {"data before fmt", [&] { auto b = good(); std::memcpy(b.data() + 12, "data", 4); return b; }, "before the fmt"},
         {"fmt too short", [&] { auto b = good(); b[16] = 8; return b; }, "needs at least 16"},
         {"fmt past end", [&] { auto b = good(); b.resize(30); return b; }, "past the end"},
-        {"ADPCM", [&] { return MakeWav(Spec(2, 1, 8000, 4), oneSample); }, "unsupported sample format 2"},
-        {"no channels", [&] { return MakeWav(Spec(1, 0, 8000, 16, 2), oneSample); }, "channel count 0"},
-        {"six channels", [&] { return MakeWav(Spec(1, 6, 8000, 16), Bytes(12)); }, "channel count 6"},
-        {"rate zero", [&] { return MakeWav(Spec(1, 1, 0, 16), oneSample); }, "sample rate 0"},
-        {"12-bit", [&] { return MakeWav(Spec(1, 1, 8000, 12, 2), oneSample); }, "bit depth 12"},
-        {"64-bit float", [&] { return MakeWav(Spec(3, 1, 8000, 64), Bytes(8)); }, "bit depth 64 for float"},
-        {"block align lies", [&] { return MakeWav(Spec(1, 1, 8000, 16, 4), oneSample); }, "block align 4"},
+        {"ADPCM", [&] { return MakeWav(Header(2, 1, 8000, 4), oneSample); }, "unsupported sample format 2"},
+        {"no channels", [&] { return MakeWav(Header(1, 0, 8000, 16, 2), oneSample); }, "channel count 0"},
+        {"six channels", [&] { return MakeWav(Header(1, 6, 8000, 16), Bytes(12)); }, "channel count 6"},
+        {"rate zero", [&] { return MakeWav(Header(1, 1, 0, 16), oneSample); }, "sample rate 0"},
+        {"12-bit", [&] { return MakeWav(Header(1, 1, 8000, 12, 2), oneSample); }, "bit depth 12"},
+        {"64-bit float", [&] { return MakeWav(Header(3, 1, 8000, 64), Bytes(8)); }, "bit depth 64 for float"},
+        {"block align lies", [&] { return MakeWav(Header(1, 1, 8000, 16, 4), oneSample); }, "block align 4"},
         {"data past end", [&] { auto b = good(); b[40] = 0xFF; return b; }, "only 2 follow"},
         {"huge data size", [&] { auto b = good(); b[43] = 0xFF; return b; }, "only 2 follow"},
     };
