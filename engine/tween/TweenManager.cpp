@@ -1,0 +1,122 @@
+#include "engine/tween/TweenManager.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+
+// One manager per application. The entry is erased in the application's Shutdown phase, so an
+// application later made at the same address starts with an empty list and a new registration.
+std::unordered_map<const Application*, std::unique_ptr<TweenManager>>& Managers() {
+    static std::unordered_map<const Application*, std::unique_ptr<TweenManager>> managers;
+    return managers;
+}
+
+}  // namespace
+
+TweenManager* TweenManager::Current() {
+    Application* app = Application::Current();
+    if (!app) return nullptr;
+    auto& managers = Managers();
+    auto it = managers.find(app);
+    if (it != managers.end()) return it->second.get();
+
+    TweenManager* manager = managers.emplace(app, std::make_unique<TweenManager>()).first->second.get();
+    app->AddSystem(FramePhase::Update, [manager] { manager->Update(); });
+    app->AddSystem(FramePhase::Shutdown, [app] {
+        auto& all = Managers();
+        auto found = all.find(app);
+        if (found == all.end()) return;
+        // Dropped without completing: no callback runs while the engine is going away.
+        std::unique_ptr<TweenManager> dying = std::move(found->second);
+        all.erase(found);
+        dying->KillAll(false);
+        dying->Sweep();
+    });
+    return manager;
+}
+
+void TweenManager::Add(TweenHandle tween) {
+    if (tween) tweens_.push_back(std::move(tween));
+}
+
+void TweenManager::Update() {
+    if (updating_) return;
+    updating_ = true;
+    const float deltaTime = Time::deltaTime();
+    const float unscaled = Time::unscaledDeltaTime();
+    // A copy: callbacks may add tweens (they start next frame) or kill any tween.
+    const std::vector<TweenHandle> frame = tweens_;
+    for (const auto& tween : frame) {
+        try {
+            tween->Advance(deltaTime, unscaled);
+        } catch (const std::exception& ex) {
+            tween->active_ = false;
+            LogError(std::string("tween stopped: its update or a callback failed: ") + ex.what());
+        } catch (...) {
+            tween->active_ = false;
+            LogError("tween stopped: its update or a callback failed");
+        }
+    }
+    updating_ = false;
+    Sweep();
+}
+
+void TweenManager::Sweep() {
+    if (updating_) return;
+    std::vector<TweenHandle> dead;
+    auto alive = std::stable_partition(tweens_.begin(), tweens_.end(), [](const TweenHandle& t) { return t->IsActive(); });
+    dead.assign(std::make_move_iterator(alive), std::make_move_iterator(tweens_.end()));
+    tweens_.erase(alive, tweens_.end());
+    // Callers may still hold a handle; what the callbacks captured is let go now.
+    for (auto& tween : dead) {
+        tween->active_ = false;
+        tween->ReleaseCallbacks();
+    }
+}
+
+int TweenManager::Kill(const Object* target, bool complete) {
+    if (!target) return 0;
+    int count = 0;
+    const std::vector<TweenHandle> snapshot = tweens_;
+    for (const auto& tween : snapshot) {
+        if (tween->IsActive() && tween->target() == target) {
+            tween->Kill(complete);
+            ++count;
+        }
+    }
+    Sweep();
+    return count;
+}
+
+int TweenManager::KillAll(bool complete) {
+    int count = 0;
+    const std::vector<TweenHandle> snapshot = tweens_;
+    for (const auto& tween : snapshot) {
+        if (tween->IsActive()) {
+            tween->Kill(complete);
+            ++count;
+        }
+    }
+    Sweep();
+    return count;
+}
+
+int TweenManager::ActiveCount() const {
+    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [](const TweenHandle& t) { return t->IsActive(); }));
+}
+
+int TweenManager::ActiveCount(const Object* target) const {
+    return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [target](const TweenHandle& t) {
+        return t->IsActive() && t->target() == target;
+    }));
+}
+
+}  // namespace engine
