@@ -12,7 +12,7 @@
 namespace {
 
 const char* kTwentyWords =
-    "Good morning, I watered the plants in the kitchen and now I would like to hear about your day at work.";
+    "Good morning, I watered the plants in the kitchen and I would like to hear about your day at work.";
 
 void SpeakSentence(benchmark::State& state, int sampleRate) {
     auto& worker = platform::speech::EspeakWorker::Shared();
