@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventInterfaces.h"
@@ -250,6 +251,48 @@ TEST_F(SliderTest, PressAndDragFollowThePointer) {
     auto fc = fill->GetWorldCorners();
     auto sc = slider->GetComponent<RectTransform>()->GetWorldCorners();
     EXPECT_NEAR(fc[2].x, sc[2].x, 1e-3f);
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST_F(EventSystemTest, PointerFromInputDrivesClicksDuringTheFrame) {
+    events->readInput = true;
+    Input::Reset();
+    int clicks = 0;
+    Button* button = MakeButton("Button", canvasRect(), {200, 200}, {}, clicks);
+    const Vector2 centre = ScreenCentre(button->gameObject()->GetComponent<RectTransform>());
+    Input::InjectMouseMove(centre);
+    Input::InjectMouseButton(0, true);
+    Input::BeginFrame();
+    Step();
+    EXPECT_TRUE(button->IsPressed());
+    Input::InjectMouseButton(0, false);
+    Input::BeginFrame();
+    Step();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(events->IsPointerOverGameObject());
+    Input::Reset();
+}
+
+TEST_F(EventSystemTest, InstantiatedControlsPointIntoTheirCopy) {
+    int clicks = 0;
+    Button* original = MakeButton("Template", canvasRect(), {200, 200}, {-300, 0}, clicks);
+    GameObject* copy = Instantiate(original->gameObject(), canvasRect());
+    auto* copyRect = copy->GetComponent<RectTransform>();
+    ASSERT_NE(copyRect, nullptr);
+    EXPECT_EQ(copyRect->sizeDelta(), Vector2(200, 200));
+    copyRect->SetAnchoredPosition({300, 0});
+    auto* copyButton = copy->GetComponent<Button>();
+    EXPECT_EQ(copyButton->targetGraphic.get(), copy->GetComponent<Image>());
+    int copyClicks = 0;
+    copyButton->onClick.AddListener([&] { ++copyClicks; });  // run-time listeners are not copied
+    events->Click(ScreenCentre(copyRect));
+    EXPECT_EQ(copyClicks, 1);
+    EXPECT_EQ(clicks, 0);
 }
 
 }  // namespace
