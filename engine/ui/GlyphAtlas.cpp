@@ -48,6 +48,7 @@ void GlyphAtlas::Clear() {
     shelfY_ = 1;
     shelfHeight_ = 0;
     ++version_;
+    ++generation_;
 }
 
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {

@@ -39,6 +39,8 @@ public:
     int height() const { return height_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }  // RGBA8, top row first
     std::uint64_t version() const { return version_; }
+    // Bumped by Clear: entries fetched before a change of generation are no longer in the atlas.
+    std::uint64_t generation() const { return generation_; }
     std::size_t glyphCount() const { return entries_.size(); }
 
 private:
@@ -51,6 +53,7 @@ private:
     int maxSize_;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t version_ = 1;
+    std::uint64_t generation_ = 1;
     int shelfX_ = 1;
     int shelfY_ = 1;
     int shelfHeight_ = 0;

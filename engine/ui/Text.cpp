@@ -86,18 +86,24 @@ void Text::Populate(const UIDrawContext& context) {
 
     // Every glyph is placed in the atlas before any texture coordinate is computed: the atlas may
     // grow while glyphs are added, which changes the normalised coordinates of all of them.
-    std::vector<const AtlasGlyph*> slots(laid.glyphs.size(), nullptr);
-    for (std::size_t i = 0; i < laid.glyphs.size(); ++i) {
-        const LaidGlyph& g = laid.glyphs[i];
-        if (g.codePoint == U' ' || g.codePoint == U'\t' || g.codePoint < 0x20) continue;
-        const int pixelSize = std::max(1, static_cast<int>(std::lround(g.size * scale)));
-        slots[i] = &glyphs.Get(g.missing ? nullptr : g.face, g.glyphIndex, pixelSize);
+    // A full atlas clears itself while glyphs are added; the pass then starts over once so that
+    // every glyph of this label is in the same generation of the atlas.
+    std::vector<AtlasGlyph> slots(laid.glyphs.size());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::uint64_t generation = glyphs.generation();
+        for (std::size_t i = 0; i < laid.glyphs.size(); ++i) {
+            const LaidGlyph& g = laid.glyphs[i];
+            if (g.codePoint == U' ' || g.codePoint == U'\t' || g.codePoint < 0x20) continue;
+            const int pixelSize = std::max(1, static_cast<int>(std::lround(g.size * scale)));
+            slots[i] = glyphs.Get(g.missing ? nullptr : g.face, g.glyphIndex, pixelSize);
+        }
+        if (glyphs.generation() == generation) break;
     }
     const float atlasW = static_cast<float>(glyphs.width());
     const float atlasH = static_cast<float>(glyphs.height());
     for (std::size_t i = 0; i < laid.glyphs.size(); ++i) {
-        const AtlasGlyph* slot = slots[i];
-        if (!slot || !slot->valid) continue;
+        const AtlasGlyph* slot = &slots[i];
+        if (!slot->valid) continue;
         const LaidGlyph& g = laid.glyphs[i];
         const float pixelSize = std::max(1.0f, std::round(g.size * scale));
         // Glyphs are rasterised at whole pixel sizes; this maps their pixels back to layout units.
