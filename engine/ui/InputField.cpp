@@ -318,6 +318,16 @@ void InputField::SyncLabel() {
 
 void InputField::Start() { SyncLabel(); }
 
+void InputField::OnDisable() {
+    if (focused_) {
+        // The object is already inactive, so the event system cannot deliver the deselection.
+        BaseEventData data;
+        data.eventSystem = EventSystem::current();
+        OnDeselect(data);
+    }
+    Selectable::OnDisable();
+}
+
 void InputField::Update() {
     if (!focused_ || !isActiveAndEnabled()) return;
     // The frame's typed text goes first: Input holds back text typed after an editing key.

@@ -82,6 +82,8 @@ public:
     void PopulateOverlay(const UIDrawContext& context, const Text& text) override;
 
     void Start() override;
+    // Hiding a focused field ends its editing like a deselection would.
+    void OnDisable() override;
     void Update() override;
     void LateUpdate() override;
 

@@ -75,11 +75,9 @@ void Selectable::OnEnable() { ApplyTransition(); }
 void Selectable::OnDisable() {
     pressed_ = false;
     hovered_ = false;
-    if (selected_) {
-        if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() == gameObject())
-            es->SetSelectedGameObject(nullptr);
-        selected_ = false;
-    }
+    if (EventSystem* es = EventSystem::current(); es && es->currentSelectedGameObject() == gameObject())
+        es->SetSelectedGameObject(nullptr);
+    selected_ = false;
     if (Graphic* graphic = targetGraphic.get()) graphic->SetTint(Color::white);
 }
 

@@ -73,6 +73,18 @@ TEST_F(InputFieldTest, SelectionGainedAndLostThroughPointerPresses) {
     EXPECT_EQ(log, (std::vector<std::string>{"end:hi", "deselect:hi"}));
 }
 
+TEST_F(InputFieldTest, HidingAFocusedFieldEndsEditing) {
+    field->SetTextWithoutNotify("draft");
+    events->Click(Centre());
+    log.clear();
+    field->gameObject()->SetActive(false);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(events->currentSelectedGameObject(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"end:draft", "deselect:draft"}));
+    field->gameObject()->SetActive(true);
+    EXPECT_FALSE(field->isFocused());
+}
+
 TEST_F(InputFieldTest, EditsByCharactersAndLimitsCharactersNotBytes) {
     field->characterLimit = 5;
     field->ActivateInputField();
