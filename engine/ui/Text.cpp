@@ -66,14 +66,26 @@ const TextLayoutResult& Text::layout() const {
 float Text::preferredWidth() const {
     const Font* f = activeFont();
     if (!f) return 0.0f;
-    return TextLayout::MeasureWidth(Runs(), *f);
+    CacheKey key = Key(-1.0f, -1.0f);
+    if (!hasPreferredWidth_ || !(key == preferredWidthKey_)) {
+        preferredWidth_ = TextLayout::MeasureWidth(Runs(), *f);
+        preferredWidthKey_ = std::move(key);
+        hasPreferredWidth_ = true;
+    }
+    return preferredWidth_;
 }
 
 float Text::preferredHeight() const {
     RectTransform* rt = rectTransform();
     const float width = rt ? rt->rect().width : 0.0f;
-    // Measuring ignores truncation: the preferred height shows every line.
-    return LayoutWith(width, 0.0f, false).height;
+    CacheKey key = Key(width, -1.0f);
+    if (!hasPreferredHeight_ || !(key == preferredHeightKey_)) {
+        // Measuring ignores truncation: the preferred height shows every line.
+        preferredHeight_ = LayoutWith(width, 0.0f, false).height;
+        preferredHeightKey_ = std::move(key);
+        hasPreferredHeight_ = true;
+    }
+    return preferredHeight_;
 }
 
 void Text::Populate(const UIDrawContext& context) {

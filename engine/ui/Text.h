@@ -72,6 +72,13 @@ private:
     mutable CacheKey cachedKey_;
     mutable TextLayoutResult cached_;
     mutable bool hasCache_ = false;
+    // Layout asks for the preferred sizes several times per pass; each is one full line layout.
+    mutable CacheKey preferredWidthKey_;
+    mutable float preferredWidth_ = 0.0f;
+    mutable bool hasPreferredWidth_ = false;
+    mutable CacheKey preferredHeightKey_;
+    mutable float preferredHeight_ = 0.0f;
+    mutable bool hasPreferredHeight_ = false;
 };
 
 }  // namespace engine
