@@ -7,12 +7,18 @@
 #include "app/CommandLine.h"
 #include "app/SaveTool.h"
 #include "app/scenes/Scenes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioOutput.h"
 #include "engine/backend/headless/FrameLoop.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Paths.h"
 #include "engine/storage/SettingsStore.h"
+#ifdef CH_HAVE_WINDOW
+#include "engine/backend/sdl/SdlAudioDevice.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#endif
 
 namespace app {
 namespace {
@@ -57,10 +63,46 @@ int Main(int argc, const char* const* argv) {
             std::fprintf(stderr, "companion-house: no display found, running headless\n");
             headless = true;
         }
+#ifdef CH_HAVE_WINDOW
+        std::unique_ptr<engine::SdlBackend> window;
         if (!headless) {
-            std::fprintf(stderr, "companion-house: this build has no window backend yet, running headless\n");
+            engine::SdlWindowOptions options;
+            options.width = cl.windowWidth;
+            options.height = cl.windowHeight;
+            std::string error;
+            window = engine::SdlBackend::Create(application, options, &error);
+            if (!window) {
+                std::fprintf(stderr, "companion-house: %s, running headless\n", error.c_str());
+                headless = true;
+            }
         }
-        engine::HeadlessBackend backend(application);
+#else
+        if (!headless) {
+            std::fprintf(stderr, "companion-house: this build has no window backend, running headless\n");
+            headless = true;
+        }
+#endif
+        std::unique_ptr<engine::HeadlessBackend> headlessBackend;
+        if (headless) headlessBackend = std::make_unique<engine::HeadlessBackend>(application);
+
+        // With a window the sound card pulls the mix; otherwise the mix is pushed into nothing at
+        // the pace of the frames. The device is declared after the audio system so it closes first.
+        const bool pullAudio = !headless;
+        engine::AudioSystem audio(application,
+                                  pullAudio ? nullptr : std::make_unique<engine::NullAudioOutput>());
+#ifdef CH_HAVE_WINDOW
+        std::unique_ptr<engine::SdlAudioDevice> audioDevice;
+        if (pullAudio) {
+            std::string error;
+            audioDevice = engine::SdlAudioDevice::Open(audio.mixer(), &error);
+            if (audioDevice) {
+                engine::Log("audio: " + audioDevice->driver() + ", " + std::to_string(audioDevice->sampleRate()) + " Hz");
+            } else {
+                engine::LogWarning(error + "; the game plays silently");
+                audio.mixer().SetOutput(std::make_unique<engine::NullAudioOutput>());
+            }
+        }
+#endif
         application.scenes().LoadSceneImmediate(0);
 
         engine::RunLimits limits;
@@ -68,6 +110,20 @@ int Main(int argc, const char* const* argv) {
         limits.seconds = cl.seconds;
         limits.fast = cl.fast;
         engine::FrameLoop::Run(application, limits);
+
+        if (cl.screenshot) {
+#ifdef CH_HAVE_WINDOW
+            if (!window || !window->SaveScreenshot(*cl.screenshot)) status = 1;
+#else
+            status = 1;
+#endif
+            if (status != 0) {
+                std::fprintf(stderr, "companion-house: no screenshot written to %s%s\n", cl.screenshot->c_str(),
+                             headless ? " (a headless run draws nothing)" : "");
+            }
+        }
+        // The scene goes before the window, so nothing is left drawing into a closed context.
+        application.scenes().UnloadAll();
     }
     engine::SettingsStore::SetCurrent(nullptr);
     if (store) store->Save();

@@ -1,0 +1,92 @@
+#pragma once
+// Draws the 3D scene for every live camera, in camera depth order, into the bound framebuffer:
+// mesh and skinned mesh renderers with their materials' colours and textures, one directional
+// light with soft wrap shading over a sky/ground ambient, a soft shadow blob under each skinned
+// character, and transparent materials blended back to front after the opaque ones. Skinning
+// runs on the GPU with the renderer's skin matrices; blend shapes are applied on the CPU only
+// when a renderer's weights or its mesh change. Owns its shader programs and each skinned
+// renderer's deformed vertex buffer; meshes and textures come from the shared caches.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <GL/glcorearb.h>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+class Camera;
+class GlMeshCache;
+class GlProgram;
+class GlTextureCache;
+class GameObject;
+class Material;
+class Mesh;
+class Renderer;
+class Transform;
+class SkinnedMeshRenderer;
+struct GlMesh;
+
+class SceneRenderer {
+public:
+    struct Stats {
+        int renderers = 0;  // drawable renderers found this frame
+        int drawCalls = 0;
+        int culled = 0;  // sub-mesh draws skipped as outside a camera's view
+        int cameras = 0;
+    };
+
+    SceneRenderer(GlMeshCache& meshes, GlTextureCache& textures);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws the active scene into the bound framebuffer, which is width x height pixels (the
+    // engine Screen's size). Without any camera the frame is cleared to black.
+    void Render(int width, int height);
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct Item;
+    struct Deformed;
+    struct Blob;
+    struct Locations;
+
+    void Collect();
+    void Visit(const GameObject& object, const Matrix4x4& parentWorld);
+    void AddRenderer(const GameObject& object, const Matrix4x4& world, SkinnedMeshRenderer* skinned, Renderer& renderer,
+                     const std::shared_ptr<Mesh>& mesh);
+    GLuint DeformedArray(SkinnedMeshRenderer& renderer, const Mesh& mesh, const GlMesh& gpu, bool cpuSkinning);
+    void DrawCamera(const Camera& camera, int width, int height);
+    void DrawItems(const std::vector<const Item*>& items, const Matrix4x4& viewProjection);
+    void DrawBlobs(const Matrix4x4& viewProjection);
+    void SweepDeformed();
+
+    GlMeshCache& meshes_;
+    GlTextureCache& textures_;
+    std::unique_ptr<GlProgram> staticProgram_;
+    std::unique_ptr<GlProgram> skinnedProgram_;
+    std::unique_ptr<GlProgram> blobProgram_;
+    std::unique_ptr<Locations> staticLocations_;
+    std::unique_ptr<Locations> skinnedLocations_;
+    GLuint blobArray_ = 0;
+    GLuint blobBuffer_ = 0;
+
+    std::vector<Item> items_;
+    std::vector<Matrix4x4> bonePool_;  // skin matrices of this frame's skinned items, back to back
+    std::vector<Blob> blobs_;
+    std::unordered_map<const SkinnedMeshRenderer*, Deformed> deformed_;
+    std::vector<Matrix4x4> scratchSkin_;
+    std::uint64_t frame_ = 0;
+    Stats stats_;
+
+    // The frame's light, looked up once per frame.
+    Vector3 lightDirection_;
+    Vector3 lightColor_;
+};
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <fstream>
+
+#include <SDL.h>
+
+#include "engine/backend/sdl/GlFrameTarget.h"
+#include "engine/backend/sdl/GlFunctions.h"
+#include "engine/backend/sdl/GlMeshCache.h"
+#include "engine/backend/sdl/GlTextureCache.h"
+#include "engine/backend/sdl/SceneRenderer.h"
+#include "engine/backend/sdl/SdlInput.h"
+#include "engine/backend/sdl/UiRenderer.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+namespace {
+
+double Seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// How often unused GPU copies of meshes and textures are looked for.
+constexpr long kSweepFrames = 300;
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(Application& app, const SdlWindowOptions& options, std::string* error) {
+    auto window = SdlWindow::Create(options, error);
+    if (!window) return nullptr;
+    Log("window: " + window->glDescription());
+    std::unique_ptr<SdlBackend> backend(new SdlBackend(app, std::move(window)));
+    if (!backend->target_->width()) {
+        if (error) *error = "the frame buffer could not be created";
+        return nullptr;
+    }
+    return backend;
+}
+
+SdlBackend::SdlBackend(Application& app, std::unique_ptr<SdlWindow> window) : app_(app), window_(std::move(window)) {
+    textures_ = std::make_unique<GlTextureCache>();
+    meshes_ = std::make_unique<GlMeshCache>();
+    scene_ = std::make_unique<SceneRenderer>(*meshes_, *textures_);
+    ui_ = std::make_unique<UiRenderer>(*textures_);
+    target_ = std::make_unique<GlFrameTarget>();
+    input_ = std::make_unique<SdlInput>(app_);
+    Input::Reset();
+    FollowDrawableSize();
+    inputSystem_ = app_.AddSystem(FramePhase::Input, [this] { PollEvents(); }, 0);
+    renderSystem_ = app_.AddSystem(FramePhase::Render, [this] { RenderFrame(); }, 0);
+}
+
+SdlBackend::~SdlBackend() {
+    app_.RemoveSystem(inputSystem_);
+    app_.RemoveSystem(renderSystem_);
+    // GL objects go before the context that owns them.
+    input_.reset();
+    target_.reset();
+    ui_.reset();
+    scene_.reset();
+    meshes_.reset();
+    textures_.reset();
+    window_.reset();
+    Screen::Reset();
+}
+
+void SdlBackend::FollowDrawableSize() {
+    int width = 0, height = 0, windowWidth = 0, windowHeight = 0;
+    window_->DrawableSize(width, height);
+    window_->WindowSize(windowWidth, windowHeight);
+    input_->SetGeometry(windowWidth, windowHeight, width, height);
+    if (width == drawableWidth_ && height == drawableHeight_) return;
+    drawableWidth_ = width;
+    drawableHeight_ = height;
+    Screen::SetResolution(width, height);
+    float dpi = 0.0f;
+    const int display = SDL_GetWindowDisplayIndex(window_->handle());
+    if (display >= 0 && SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0 && dpi > 0.0f) {
+        // SDL reports the density of points; drawable pixels may be denser still.
+        Screen::SetDpi(dpi * (windowWidth > 0 ? static_cast<float>(width) / static_cast<float>(windowWidth) : 1.0f));
+    }
+    target_->Resize(width, height);
+}
+
+void SdlBackend::PollEvents() {
+    const double now = Seconds();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT && event.window.windowID != window_->id()) continue;
+        input_->Handle(event, now);
+    }
+    input_->Update(now);
+    FollowDrawableSize();
+    Input::BeginFrame(Time::unscaledDeltaTime());
+}
+
+void SdlBackend::DrawFrame() {
+    target_->Bind();
+    scene_->Render(target_->width(), target_->height());
+    ui_->Render(target_->width(), target_->height());
+    ++stats_.frames;
+    stats_.drawCalls = scene_->stats().drawCalls + ui_->drawCalls();
+    stats_.renderers = scene_->stats().renderers;
+    stats_.culled = scene_->stats().culled;
+    stats_.interfaceQuads = ui_->quadCount();
+    if (stats_.frames % kSweepFrames == 0) {
+        meshes_->Sweep();
+        textures_->Sweep();
+    }
+}
+
+void SdlBackend::RenderFrame() {
+    DrawFrame();
+    target_->BlitToWindow();
+    window_->Present();
+}
+
+Texture2D SdlBackend::CaptureFrame() const { return target_->Read(); }
+
+bool SdlBackend::SaveScreenshot(const std::string& path) const {
+    const Texture2D frame = CaptureFrame();
+    const std::vector<std::uint8_t> png = frame.EncodeToPNG();
+    if (png.empty()) {
+        LogError("the screenshot could not be encoded");
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (!out) {
+        LogError("the screenshot could not be written to " + path);
+        return false;
+    }
+    Log("screenshot " + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " written to " + path);
+    return true;
+}
+
+}  // namespace engine
