@@ -35,10 +35,12 @@ FontFallback& FontFallback::Get() {
     return instance;
 }
 
-FontFallback::FontFallback() {
-    for (const char* path : kKnownFonts) paths_.emplace_back(path);
-    faces_.resize(paths_.size());
-    tried_.resize(paths_.size(), false);
+FontFallback::FontFallback() { ResetSearchList(); }
+
+void FontFallback::ResetSearchList() {
+    std::vector<std::string> paths;
+    for (const char* path : kKnownFonts) paths.emplace_back(path);
+    SetSearchList(std::move(paths), true);
 }
 
 void FontFallback::AddFirst(const std::string& path) {

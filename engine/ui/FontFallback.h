@@ -26,6 +26,8 @@ public:
     void AddFirst(const std::string& path);
     // Replaces the search list (tests use this to make a character unavailable).
     void SetSearchList(std::vector<std::string> paths, bool scanSystemFolder);
+    // Back to the built-in list followed by the system folder.
+    void ResetSearchList();
 
 private:
     FontFallback();

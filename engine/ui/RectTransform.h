@@ -58,6 +58,8 @@ public:
     unsigned sizeVersion() const { return sizeVersion_; }
 
     void OnTransformChanged() override;
+    // A copy placed under a new parent takes its place from its layout values at once.
+    void OnEnable() override { Refresh(); }
 
 private:
     Vector2 PivotReference() const;

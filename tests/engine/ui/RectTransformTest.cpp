@@ -116,6 +116,20 @@ TEST_F(RectTransformTest, WorldSpaceCanvasGoesThroughTheCamera) {
     EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(rt, outside, camera));
 }
 
+TEST_F(RectTransformTest, CopyUnderAnotherParentKeepsItsLayoutValues) {
+    RectTransform* list = MakeRect("List", canvasRect(), {400, 400});
+    list->SetPivot({0, 1});
+    RectTransform* templates = MakeRect("Templates", canvasRect(), {100, 100}, {300, 300});
+    RectTransform* item = MakeRect("Item", templates, {50, 50}, {10, -20}, {0, 1});
+    item->SetPivot({0, 1});
+    GameObject* copy = Instantiate(item->gameObject(), list);
+    auto* rt = copy->GetComponent<RectTransform>();
+    EXPECT_EQ(rt->anchoredPosition(), Vector2(10, -20));
+    // Placed at once, without waiting for the canvas's next layout pass.
+    auto listCorners = list->GetWorldCorners();
+    ExpectNear(rt->GetWorldCorners()[1], {listCorners[1].x + 10, listCorners[1].y - 20});
+}
+
 TEST_F(RectTransformTest, MovingTheTransformUpdatesTheAnchoredPosition) {
     RectTransform* box = MakeRect("Box", canvasRect(), {100, 100}, {10, 20});
     box->SetLocalPosition(Vector3(50, 60, 0));  // what a position tween does

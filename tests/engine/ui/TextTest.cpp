@@ -133,7 +133,7 @@ TEST(FontTest, CharacterNoFontHasIsABoxNotADrop) {
     auto font = Font::Load(kDejaVu + "DejaVuSans.ttf");
     ASSERT_TRUE(font);
     auto layout = TextLayout::Build(RichText::Parse("a\xE4\xB8\xAD" "b", RichText::Style{}), *font, {});
-    FontFallback::Get().SetSearchList({kDejaVu + "DejaVuSans.ttf"}, true);
+    FontFallback::Get().ResetSearchList();
     ASSERT_EQ(layout.glyphs.size(), 3u);
     EXPECT_TRUE(layout.glyphs[1].missing);
     EXPECT_EQ(layout.missingGlyphs, 1);
