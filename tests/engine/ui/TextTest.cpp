@@ -129,11 +129,13 @@ TEST(FontTest, NonLatinScriptsMeasureWithoutMissingGlyphs) {
 
 TEST(FontTest, CharacterNoFontHasIsABoxNotADrop) {
     // Only the mono face is searched, and it has no CJK, so the character must become a box.
+    struct RestoreFallbacks {
+        ~RestoreFallbacks() { FontFallback::Get().ResetSearchList(); }
+    } restore;
     FontFallback::Get().SetSearchList({kDejaVu + "DejaVuSansMono.ttf"}, false);
     auto font = Font::Load(kDejaVu + "DejaVuSans.ttf");
     ASSERT_TRUE(font);
     auto layout = TextLayout::Build(RichText::Parse("a\xE4\xB8\xAD" "b", RichText::Style{}), *font, {});
-    FontFallback::Get().ResetSearchList();
     ASSERT_EQ(layout.glyphs.size(), 3u);
     EXPECT_TRUE(layout.glyphs[1].missing);
     EXPECT_EQ(layout.missingGlyphs, 1);
