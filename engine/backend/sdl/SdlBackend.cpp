@@ -21,10 +21,6 @@ namespace engine {
 
 namespace {
 
-double Seconds() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
-}
-
 // How often unused GPU copies of meshes and textures are looked for.
 constexpr long kSweepFrames = 300;
 
@@ -88,7 +84,8 @@ void SdlBackend::FollowDrawableSize() {
 }
 
 void SdlBackend::PollEvents() {
-    const double now = Seconds();
+    // Frame time rather than the wall clock, so the pinch's idle end counts frames the game saw.
+    const double now = Time::unscaledTime();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_WINDOWEVENT && event.window.windowID != window_->id()) continue;

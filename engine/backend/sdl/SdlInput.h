@@ -32,7 +32,7 @@ public:
 
     // The scale from window points to drawable pixels and the drawable's height (for the y flip).
     void SetGeometry(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
-    // Handles one event; 'now' is seconds on any steady clock (for the pinch's idle end).
+    // Handles one event; 'now' is the unscaled game time in seconds (for the pinch's idle end).
     void Handle(const SDL_Event& event, double now);
     // Once per frame after the events: ends a pinch whose wheel went idle.
     void Update(double now);
