@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -57,6 +58,8 @@ std::shared_ptr<FontFace> FontFace::Open(const std::string& path) {
 
 FontFace::FontFace(std::shared_ptr<FreeTypeLibrary> library, void* face, std::string path)
     : library_(std::move(library)), face_(face), path_(std::move(path)) {
+    static std::atomic<std::uint64_t> nextId{1};
+    id_ = nextId++;
     FT_Face f = Ft(face_);
     family_ = f->family_name ? f->family_name : "";
     unitsPerEm_ = f->units_per_EM > 0 ? static_cast<float>(f->units_per_EM) : 2048.0f;

@@ -33,6 +33,8 @@ public:
     FontFace& operator=(const FontFace&) = delete;
 
     const std::string& path() const { return path_; }
+    // Unique for the process's lifetime, unlike the address, which a later face may reuse.
+    std::uint64_t id() const { return id_; }
     const std::string& familyName() const { return family_; }
     // 0 when the face has no glyph for the character.
     unsigned GlyphIndex(char32_t codePoint) const;
@@ -55,6 +57,7 @@ private:
     void* face_ = nullptr;  // FT_Face, kept opaque so FreeType stays out of the headers
     std::string path_;
     std::string family_;
+    std::uint64_t id_ = 0;
     float unitsPerEm_ = 2048.0f;
     float ascender_ = 0.0f;
     float descender_ = 0.0f;

@@ -88,7 +88,7 @@ void GlyphAtlas::Blit(const AtlasGlyph& slot, const std::vector<std::uint8_t>& c
 }
 
 const AtlasGlyph& GlyphAtlas::Get(const FontFace* face, unsigned glyphIndex, int pixelSize) {
-    auto key = std::make_tuple(face, face ? glyphIndex : 0u, pixelSize);
+    auto key = std::make_tuple(face ? face->id() : std::uint64_t{0}, face ? glyphIndex : 0u, pixelSize);
     if (auto it = entries_.find(key); it != entries_.end()) return it->second;
 
     GlyphBitmap bitmap;

@@ -57,7 +57,7 @@ private:
     int shelfX_ = 1;
     int shelfY_ = 1;
     int shelfHeight_ = 0;
-    std::map<std::tuple<const FontFace*, unsigned, int>, AtlasGlyph> entries_;
+    std::map<std::tuple<std::uint64_t, unsigned, int>, AtlasGlyph> entries_;
 };
 
 }  // namespace engine
