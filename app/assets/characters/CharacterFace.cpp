@@ -102,7 +102,9 @@ CharacterFace::Geometry CharacterFace::Draw(const Params& params) {
         disc(Sclera, 0.0f, 0.0f, e.halfWidth, e.halfHeight, 0.003f);
         disc(Iris, irisX, irisY, irisRx, irisRy, 0.006f);
         disc(Pupil, irisX, irisY, irisRx * e.pupilScale, irisRy * e.pupilScale, 0.009f);
-        disc(Sclera, irisX + 0.35f * irisRx, irisY + 0.42f * irisRy, irisRx * 0.26f, irisRy * 0.26f, 0.012f);
+        // The highlight shrinks away as the eye closes instead of lingering on the closed lid.
+        const float glint = 0.26f * engine::Mathf::Clamp01((e.open - 0.08f) / 0.6f);
+        disc(Sclera, irisX + 0.35f * irisRx, irisY + 0.42f * irisRy, irisRx * glint, irisRy * glint, 0.012f);
     }
     g.eyes.count = static_cast<std::uint32_t>(g.positions.size());
 
