@@ -278,6 +278,25 @@ TEST_F(EventSystemTest, PointerFromInputDrivesClicksDuringTheFrame) {
     Input::Reset();
 }
 
+TEST_F(EventSystemTest, HigherSortingOrderCanvasIsOnTop) {
+    int lowerClicks = 0;
+    int upperClicks = 0;
+    GameObject* popupRoot = GameObject::Create("Popup");
+    auto* popup = popupRoot->AddComponent<Canvas>();
+    popup->sortingOrder = 10;
+    Button* upper = MakeButton("Upper", popup->rectTransform(), {200, 200}, {}, upperClicks);
+    // Made later and later in the hierarchy, but on the lower canvas.
+    MakeButton("Lower", canvasRect(), {200, 200}, {}, lowerClicks);
+    const Vector2 centre = ScreenCentre(upper->gameObject()->GetComponent<RectTransform>());
+    events->Click(centre);
+    EXPECT_EQ(upperClicks, 1);
+    EXPECT_EQ(lowerClicks, 0);
+    UIDrawList list;
+    Canvas::BuildAllDrawLists(list);
+    ASSERT_EQ(list.quads.size(), 2u);
+    EXPECT_EQ(list.quads.back().owner, upper->gameObject());  // drawn last, on top
+}
+
 TEST_F(EventSystemTest, InstantiatedControlsPointIntoTheirCopy) {
     int clicks = 0;
     Button* original = MakeButton("Template", canvasRect(), {200, 200}, {-300, 0}, clicks);
