@@ -29,6 +29,9 @@ public:
     engine::Ref<Scripts::Player::PlayerCustomize> playerActive;
     // Where the rig stands: the position of its room.
     engine::Vector3 standPos;
+    // Set by the menu flow: the rig takes input only while true (the input itself comes with
+    // the cameras work).
+    bool isActive = false;
 
     void Start() override;
 

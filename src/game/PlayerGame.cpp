@@ -89,7 +89,8 @@ std::vector<Ref<GameObject>> PlayerGame::RebuildHouse(const UserData& data) {
     std::vector<Ref<GameObject>> rooms;
     Scripts::World::WorldBuild* world = worldBuild.get();
     if (!world) {
-        engine::LogError("PlayerGame: no world builder set; the house is left as it stands and no character gets a room");
+        engine::LogError(
+            "PlayerGame: no world builder set; the house is left as it stands and no character gets a room");
         return rooms;
     }
 
@@ -121,7 +122,8 @@ void PlayerGame::RebuildCharacters(const UserData& data, const std::vector<Ref<G
     Transform* container = playerTransform.get();
     const PlayerCustomize* prefab = basePlayerPrefab.get();
     if (!container || !prefab) {
-        engine::LogError("PlayerGame: no character container or character template set; the characters are not rebuilt");
+        engine::LogError(
+            "PlayerGame: no character container or character template set; the characters are not rebuilt");
         return;
     }
     // Every child goes, listed or not: the container holds nothing but characters.
@@ -193,7 +195,8 @@ void PlayerGame::UpdateCharacterData() {
     // On the first save the list is still empty: the start menu's model, an active descendant
     // of the keeper, is the first character.
     if (listCharacter.empty()) {
-        for (PlayerCustomize* model : GetComponentsInChildren<PlayerCustomize>(false)) listCharacter.emplace_back(model);
+        for (PlayerCustomize* model : GetComponentsInChildren<PlayerCustomize>(false))
+            listCharacter.emplace_back(model);
     }
 
     std::vector<std::optional<CharacterData>> characters;
@@ -238,8 +241,8 @@ bool PlayerGame::KeepUnreadableText() {
         return false;
     }
     unreadableStored_ = false;
-    engine::LogError("PlayerGame: the saved game under '" + saveUserKey + "' could not be read; its text is kept under '" +
-                     aside + "' and the new save replaces it");
+    engine::LogError("PlayerGame: the saved game under '" + saveUserKey +
+                     "' could not be read; its text is kept under '" + aside + "' and the new save replaces it");
     return true;
 }
 

@@ -163,7 +163,8 @@ TEST_F(WorldBuildTest, RecordWithoutRoomListLeavesTheHouseStanding) {
 TEST(WorldBuildRotation, AnglesApplyZThenXThenY) {
     const Value3 angles[] = {{30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {30, 45, 60}, {350, 200, 10}, {90, 10, 20}};
     for (const Value3& a : angles) {
-        const Quaternion composed = Quaternion::AngleAxis(a.y, Vector3::up) * Quaternion::AngleAxis(a.x, Vector3::right) *
+        const Quaternion composed = Quaternion::AngleAxis(a.y, Vector3::up) *
+                                    Quaternion::AngleAxis(a.x, Vector3::right) *
                                     Quaternion::AngleAxis(a.z, Vector3::forward);
         EXPECT_LT(Quaternion::Angle(WorldBuild::Value3ToRotation(a), composed), 0.01f)
             << a.x << " " << a.y << " " << a.z;
