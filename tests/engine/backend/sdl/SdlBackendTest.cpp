@@ -106,9 +106,19 @@ protected:
 TEST_F(SdlBackendTest, ScreenFollowsTheDrawableAndTheFrameIsReadBackAtThatSize) {
     EXPECT_EQ(Screen::width(), kWidth);
     EXPECT_EQ(Screen::height(), kHeight);
-    const Texture2D frame = Frame();
+    Texture2D frame = Frame();
     EXPECT_EQ(frame.width(), kWidth);
     EXPECT_EQ(frame.height(), kHeight);
+
+    SDL_SetWindowSize(backend->window().handle(), 300, 200);
+    frame = Frame();
+    int width = 0, height = 0;
+    backend->window().DrawableSize(width, height);
+    EXPECT_EQ(Screen::width(), width);
+    EXPECT_EQ(Screen::height(), height);
+    EXPECT_EQ(frame.width(), width);
+    EXPECT_EQ(frame.height(), height);
+    EXPECT_EQ(camera->pixelWidth(), width);
 }
 
 TEST_F(SdlBackendTest, MeshesDrawInTheirMaterialColoursOverTheBackground) {
