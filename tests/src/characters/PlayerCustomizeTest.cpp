@@ -212,6 +212,9 @@ TEST_F(PlayerCustomizeTest, AnOutfitReplacesEveryWornPieceInOrder) {
 
     ASSERT_EQ(c->outfitsItems.size(), 4u);
     EXPECT_FALSE(starter);
+    // The template's own piece is untouched: the copy's list pointed at the copy's pieces.
+    EXPECT_TRUE(characterTemplate->GetComponent<PlayerCustomize>()->outfitsItems[0]);
+    EXPECT_NE(characterTemplate->transform()->Find("3"), nullptr);
     const std::vector<std::string> meshes = {MeshOf(c->outfitsItems[0]), MeshOf(c->outfitsItems[1]),
                                              MeshOf(c->outfitsItems[2]), MeshOf(c->outfitsItems[3])};
     EXPECT_EQ(meshes, (std::vector<std::string>{"T", "U", "I1", "I2"}));
