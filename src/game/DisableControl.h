@@ -1,0 +1,18 @@
+#pragma once
+// A marker on a panel that must keep the free camera still while it is open: showing the panel
+// turns camera control off, hiding the panel itself turns it back on. Hiding only a parent of the
+// panel leaves control off, because the panel still counts as open inside its hidden parent.
+#include "engine/core/Behaviour.h"
+
+namespace Scripts::UI {
+
+class DisableControl : public engine::Cloneable<DisableControl> {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    static void SetCameraControl(bool on);
+};
+
+}  // namespace Scripts::UI

@@ -1,0 +1,106 @@
+#include "src/game/MenuGame.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "src/game/PlayerGame.h"
+
+namespace Scripts::UI {
+
+using Scripts::Player::PlayerCustomize;
+using Scripts::Player::PlayerGame;
+
+void MenuGame::Awake() {
+    if (instance && instance.get() != this)
+        engine::LogWarning("MenuGame: a second menu switcher was created; the newest one is used");
+    instance = this;
+}
+
+void MenuGame::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void MenuGame::StartGame(bool active) {
+    if (startMenu) startMenu->SetActive(!active);
+    if (gameMenu) gameMenu->SetActive(active);
+    if (!active) {
+        SetupFirstCharacterCreator();
+        return;
+    }
+
+    if (PlayerGame* keeper = PlayerGame::instance.get()) keeper->LoadData(keeper->userData);
+    else engine::LogError("MenuGame: no game state keeper in the scene; the game starts without the saved house");
+    if (cameraController) cameraController->isActive = true;
+    if (panelSignin && panelSignin->gameObject()->activeSelf()) panelSignin->Open(false);
+    SetActiveCamera(1);
+}
+
+void MenuGame::SetupFirstCharacterCreator() {
+    Scripts::Player::CharacterCreator* creator = characterCreator.get();
+    if (!creator) {
+        engine::LogError("MenuGame: no character creator set; the first character cannot be made");
+        return;
+    }
+    engine::Ref<MenuGame> self = this;
+    creator->onCloseEvent.RemoveAllListeners();
+    creator->onCloseEvent.AddListener([self] {
+        if (self && self->startMenu) self->startMenu->SetActive(true);
+    });
+    creator->onCreateCharacterEvent.RemoveAllListeners();
+    creator->onCreateCharacterEvent.AddListener([self] {
+        if (PlayerGame* keeper = PlayerGame::instance.get()) {
+            keeper->UpdateData();
+            keeper->SaveData();
+        } else {
+            engine::LogError("MenuGame: no game state keeper in the scene; the first character is not saved");
+        }
+        if (self && self->panelSignin) self->panelSignin->Open(true);
+    });
+}
+
+void MenuGame::OpenCharacterCreator() {
+    FindPlayerCustomize();
+    if (characterCreator) characterCreator->Open(true);
+    else engine::LogError("MenuGame: no character creator set");
+}
+
+PlayerCustomize* MenuGame::FindPlayerCustomize() {
+    playerCustomize = nullptr;
+    engine::Scene* scene = gameObject()->scene();
+    if (!scene) return nullptr;
+    for (PlayerCustomize* model : scene->FindObjectsOfType<PlayerCustomize>()) {
+        if (model->isActiveAndEnabled() && model->isActive) {
+            playerCustomize = model;
+            break;
+        }
+    }
+    return playerCustomize.get();
+}
+
+void MenuGame::SetActiveCamera(int index) {
+    if (engine::Transform* views = cameraParent.get()) {
+        for (int i = 0; i < views->childCount(); ++i) views->GetChild(i)->gameObject()->SetActive(i == index);
+    }
+    activeCameraIndex = index;
+}
+
+int MenuGame::FirstActiveView() const {
+    const engine::Transform* views = cameraParent.get();
+    if (!views) return 0;
+    for (int i = 0; i < views->childCount(); ++i)
+        if (views->GetChild(i)->gameObject()->activeSelf()) return i;
+    return 0;
+}
+
+void MenuGame::CameraZoomIn() {
+    if (!cameraParent || cameraParent->childCount() == 0) return;
+    SetActiveCamera(std::max(FirstActiveView() - 1, 0));
+}
+
+void MenuGame::CameraZoomOut() {
+    if (!cameraParent || cameraParent->childCount() == 0) return;
+    SetActiveCamera(std::min(FirstActiveView() + 1, cameraParent->childCount() - 1));
+}
+
+}  // namespace Scripts::UI

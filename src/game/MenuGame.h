@@ -1,0 +1,64 @@
+#pragma once
+// The menu switcher: decides which big screen is shown (the start menu before sign-in, the game
+// menu after it), which camera view is live, and wires the character creator for the very first
+// character, which is made and saved before the player signs in. Other systems reach the creator,
+// the free camera and the current character model through its instance. It owns nothing; every
+// field refers to a scene object.
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "src/characters/CameraController.h"
+#include "src/characters/CharacterCreator.h"
+#include "src/characters/PlayerCustomize.h"
+#include "src/game/PanelScale.h"
+
+namespace Scripts::UI {
+
+class MenuGame : public engine::Cloneable<MenuGame> {
+public:
+    // The menu switcher of the running scene; set in Awake, cleared when it is destroyed.
+    static inline engine::Ref<MenuGame> instance;
+
+    // Scene settings. Child i of cameraParent is camera view i: 0 the creator close-up, 1 the
+    // house, 2 the room building view.
+    engine::Ref<engine::Transform> cameraParent;
+    engine::Ref<Scripts::Player::CharacterCreator> characterCreator;
+    // The current character model, as last found by FindPlayerCustomize.
+    engine::Ref<Scripts::Player::PlayerCustomize> playerCustomize;
+    engine::Ref<PanelScale> panelSignin;
+    // The image viewer (panelImage) and the energy meter (limitStamina) join this list with the
+    // picture and energy work; nothing here uses them.
+    engine::Ref<Scripts::UI::Controller::CameraController> cameraController;
+    // The index last given to SetActiveCamera (-1 before the first call).
+    int activeCameraIndex = -1;
+    engine::Ref<engine::GameObject> startMenu;
+    engine::Ref<engine::GameObject> gameMenu;
+    // The rewarded-video manager (adsObject) joins with the economy work; StartGame then
+    // activates its object before loading the game.
+
+    // false: shows the start menu and wires the creator for the first character. true: shows the
+    // game menu, rebuilds the game from the saved document, turns camera control on, closes the
+    // sign-in panel if it is open and goes to the house view.
+    void StartGame(bool active);
+    // The creator's close event shows the start menu again; its create event saves the first
+    // character and opens the sign-in panel. Earlier run-time listeners of both are dropped.
+    void SetupFirstCharacterCreator();
+    void OpenCharacterCreator();
+    // The first active character model whose isActive is set, or none; kept in playerCustomize.
+    Scripts::Player::PlayerCustomize* FindPlayerCustomize();
+    // Activates view index and deactivates every other; an index outside the views leaves none.
+    void SetActiveCamera(int index);
+    // One view nearer (the previous one), never before the first.
+    void CameraZoomIn();
+    // One view farther (the next one), never past the last.
+    void CameraZoomOut();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    // The index of the first active view, or 0 when none is active.
+    int FirstActiveView() const;
+};
+
+}  // namespace Scripts::UI

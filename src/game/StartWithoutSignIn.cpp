@@ -1,0 +1,18 @@
+#include "src/game/StartWithoutSignIn.h"
+
+#include "engine/core/Log.h"
+#include "src/game/MenuGame.h"
+
+namespace Scripts::UI {
+
+void StartWithoutSignIn::Start() {
+    MenuGame* menu = MenuGame::instance.get();
+    if (!menu) {
+        engine::LogError("StartWithoutSignIn: no menu switcher in the scene; no screen is chosen");
+        return;
+    }
+    engine::Log("StartWithoutSignIn: sign-in is not available in this build; starting on the start menu");
+    menu->StartGame(false);
+}
+
+}  // namespace Scripts::UI
