@@ -41,7 +41,10 @@ std::vector<Vector3> GlMeshCache::SmoothNormals(const Mesh& mesh) {
 
 void GlMeshCache::UploadGeometry(GLuint buffer, const std::vector<Vector3>& positions,
                                  const std::vector<Vector3>& normals, GLenum usage) {
-    std::vector<float> data(positions.size() * 6);
+    // Reused between calls: deformed meshes are sent every frame they change, and a fresh
+    // allocation of this size each time costs more than the copy itself.
+    static thread_local std::vector<float> data;
+    data.resize(positions.size() * 6);
     const bool hasNormals = normals.size() == positions.size();
     for (std::size_t i = 0; i < positions.size(); ++i) {
         float* out = &data[i * 6];

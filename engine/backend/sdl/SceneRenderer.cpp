@@ -123,6 +123,7 @@ struct SceneRenderer::Item {
     int boneCount = 0;
     bool cullable = false;
     Vector3 boundsMin, boundsMax;  // world space, when cullable
+    Vector3 position;              // the renderer's, for sorting
     float depth = 0.0f;            // distance along the current camera's view, for sorting
 };
 
@@ -209,7 +210,29 @@ void SceneRenderer::Collect() {
 
     Scene* scene = SceneManager::ActiveScene();
     if (!scene) return;
+    worlds_.clear();
+    skinJobs_.clear();
     for (GameObject* root : scene->GetRootGameObjects()) Visit(*root, Matrix4x4::identity);
+    FillSkinMatrices();
+}
+
+void SceneRenderer::FillSkinMatrices() {
+    // The renderer's skin matrices (mesh space to renderer space) followed by the renderer's own
+    // world matrix: the renderer's matrices cancel, leaving bone world times bind pose.
+    for (const SkinJob& job : skinJobs_) {
+        const auto& bindposes = job.renderer->sharedMesh()->bindposes();
+        const auto& bones = job.renderer->bones;
+        for (std::size_t i = 0; i < bindposes.size(); ++i) {
+            const Transform* bone = i < bones.size() ? bones[i].get() : nullptr;
+            Matrix4x4& out = bonePool_[static_cast<std::size_t>(job.boneOffset) + i];
+            if (!bone) {
+                out = job.world;  // a missing bone leaves its vertices where the mesh has them
+                continue;
+            }
+            auto it = worlds_.find(bone);
+            out = (it != worlds_.end() ? it->second : bone->localToWorldMatrix()) * bindposes[i];
+        }
+    }
 }
 
 void SceneRenderer::Visit(const GameObject& object, const Matrix4x4& parentWorld) {
@@ -217,6 +240,7 @@ void SceneRenderer::Visit(const GameObject& object, const Matrix4x4& parentWorld
     const Transform* t = object.transform();
     // Each world matrix is built once from its parent's, instead of walking up for every object.
     const Matrix4x4 world = parentWorld * Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+    worlds_[t] = world;
     for (const auto& component : object.components()) {
         if (component->IsDestroyed()) continue;
         auto* renderer = dynamic_cast<Renderer*>(component.get());
@@ -249,10 +273,11 @@ void SceneRenderer::AddRenderer(const GameObject& object, const Matrix4x4& world
             vertexArray = DeformedArray(*skinned, *mesh, *gpu, cpuSkinning);
         }
         if (gpuSkinning) {
-            skinned->GetSkinMatrices(scratchSkin_);
+            // Filled in after the walk, when every bone's world matrix is known.
             boneOffset = static_cast<int>(bonePool_.size());
-            boneCount = static_cast<int>(scratchSkin_.size());
-            bonePool_.insert(bonePool_.end(), scratchSkin_.begin(), scratchSkin_.end());
+            boneCount = static_cast<int>(mesh->bindposes().size());
+            bonePool_.resize(bonePool_.size() + static_cast<std::size_t>(boneCount));
+            skinJobs_.push_back({skinned, world, boneOffset});
         }
         if (rigged) {
             // One blob per character: every piece it wears hangs from the same root bone.
@@ -271,8 +296,10 @@ void SceneRenderer::AddRenderer(const GameObject& object, const Matrix4x4& world
         }
     }
 
+    // GPU-skinned vertices come out of the skin matrices already in world space.
+    const Matrix4x4& model = gpuSkinning ? Matrix4x4::identity : world;
     float normalMatrix[9];
-    NormalMatrix(world, normalMatrix);
+    NormalMatrix(model, normalMatrix);
     Vector3 lo, hi;
     const bool cullable = !skinned;
     if (cullable) WorldBounds(world, gpu->boundsMin, gpu->boundsMax, lo, hi);
@@ -285,7 +312,8 @@ void SceneRenderer::AddRenderer(const GameObject& object, const Matrix4x4& world
         Item item;
         item.vertexArray = vertexArray;
         item.range = gpu->subMeshes[s];
-        item.model = world;
+        item.model = model;
+        item.position = world.GetPosition();
         std::copy(normalMatrix, normalMatrix + 9, item.normalMatrix);
         item.material = material;
         item.texture = textures_.Get(material->mainTexture);
@@ -394,7 +422,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height) {
             continue;
         }
         if (item.material->transparent) {
-            const Vector3 centre = item.cullable ? (item.boundsMin + item.boundsMax) * 0.5f : item.model.GetPosition();
+            const Vector3 centre = item.cullable ? (item.boundsMin + item.boundsMax) * 0.5f : item.position;
             item.depth = -view.MultiplyPoint3x4(centre).z;
             transparent.push_back(&item);
         } else {

@@ -58,6 +58,7 @@ private:
 
     void Collect();
     void Visit(const GameObject& object, const Matrix4x4& parentWorld);
+    void FillSkinMatrices();
     void AddRenderer(const GameObject& object, const Matrix4x4& world, SkinnedMeshRenderer* skinned, Renderer& renderer,
                      const std::shared_ptr<Mesh>& mesh);
     GLuint DeformedArray(SkinnedMeshRenderer& renderer, const Mesh& mesh, const GlMesh& gpu, bool cpuSkinning);
@@ -80,7 +81,15 @@ private:
     std::vector<Matrix4x4> bonePool_;  // skin matrices of this frame's skinned items, back to back
     std::vector<Blob> blobs_;
     std::unordered_map<const SkinnedMeshRenderer*, Deformed> deformed_;
-    std::vector<Matrix4x4> scratchSkin_;
+    // Skinned renderers whose bone matrices are filled after the walk.
+    struct SkinJob {
+        SkinnedMeshRenderer* renderer;
+        Matrix4x4 world;
+        int boneOffset;
+    };
+    std::vector<SkinJob> skinJobs_;
+    // World matrices of every transform visited this frame, for the bones.
+    std::unordered_map<const Transform*, Matrix4x4> worlds_;
     std::uint64_t frame_ = 0;
     Stats stats_;
 

@@ -43,7 +43,12 @@ std::shared_ptr<Mesh> Cube(float half = 0.5f) {
             const auto base = static_cast<std::uint32_t>(v.size());
             const Vector3 c = n * half;
             v.insert(v.end(), {c - u - w, c - u + w, c + u + w, c + u - w});
-            t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            // Clockwise seen from outside, so the calculated normals point outwards.
+            if (sign < 0.0f) {
+                t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            } else {
+                t.insert(t.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+            }
         }
     }
     mesh->SetVertices(v);
