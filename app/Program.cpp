@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "app/CommandLine.h"
+#include "app/automation/ScriptParser.h"
+#include "app/automation/ScriptRunner.h"
 #include "app/SaveTool.h"
 #include "app/scenes/Scenes.h"
 #include "engine/audio/AudioSystem.h"
@@ -44,6 +47,16 @@ int Main(int argc, const char* const* argv) {
         return 0;
     }
     if (!cl.command.empty()) return RunSaveTool(cl.command);
+
+    // A script is read whole before the game starts, so a mistake on any line costs no play time.
+    std::optional<automation::ScriptParser::Result> script;
+    if (cl.script) {
+        script = automation::ScriptParser::Load(*cl.script);
+        if (script->error) {
+            std::fprintf(stderr, "companion-house: script %s failed at %s\n", cl.script->c_str(), script->error->Describe().c_str());
+            return 1;
+        }
+    }
 
     if (cl.dataDir) engine::Paths::SetDataDir(*cl.dataDir);
     engine::Logger::SetFile((engine::Paths::DataDir() / "companion-house.log").string());
@@ -103,13 +116,37 @@ int Main(int argc, const char* const* argv) {
             }
         }
 #endif
+        // The runner exists before scene 0 loads so that expect-log also sees start-up lines.
+        std::unique_ptr<automation::ScriptRunner> runner;
+        if (script) {
+            automation::ScriptRunner::Options options;
+#ifdef CH_HAVE_WINDOW
+            if (window) {
+                options.screenshot = [&window](const std::filesystem::path& file) -> std::string {
+                    if (window->SaveScreenshot(file.string())) return {};
+                    return "no screenshot was written to " + file.string() + " (the reason is in the log)";
+                };
+            }
+#endif
+            runner = std::make_unique<automation::ScriptRunner>(std::move(script->commands), std::move(options));
+        }
         application.scenes().LoadSceneImmediate(0);
 
         engine::RunLimits limits;
         limits.frames = cl.frames;
         limits.seconds = cl.seconds;
         limits.fast = cl.fast;
-        engine::FrameLoop::Run(application, limits);
+        engine::FrameLoop::BeforeFrame beforeFrame;
+        if (runner) beforeFrame = [&runner] { return runner->BeforeFrame(); };
+        engine::FrameLoop::Run(application, limits, beforeFrame);
+
+        if (runner) {
+            runner->Interrupted(application.quitRequested() ? "the game quit" : "the run reached its --frames or --seconds limit");
+            if (const auto& failure = runner->failure()) {
+                std::fprintf(stderr, "companion-house: script %s failed at %s\n", cl.script->c_str(), failure->Describe().c_str());
+                status = 1;
+            }
+        }
 
         if (cl.screenshot) {
 #ifdef CH_HAVE_WINDOW

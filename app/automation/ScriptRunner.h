@@ -1,0 +1,90 @@
+#pragma once
+// Plays a parsed automation script against the live game. The frame loop keeps running between
+// commands: the runner is called before every frame and each command takes zero or more whole
+// frames (waits, taps, drags and key presses span frames; expectations, dumps and hook calls
+// take none, so several of them in a row all see the same frame). Input goes in through
+// engine::Input exactly as a backend would deliver it, so the event system decides what a tap
+// reaches. The runner owns the commands and a log sink that collects lines for expect-log.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/automation/ScriptCommand.h"
+#include "app/automation/ScriptFailure.h"
+
+namespace app::automation {
+
+class ScriptRunner {
+public:
+    // Writes a PNG of the last frame drawn; returns an empty string on success, else the reason.
+    using ScreenshotFunction = std::function<std::string(const std::filesystem::path& file)>;
+
+    struct Options {
+        // The script starts once this scene is active with no load pending (scene 0 loads scene 1
+        // in its first frame, so scripts begin in the game scene). Below 0: start at once.
+        int startSceneIndex = 1;
+        // Null in a run without a renderer; screenshot lines then fail.
+        ScreenshotFunction screenshot;
+    };
+
+    enum class State { WaitingForScene, Running, Finished, Failed };
+
+    ScriptRunner(std::vector<ScriptCommand> commands, Options options);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // Runs the script up to the next frame it must wait for. Returns false once the script is
+    // over (finished, failed or quit): the frame loop should stop.
+    bool BeforeFrame();
+
+    // The run stopped (its frame or time limit, the window closed) before the script ended:
+    // records that as the failure of the line that was running.
+    void Interrupted(const std::string& reason);
+
+    State state() const { return state_; }
+    bool finished() const { return state_ == State::Finished; }
+    const std::optional<ScriptFailure>& failure() const { return failure_; }
+
+private:
+    enum class Progress { Done, NextFrame, Failed };
+
+    Progress Run(const ScriptCommand& command);
+    Progress Fail(const ScriptCommand& command, std::string message);
+    Progress Tap(const ScriptCommand& command);
+    Progress Press(const ScriptCommand& command, float x, float y);
+    Progress Drag(const ScriptCommand& command);
+    Progress Pinch(const ScriptCommand& command);
+    Progress ExpectText(const ScriptCommand& command);
+    Progress ExpectActivation(const ScriptCommand& command, bool active);
+    Progress ExpectLog(const ScriptCommand& command);
+    Progress ExpectSetting(const ScriptCommand& command);
+    Progress DumpScene(const ScriptCommand& command);
+    Progress DumpSetting(const ScriptCommand& command);
+    Progress Screenshot(const ScriptCommand& command);
+    // Seconds since the current command started, in game or in unscaled time.
+    double Elapsed(bool gameTime) const;
+
+    std::vector<ScriptCommand> commands_;
+    Options options_;
+    State state_ = State::WaitingForScene;
+    std::optional<ScriptFailure> failure_;
+    size_t index_ = 0;
+    // Progress of the current command: how often it ran, and the times when it began.
+    int calls_ = 0;
+    double startGameTime_ = 0;
+    double startUnscaledTime_ = 0;
+    // Drags and pinches: the pointer reached its end point; the release was sent.
+    bool releasing_ = false;
+    bool released_ = false;
+
+    int logSink_ = 0;
+    mutable std::mutex logMutex_;
+    std::vector<std::string> logLines_;  // since the last expect-log
+};
+
+}  // namespace app::automation

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct ProgramRun {
+    int status;
+    std::string output;  // standard output and standard error together
+};
+
+// Plays a script with the real program, headless and with fixed frames.
+ProgramRun PlayScript(const testing_support::TempDir& dir, const std::string& script, const std::string& extraFlags = "") {
+    const auto file = dir.Path() / "test.script";
+    std::ofstream(file) << script;
+    const std::string cmd = std::string(CH_GAME_BINARY) + " --headless --fast --data-dir " + (dir.Path() / "data").string() +
+                            " --script " + file.string() + " " + extraFlags + " 2>&1";
+    ProgramRun run{-1, ""};
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+TEST(ScriptProgramTest, FailedLineIsReportedWithWhatWasFound) {
+    testing_support::TempDir dir;
+    const ProgramRun run = PlayScript(dir,
+                               "# the game scene is loaded when the script begins\n"
+                               "expect-active Game\n"
+                               "wait 0.1\n"
+                               "expect-active **/NoSuchPanel\n"
+                               "quit\n");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("failed at line 4: expect-active **/NoSuchPanel\n  found: no object at '**/NoSuchPanel'"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST(ScriptProgramTest, ParseErrorsStopTheRunBeforeItStarts) {
+    testing_support::TempDir dir;
+    const ProgramRun run = PlayScript(dir, "frames 1\n\nwiat 2\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("failed at line 3: wiat 2\n  found: unknown command 'wiat'"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data" / "settings.db"));
+}
+
+TEST(ScriptProgramTest, ScriptThatEndsOrQuitsExitsCleanly) {
+    testing_support::TempDir dir;
+    const auto dump = dir.Path() / "scene.json";
+    EXPECT_EQ(PlayScript(dir, "frames 3\ndump-scene " + dump.string() + "\n").status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dump));
+    EXPECT_EQ(PlayScript(dir, "quit\nwait 1000\n").status, 0);
+}
+
+TEST(ScriptProgramTest, RunLimitBeforeTheEndFailsTheRunningLine) {
+    testing_support::TempDir dir;
+    const ProgramRun run = PlayScript(dir, "frames 1\nwait 30\n", "--frames 20");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("line 2: wait 30\n  found: the run reached its --frames or --seconds limit"), std::string::npos)
+        << run.output;
+}
+
+}  // namespace
