@@ -1,0 +1,48 @@
+#include "src/voice/SynthesizeClip.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+namespace Scripts::Voice {
+
+using ClipPtr = std::shared_ptr<engine::AudioClip>;
+using platform::speech::SpeechEngine;
+using platform::speech::SpeechResult;
+using platform::speech::VoiceHandle;
+
+engine::Task<ClipPtr> SynthesizeClip(std::shared_ptr<SpeechEngine> speechEngine, const std::string& key,
+                                     const std::string& text, ClipCallback clipCallback, VoiceHandle* loadedVoice) {
+    if (loadedVoice) *loadedVoice = VoiceHandle{};
+    if (!speechEngine) return engine::FromError<ClipPtr>("voice: no speech engine is set, \"" + key + "\" cannot speak");
+
+    const VoiceHandle voice = speechEngine->LoadVoice(key);
+    if (loadedVoice) *loadedVoice = voice;
+    // The engine has already logged why; the task's error names the model for whoever awaits it.
+    if (!voice) return engine::FromError<ClipPtr>("voice: the voice model \"" + key + "\" could not be loaded");
+
+    engine::TaskSource<ClipPtr> done;
+    speechEngine->Speak(voice, text).Then([speechEngine, voice, key, done, clipCallback = std::move(clipCallback)](
+                    const engine::TaskResult<SpeechResult>& result) mutable {
+        if (!result.Succeeded()) {
+            done.SetError("voice: \"" + key + "\" could not speak: " + result.error);
+        } else if (ClipPtr clip = result.value->ToClip(key)) {
+            // The voice is released even if a receiver misbehaves, so nothing is left loaded.
+            try {
+                if (clipCallback) clipCallback(clip);
+            } catch (const std::exception& e) {
+                engine::LogError(std::string("voice: a clip receiver failed: ") + e.what());
+            } catch (...) {
+                engine::LogError("voice: a clip receiver failed");
+            }
+            done.SetResult(std::move(clip));
+        } else {
+            done.SetError("voice: \"" + key + "\" produced no audio");
+        }
+        speechEngine->ReleaseVoice(voice);
+    });
+    return done.GetTask();
+}
+
+}  // namespace Scripts::Voice
