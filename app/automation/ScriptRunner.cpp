@@ -387,7 +387,10 @@ ScriptRunner::Progress ScriptRunner::Screenshot(const ScriptCommand& command) {
         return Fail(command,
                     "this run has no renderer, so there is nothing to take a screenshot of (run with a window, or "
                     "without --headless under SDL_VIDEODRIVER=offscreen)");
-    std::string error = options_.screenshot(command.text);
+    const std::filesystem::path file = command.text;
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    std::string error = options_.screenshot(file);
     return error.empty() ? Progress::Done : Fail(command, std::move(error));
 }
 

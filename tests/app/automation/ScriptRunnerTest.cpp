@@ -302,12 +302,22 @@ TEST_F(ScriptRunnerTest, ScreenshotWithoutARendererFailsTheLine) {
 
     app::automation::ScriptRunner::Options options = NoScene();
     std::string asked;
+    bool folderReady = false;
     options.screenshot = [&](const std::filesystem::path& file) {
         asked = file.string();
+        folderReady = std::filesystem::is_directory(file.parent_path());
         return std::string();
     };
-    EXPECT_TRUE(Play("screenshot out/shot.png\n", 10, options).passed());
-    EXPECT_EQ(asked, "out/shot.png");
+    const auto file = dataDir() / "shots" / "menu.png";
+    EXPECT_TRUE(Play("screenshot " + file.string() + "\n", 10, options).passed());
+    EXPECT_EQ(asked, file.string());
+    EXPECT_TRUE(folderReady);
+
+    // The renderer's own failure is the line's failure.
+    options.screenshot = [](const std::filesystem::path&) { return std::string("the frame could not be read"); };
+    const auto failed = Play("screenshot x.png\n", 10, options);
+    ASSERT_TRUE(failed.failure);
+    EXPECT_EQ(failed.failure->message, "the frame could not be read");
 }
 
 TEST_F(ScriptRunnerTest, QuitEndsTheScriptAndAnInterruptedRunNamesItsLine) {
