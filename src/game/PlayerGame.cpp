@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "engine/storage/SettingsStore.h"
 #include "src/characters/CameraController.h"
 #include "src/data/UserDataJson.h"
+#include "src/game/MenuGame.h"
 #include "src/world/ObjectItem.h"
 
 namespace Scripts::Player {
@@ -270,12 +270,10 @@ PlayerCustomize* PlayerGame::NewDummyCharacter() {
 
 engine::Routine PlayerGame::WaittingActivePlayer() {
     co_await engine::WaitForEndOfFrame{};
-    // The free camera is the one the menu switcher holds; until the menu switcher is part of the
-    // scene the keeper looks the camera up in its own scene.
-    engine::Scene* scene = gameObject()->scene();
-    auto* camera = scene ? scene->FindObjectOfType<Scripts::UI::Controller::CameraController>() : nullptr;
+    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
+    Scripts::UI::Controller::CameraController* camera = menu ? menu->cameraController.get() : nullptr;
     if (!camera) {
-        engine::LogWarning("PlayerGame: no free camera in the scene; no character is marked active");
+        engine::LogWarning("PlayerGame: no menu switcher with a free camera; no character is marked active");
         co_return;
     }
     camera->UpdateActivePlayer();

@@ -75,8 +75,8 @@ public:
     // listCharacter, not placed and given no record. None when the scene settings are missing.
     PlayerCustomize* NewDummyCharacter();
 
-    // Waits for the end of the frame, then has the free camera mark the character of the room
-    // it stands at as active.
+    // Waits for the end of the frame, then has the menu switcher's free camera mark the character
+    // of the room it stands at as active.
     engine::Routine WaittingActivePlayer();
 
 private:

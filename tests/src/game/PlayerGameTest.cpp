@@ -9,6 +9,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "src/characters/CameraController.h"
 #include "src/data/UserDataJson.h"
+#include "src/game/MenuGame.h"
 #include "src/game/PlayerGame.h"
 #include "src/world/HouseBuilder.h"
 #include "tests/support/EngineFixture.h"
@@ -78,8 +79,8 @@ UserData Document(const std::vector<std::pair<std::string, CharacterPosition>>& 
 }
 
 // The game scene in small: a house of two authored rooms (hall, kitchen), the templates, the
-// keeper with its character container holding the start menu's model, and the free camera at
-// the first room.
+// keeper with its character container holding the start menu's model, and the menu switcher
+// with the free camera at the first room.
 class PlayerGameTest : public testing_support::EngineTest {
 protected:
     PlayerGameTest() : store(SettingsStore::Open(dataDir())) { SettingsStore::SetCurrent(store.get()); }
@@ -112,6 +113,7 @@ protected:
         keeper->network = game->AddComponent<Scripts::Network::GameNetwork>();
 
         camera = GameObject::Create("CameraRig")->AddComponent<CameraController>();
+        GameObject::Create("Menus")->AddComponent<Scripts::UI::MenuGame>()->cameraController = camera;
     }
 
     void Store(const std::string& text) { ASSERT_TRUE(store->SetString("UserData", text)); }
