@@ -65,6 +65,7 @@
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                        \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                              \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                        \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                      \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                    \
     X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                              \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                    \

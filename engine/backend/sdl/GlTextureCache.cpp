@@ -8,11 +8,14 @@ namespace engine {
 
 namespace {
 
-void Upload(GLuint id, int width, int height, const void* pixels, GLint filter, GLint wrap) {
+void Upload(GLuint id, int width, int height, const void* pixels, GLint filter, GLint wrap, bool mipmaps = false) {
     gl::BindTexture(GL_TEXTURE_2D, id);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    // Mipmaps keep textures on distant or shrunk surfaces from shimmering; sampling at full size
+    // still reads the base level, so interface pictures stay as sharp as without.
+    if (mipmaps) gl::GenerateMipmap(GL_TEXTURE_2D);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : filter);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -48,7 +51,8 @@ GLuint GlTextureCache::Get(const std::shared_ptr<Texture2D>& texture) {
         entry.source = texture;
         Upload(entry.id, texture->width(), texture->height(), texture->rawData().data(),
                texture->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR,
-               texture->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+               texture->wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE,
+               texture->filterMode == FilterMode::Bilinear);
         entry.version = texture->version();
     }
     return entry.id;

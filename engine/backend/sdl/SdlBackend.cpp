@@ -69,6 +69,8 @@ void SdlBackend::FollowDrawableSize() {
     int width = 0, height = 0, windowWidth = 0, windowHeight = 0;
     window_->DrawableSize(width, height);
     window_->WindowSize(windowWidth, windowHeight);
+    // A minimised window reports no drawable; the game keeps the size it had until it returns.
+    if (width <= 0 || height <= 0) return;
     input_->SetGeometry(windowWidth, windowHeight, width, height);
     if (width == drawableWidth_ && height == drawableHeight_) return;
     drawableWidth_ = width;

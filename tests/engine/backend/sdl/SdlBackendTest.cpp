@@ -164,6 +164,26 @@ TEST_F(SdlBackendTest, DepthKeepsNearSurfacesInFrontAndTransparentOnesBlend) {
     EXPECT_GT(c.r, c.g + 0.1f) << c;
 }
 
+TEST_F(SdlBackendTest, TexturesTintTheMaterialAndChangesShowOnceApplied) {
+    MeshRenderer* cube = AddCube("Textured", Vector3(0, 0, 0), Color::white);
+    auto texture = std::make_shared<Texture2D>(2, 2);
+    auto fill = [&](const Color& c) { texture->SetPixels(std::vector<Color>(4, c)); };
+    fill(Color(0.9f, 0.1f, 0.9f));
+    texture->Apply();
+    cube->sharedMaterial()->mainTexture = texture;
+    Color c = At(Frame(), Vector3(0, 0, -0.5f));
+    EXPECT_GT(c.r, c.g + 0.3f) << c;
+    EXPECT_GT(c.b, c.g + 0.3f) << c;
+
+    // Pixel writes reach the GPU copy only with Apply, which bumps the version.
+    fill(Color(0.1f, 0.9f, 0.1f));
+    c = At(Frame(), Vector3(0, 0, -0.5f));
+    EXPECT_GT(c.r, c.g) << "drawn before Apply: " << c;
+    texture->Apply();
+    c = At(Frame(), Vector3(0, 0, -0.5f));
+    EXPECT_GT(c.g, c.r + 0.3f) << c;
+}
+
 TEST_F(SdlBackendTest, SkinningAndBlendShapesMoveTheDrawnVertices) {
     // A small cube weighted to one bone, with a blend shape that lifts it.
     auto mesh = Cube(0.3f);
