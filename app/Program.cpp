@@ -6,12 +6,14 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/ProgramVoice.h"
 #include "app/automation/ScriptParser.h"
 #include "app/automation/ScriptRunner.h"
 #include "app/SaveTool.h"
 #include "app/scenes/Scenes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioOutput.h"
+#include "engine/audio/WavFileAudioOutput.h"
 #include "engine/backend/headless/FrameLoop.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Application.h"
@@ -100,9 +102,13 @@ int Main(int argc, const char* const* argv) {
 
         // With a window the sound card pulls the mix; otherwise the mix is pushed into nothing at
         // the pace of the frames. The device is declared after the audio system so it closes first.
-        const bool pullAudio = !headless;
-        engine::AudioSystem audio(application,
-                                  pullAudio ? nullptr : std::make_unique<engine::NullAudioOutput>());
+        // --audio-out pushes the mix through a WAV file in front of the output (a device that
+        // pulls cannot be copied from, so such a run is heard only in the file).
+        const bool pullAudio = !headless && !cl.audioOut;
+        std::unique_ptr<engine::AudioOutput> pushedAudio;
+        if (!pullAudio) pushedAudio = std::make_unique<engine::NullAudioOutput>();
+        if (cl.audioOut) pushedAudio = std::make_unique<engine::WavFileAudioOutput>(*cl.audioOut, std::move(pushedAudio));
+        engine::AudioSystem audio(application, std::move(pushedAudio));
 #ifdef CH_HAVE_WINDOW
         std::unique_ptr<engine::SdlAudioDevice> audioDevice;
         if (pullAudio) {
@@ -130,6 +136,8 @@ int Main(int argc, const char* const* argv) {
 #endif
             runner = std::make_unique<automation::ScriptRunner>(std::move(script->commands), std::move(options));
         }
+        // The voices and the speech engine, before any scene can speak.
+        ProgramVoice voice(cl.configFile);
         application.scenes().LoadSceneImmediate(0);
 
         engine::RunLimits limits;
