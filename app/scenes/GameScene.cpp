@@ -1,11 +1,394 @@
-#include "engine/core/GameObject.h"
+// Scene 1, the game: the keeper with the house and the start menu's character, the camera views
+// and the main camera that follows them, and the interface (start menu, game menu, character
+// creator, sign-in panel, question panel). Every object a component field points at carries the
+// field's name, so scripts and tests find it by that name.
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/assets/characters/CharacterAssets.h"
+#include "app/scenes/GameHooks.h"
 #include "app/scenes/Scenes.h"
+#include "app/scenes/UiKit.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectMask2D.h"
+#include "platform/device/DesktopHaptics.h"
+#include "platform/device/Haptics.h"
+#include "src/characters/CameraController.h"
+#include "src/characters/CharacterCreator.h"
+#include "src/characters/PlayerCustomize.h"
+#include "src/economy/GameNetwork.h"
+#include "src/game/DisableControl.h"
+#include "src/game/LoadOtherScene.h"
+#include "src/game/MenuGame.h"
+#include "src/game/PanelGame.h"
+#include "src/game/PanelQuest.h"
+#include "src/game/PanelScale.h"
+#include "src/game/PlayerGame.h"
+#include "src/game/StartMenu.h"
+#include "src/game/StartWithoutSignIn.h"
+#include "src/voice/TextToVoice.h"
+#include "src/world/HouseBuilder.h"
 
 namespace app {
 
+using engine::Button;
+using engine::Color;
+using engine::GameObject;
+using engine::Quaternion;
+using engine::RectTransform;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+using Scripts::Player::CharacterCreator;
+using Scripts::Player::PlayerCustomize;
+using Scripts::Player::PlayerGame;
+using Scripts::UI::MenuGame;
+using Scripts::UI::PanelScale;
+using Scripts::World::HouseBuilder;
+using ButtonStyle = UiKit::ButtonStyle;
+
+namespace {
+
+constexpr float kCellSize = 4.0f;
+constexpr float kWallHeight = 2.4f;
+
+// The greeting of the start menu. The clips are short stretches of silence for now: the voice
+// work replaces them with the spoken lines (same count, same order).
+const std::vector<std::string>& GreetingLines() {
+    static const std::vector<std::string> lines = {
+        "Hi! I'm so glad you're here.",
+        "This little house will be our home, and you decide who lives in it.",
+        "Let's start with me: tap <b>Create</b> and choose how I look!",
+    };
+    return lines;
+}
+
+std::shared_ptr<engine::AudioClip> SilentClip(const std::string& name, float seconds) {
+    constexpr int kRate = 22050;
+    return engine::AudioClip::FromSamples(name, std::vector<float>(static_cast<size_t>(seconds * kRate)), 1, kRate);
+}
+
+// An axis-aligned box mesh centred on the origin, four vertices per face so each face is flat.
+std::shared_ptr<engine::Mesh> BoxMesh(const std::string& name, const Vector3& size) {
+    const Vector3 h = size * 0.5f;
+    const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> vertexNormals;
+    std::vector<Vector2> uv;
+    std::vector<std::uint32_t> triangles;
+    for (const Vector3& n : normals) {
+        // Two axes across the face; the renderer draws both sides, so their handedness is free.
+        const Vector3 u = std::abs(n.y) > 0.5f ? Vector3(1, 0, 0) : Vector3::Cross(Vector3::up, n);
+        const Vector3 v = Vector3::Cross(n, u);
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        const Vector2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const Vector2& c : corners) {
+            const Vector3 p = n + u * c.x + v * c.y;
+            vertices.emplace_back(p.x * h.x, p.y * h.y, p.z * h.z);
+            vertexNormals.push_back(n);
+            uv.emplace_back((c.x + 1) * 0.5f, (c.y + 1) * 0.5f);
+        }
+        for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) triangles.push_back(base + i);
+    }
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = name;
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(vertexNormals));
+    mesh->SetUVs(std::move(uv));
+    mesh->SetTriangles(std::move(triangles), 0);
+    return mesh;
+}
+
+void AddBox(const std::string& name, Transform* parent, const Vector3& centre, const Vector3& size, const Color& color) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetLocalPosition(centre);
+    go->AddComponent<engine::MeshFilter>()->sharedMesh = BoxMesh(name, size);
+    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterials(
+        {std::make_shared<engine::Material>(name, color, "Toon")});
+}
+
+// The first room of a new house: a floor and the two walls at the back and on the left, open
+// towards the house camera (front right). The styled room templates replace it in the catalogue.
+Scripts::World::ObjectItem* BuildFirstRoomTemplate(Transform* templates) {
+    auto* room = HouseBuilder::BuildRoomTemplate("Room", "room", templates);
+    Transform* t = room->transform();
+    const float half = kCellSize * 0.5f;
+    AddBox("Floor", t, {0, -0.05f, 0}, {kCellSize, 0.1f, kCellSize}, Color(0.86f, 0.78f, 0.66f));
+    AddBox("WallBack", t, {0, kWallHeight * 0.5f, half - 0.05f}, {kCellSize, kWallHeight, 0.1f}, Color(0.93f, 0.90f, 0.84f));
+    AddBox("WallLeft", t, {-half + 0.05f, kWallHeight * 0.5f, 0}, {0.1f, kWallHeight, kCellSize}, Color(0.90f, 0.87f, 0.80f));
+    return room;
+}
+
+engine::VirtualCamera* AddView(const std::string& name, Transform* parent, const Vector3& position,
+                               const Vector3& lookAt, float fov, bool active) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetPosition(position);
+    go->transform()->LookAt(lookAt);
+    auto* view = go->AddComponent<engine::VirtualCamera>();
+    view->fieldOfView = fov;
+    go->SetActive(active);
+    return view;
+}
+
+template <class T>
+void OnClick(Button* button, T* target, void (T::*method)()) {
+    button->onClick.AddPersistentListener(engine::Ref<T>(target), method);
+}
+
+template <class T, class F>
+void OnClick(Button* button, T* target, F call) {
+    button->onClick.AddPersistentListener(engine::Ref<T>(target), std::function<void(T*)>(call));
+}
+
+// A dialog over a dimmed screen: the backdrop is the panel's object (shown and hidden), the
+// rounded dialog inside it is the part that scales.
+PanelScale* BuildDialog(const UiKit& ui, const std::string& name, Transform* parent, Vector2 size,
+                        RectTransform** dialogOut) {
+    engine::Image* backdrop = ui.Backdrop(name, parent);
+    RectTransform* dialog = UiKit::Rect("Dialog", backdrop->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size);
+    ui.Panel(dialog);
+    auto* scale = backdrop->gameObject()->AddComponent<PanelScale>();
+    scale->rectUI = dialog;
+    *dialogOut = dialog;
+    return scale;
+}
+
+struct Interface {
+    GameObject* startMenu = nullptr;
+    GameObject* gameMenu = nullptr;
+    CharacterCreator* creator = nullptr;
+    PanelScale* signin = nullptr;
+};
+
+GameObject* BuildStartMenu(const UiKit& ui, Transform* canvas, MenuGame* menu) {
+    GameObject* start = UiKit::Fill("startMenu", canvas)->gameObject();
+    ui.Label(UiKit::Rect("textTitle", start->transform(), {0, 1}, {1, 1}, {0.5f, 1}, {-120, 120}, {0, -140}),
+             "Companion House", UiKit::kTitleSize, engine::TextAnchor::MiddleCenter, UiKit::kInk, true);
+
+    // The bubble's pivot is its bottom middle: the start menu puts that point at the model's head.
+    RectTransform* bubble = UiKit::Rect("Bubble", start->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {720, 260},
+                                        {0, 300});
+    ui.Panel(bubble);
+    engine::Text* message = ui.Label(UiKit::Fill("messageText", bubble, 36), "", UiKit::kBodySize,
+                                     engine::TextAnchor::MiddleCenter);
+
+    auto* startMenu = start->AddComponent<Scripts::UI::StartMenu>();
+    startMenu->messageText = message;
+    startMenu->speakTexts = GreetingLines();
+    for (size_t i = 0; i < startMenu->speakTexts.size(); ++i)
+        startMenu->speakClip.push_back(SilentClip("greeting" + std::to_string(i + 1), 1.5f));
+
+    Button* create = ui.MakeButton(
+        UiKit::Rect("btnCreate", start->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {680, UiKit::kButtonHeight}, {0, 180}),
+        "Create", ButtonStyle::Primary);
+    // The creator opens over the model; the start menu comes back if it is closed without creating.
+    OnClick(create, start, [](GameObject* screen) { screen->SetActive(false); });
+    OnClick(create, menu, &MenuGame::OpenCharacterCreator);
+    return start;
+}
+
+GameObject* BuildGameMenu(const UiKit& ui, Transform* canvas) {
+    GameObject* game = UiKit::Fill("gameMenu", canvas)->gameObject();
+    RectTransform* bar = UiKit::Rect("TopBar", game->transform(), {0, 1}, {1, 1}, {0.5f, 1}, {-60, 160}, {0, -40});
+    ui.Panel(bar);
+    ui.Label(UiKit::Rect("textTitle", bar, {0, 0}, {1, 1}, {0, 0.5f}, {-300, 0}, {40, 0}), "Companion House",
+             UiKit::kBodySize, engine::TextAnchor::MiddleLeft, UiKit::kInk, true);
+    Button* openMenu = ui.MakeButton(UiKit::Rect("btnMenu", bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 110}, {-25, 0}),
+                                     "Menu", ButtonStyle::Secondary);
+
+    // The game's panels, one at a time. Panel 0 is the menu; the chat window (panel 1) joins with
+    // the chat work.
+    auto* panels = game->AddComponent<Scripts::UI::PanelGame>();
+    RectTransform* dialog = nullptr;
+    PanelScale* menuPanel = BuildDialog(ui, "panelMenu", game->transform(), {760, 560}, &dialog);
+    menuPanel->gameObject()->AddComponent<Scripts::UI::DisableControl>();
+    ui.Label(UiKit::Rect("textTitle", dialog, {0, 1}, {1, 1}, {0.5f, 1}, {-80, 100}, {0, -40}), "Menu",
+             UiKit::kTitleSize, engine::TextAnchor::MiddleCenter, UiKit::kInk, true);
+    Button* restart = ui.MakeButton(UiKit::Rect("btnRestart", dialog, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                                {600, UiKit::kButtonHeight}, {0, -10}),
+                                    "Restart", ButtonStyle::Primary);
+    Button* close = ui.MakeButton(UiKit::Rect("btnClose", dialog, {0.5f, 0}, {0.5f, 0}, {0.5f, 0},
+                                              {600, UiKit::kButtonHeight}, {0, 40}),
+                                  "Close", ButtonStyle::Secondary);
+    menuPanel->gameObject()->SetActive(false);
+    panels->panels.emplace_back(menuPanel->gameObject());
+    OnClick(openMenu, panels, &Scripts::UI::PanelGame::ShowMenu);
+    OnClick(close, panels, [](Scripts::UI::PanelGame* p) { p->ShowPanel(-1); });
+    auto* restartGame = restart->gameObject()->AddComponent<Scripts::UI::LoadOtherScene>();
+    restartGame->buttons.emplace_back(restart);
+
+    game->SetActive(false);
+    return game;
+}
+
+CharacterCreator* BuildCreator(const UiKit& ui, Transform* canvas,
+                               std::shared_ptr<const Scripts::Data::CharacterCustomizeAble> catalogue) {
+    // A sheet along the bottom of the screen whose height grows from 0 to the open size.
+    RectTransform* sheet = UiKit::Rect("characterCreator", canvas, {0, 0}, {1, 0}, {0.5f, 0}, CharacterCreator::kOpenSize);
+    ui.Panel(sheet);
+    sheet->gameObject()->AddComponent<engine::RectMask2D>();
+    auto* creator = sheet->gameObject()->AddComponent<CharacterCreator>();
+    creator->rectUI = sheet;
+    creator->customizeAble = std::move(catalogue);
+    ui.Label(UiKit::Rect("textTitle", sheet, {0, 1}, {1, 1}, {0, 1}, {-340, 110}, {50, -40}), "Your character",
+             UiKit::kTitleSize, engine::TextAnchor::MiddleLeft, UiKit::kInk, true);
+    Button* close = ui.MakeButton(UiKit::Rect("btnClose", sheet, {1, 1}, {1, 1}, {1, 1}, {220, 110}, {-40, -40}),
+                                  "Close", ButtonStyle::Secondary);
+    OnClick(close, creator, [](CharacterCreator* c) { c->Open(false); });
+    sheet->gameObject()->SetActive(false);
+    return creator;
+}
+
+PanelScale* BuildSignin(const UiKit& ui, Transform* canvas) {
+    RectTransform* dialog = nullptr;
+    PanelScale* panel = BuildDialog(ui, "panelSignin", canvas, {860, 900}, &dialog);
+    ui.Label(UiKit::Rect("textTitle", dialog, {0, 1}, {1, 1}, {0.5f, 1}, {-80, 120}, {0, -50}),
+             "Keep your house safe", UiKit::kTitleSize, engine::TextAnchor::MiddleCenter, UiKit::kInk, true);
+    // The buttons are wired by the sign-in work; until then the panel says so instead of
+    // pretending to sign anyone in.
+    ui.Label(UiKit::Rect("textNote", dialog, {0, 1}, {1, 1}, {0.5f, 1}, {-100, 120}, {0, -180}),
+             "Sign-in is not available in this build yet.", 38, engine::TextAnchor::MiddleCenter, UiKit::kInkSoft);
+    const char* names[] = {"btnGuest", "btnGoogle", "btnApple"};
+    const char* captions[] = {"Play as guest", "Sign in with Google", "Sign in with Apple"};
+    for (int i = 0; i < 3; ++i)
+        ui.MakeButton(UiKit::Rect(names[i], dialog, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {680, UiKit::kButtonHeight},
+                                  {0, 60 + (2 - i) * (UiKit::kButtonHeight + 30)}),
+                      captions[i], i == 0 ? ButtonStyle::Primary : ButtonStyle::Secondary);
+    panel->gameObject()->SetActive(false);
+    return panel;
+}
+
+void BuildQuestion(const UiKit& ui, Transform* canvas) {
+    GameObject* holder = UiKit::Fill("PanelQuest", canvas)->gameObject();
+    RectTransform* dialog = nullptr;
+    PanelScale* panel = BuildDialog(ui, "panelQuest", holder->transform(), {880, 620}, &dialog);
+    engine::Text* content = ui.Label(UiKit::Rect("contentText", dialog, {0, 0}, {1, 1}, {0.5f, 1}, {-100, -240}, {0, -50}),
+                                     "", UiKit::kBodySize, engine::TextAnchor::MiddleCenter);
+    Button* ok = ui.MakeButton(UiKit::Rect("btnOk", dialog, {0.5f, 0}, {0.5f, 0}, {0, 0}, {360, UiKit::kButtonHeight}, {20, 50}),
+                               "OK", ButtonStyle::Primary, "okText");
+    Button* cancel = ui.MakeButton(
+        UiKit::Rect("BtnCancel", dialog, {0.5f, 0}, {0.5f, 0}, {1, 0}, {360, UiKit::kButtonHeight}, {-20, 50}), "Cancel",
+        ButtonStyle::Secondary);
+    auto* quest = holder->AddComponent<Scripts::UI::PanelQuest>();
+    quest->panelQuest = panel;
+    quest->contentText = content;
+    quest->okText = ok->transform()->Find("okText")->gameObject()->GetComponent<engine::Text>();
+    quest->btnOk = ok;
+    quest->BtnCancel = cancel;
+}
+
+platform::device::Haptics& DesktopHapticsInstance() {
+    static platform::device::DesktopHaptics haptics;
+    return haptics;
+}
+
+}  // namespace
+
 void BuildGameScene(engine::Scene&) {
-    // The game's managers, world and interface are added here by the subsystems as they land.
-    engine::GameObject::Create("Game");
+    // A desktop program has no vibration motor; a test or another platform chooses its own first.
+    if (!platform::device::Haptics::Current()) platform::device::Haptics::SetCurrent(&DesktopHapticsInstance());
+
+    GameObject* templates = GameObject::Create("Templates");
+    templates->SetActive(false);
+    auto catalogue = assets::CharacterAssets::BuildCatalogue(templates->transform());
+    GameObject* characterTemplate = assets::CharacterAssets::BuildCharacterTemplate(templates->transform(), catalogue);
+    auto* characterPrefab = characterTemplate->GetComponent<PlayerCustomize>();
+    // Every character speaks through the voice source its pitch is set on.
+    Scripts::Voice::TextToVoice::AddTo(characterPrefab);
+    Scripts::World::ObjectItem* roomTemplate = BuildFirstRoomTemplate(templates->transform());
+
+    // The keeper, its house and the start menu's character, which lives in the first room and is
+    // the one shown (so the start menu and the first save find it).
+    GameObject* gameRoot = GameObject::Create("Game");
+    auto* keeper = gameRoot->AddComponent<PlayerGame>();
+    auto* network = gameRoot->AddComponent<Scripts::Network::GameNetwork>();
+    HouseBuilder::House house = HouseBuilder::BuildHouse(gameRoot->transform(), HouseBuilder::SquareNeighbours(kCellSize));
+    Scripts::World::ObjectItem* firstRoom = HouseBuilder::PlaceRoom(*roomTemplate, house.roomParent, Vector3::zero);
+    GameObject* players = GameObject::Create("Players", gameRoot->transform());
+    PlayerCustomize* model = engine::Instantiate(characterPrefab, players->transform());
+    model->gameObject()->name = "Character";
+    // Characters are modelled facing +z; this one turns towards the open front of the room, where
+    // the cameras are.
+    model->transform()->SetPositionAndRotation({0, 0, -0.4f}, Quaternion::Euler(0, 165, 0));
+    model->roomObject = firstRoom->gameObject();
+    model->isActive = true;
+    keeper->itemsAble = HouseBuilder::Catalogue({roomTemplate});
+    keeper->worldBuild = house.worldBuild;
+    keeper->playerTransform = players->transform();
+    keeper->basePlayerPrefab = characterPrefab;
+    keeper->roomManager = house.roomManager;
+    keeper->network = network;
+
+    // The camera views, by index: the creator close-up of the model, the house seen from the
+    // front right, and the higher building view. The close-up is live while the start menu greets.
+    const Vector3 head = model->headPos ? model->headPos->position() : Vector3(0, 1.2f, -0.4f);
+    GameObject* views = GameObject::Create("cameraParent");
+    engine::VirtualCamera* closeUp =
+        AddView("CreatorView", views->transform(), head + Vector3(0.35f, -0.25f, -2.4f), head - Vector3(0, 0.35f, 0), 40, true);
+    AddView("HouseView", views->transform(), {4.6f, 3.4f, -6.8f}, {0, 0.8f, 0}, 45, false);
+    AddView("BuildView", views->transform(), {8.5f, 9.5f, -12.0f}, {0, 0, 0}, 50, false);
+
+    // Before the views in hierarchy order would also work; the camera simply starts at the live one.
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->tag = "MainCamera";
+    cameraObject->transform()->SetPositionAndRotation(closeUp->transform()->position(), closeUp->transform()->rotation());
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->fieldOfView = closeUp->fieldOfView;
+    camera->backgroundColor = Color(0.80f, 0.87f, 0.90f);
+    cameraObject->AddComponent<engine::CameraBrain>();
+    cameraObject->AddComponent<engine::AudioListener>();
+
+    GameObject* sun = GameObject::Create("Directional Light");
+    sun->transform()->SetEulerAngles({50, -30, 0});
+    auto* light = sun->AddComponent<engine::Light>();
+    light->color = Color(1.0f, 0.96f, 0.90f);
+    light->shadows = true;
+
+    // The free camera stands at the first room; control is off until the game starts.
+    auto* rig = GameObject::Create("CameraRig")->AddComponent<Scripts::UI::Controller::CameraController>();
+    rig->transform()->SetPosition(firstRoom->transform()->position());
+
+    auto* menu = GameObject::Create("MenuGame")->AddComponent<MenuGame>();
+    GameObject::Create("StartWithoutSignIn")->AddComponent<Scripts::UI::StartWithoutSignIn>();
+
+    UiKit ui;
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+    canvas->matchWidthOrHeight = 0.5f;
+    Transform* root = canvasObject->transform();
+    GameObject* gameMenu = BuildGameMenu(ui, root);
+    GameObject* startMenu = BuildStartMenu(ui, root, menu);
+    CharacterCreator* creator = BuildCreator(ui, root, catalogue);
+    PanelScale* signin = BuildSignin(ui, root);
+    BuildQuestion(ui, root);
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+
+    menu->cameraParent = views->transform();
+    menu->characterCreator = creator;
+    menu->panelSignin = signin;
+    menu->cameraController = rig;
+    menu->startMenu = startMenu;
+    menu->gameMenu = gameMenu;
+    menu->activeCameraIndex = 0;
+
+    GameObject::Create("GameHooks")->AddComponent<GameHooks>();
 }
 
 }  // namespace app

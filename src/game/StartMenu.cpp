@@ -1,0 +1,71 @@
+#include "src/game/StartMenu.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "src/characters/PlayerCustomize.h"
+#include "src/game/MenuGame.h"
+#include "src/voice/TextToVoice.h"
+
+namespace Scripts::UI {
+
+using Scripts::Player::PlayerCustomize;
+
+void StartMenu::Start() {
+    MenuGame* menu = MenuGame::instance.get();
+    PlayerCustomize* model = menu ? menu->FindPlayerCustomize() : nullptr;
+    StartCoroutine(Greeting());
+    if (model) PlaceBubble();
+}
+
+void StartMenu::OnDisable() { StopAllCoroutines(); }
+
+engine::Routine StartMenu::Greeting() {
+    co_await engine::WaitForSeconds(kFirstLineDelay);
+    for (size_t i = 0; i < speakTexts.size(); ++i) {
+        SpeakLine(i);
+        co_await engine::WaitForSeconds(kLineInterval);
+    }
+}
+
+void StartMenu::SpeakLine(size_t index) {
+    if (messageText) messageText->text = speakTexts[index];
+    if (index >= speakClip.size() || !speakClip[index]) return;
+    // The model is read at every line: the current character may change while the menu greets.
+    MenuGame* menu = MenuGame::instance.get();
+    PlayerCustomize* model = menu ? menu->playerCustomize.get() : nullptr;
+    if (!model) {
+        // Without a model there is no voice to speak with; the line is still shown.
+        engine::LogWarning("StartMenu: no current character model; greeting line " + std::to_string(index + 1) +
+                           " is shown without its voice");
+        return;
+    }
+    if (auto* speaker = Scripts::Voice::TextToVoice::AddTo(model)) speaker->Speech(speakClip[index]);
+}
+
+void StartMenu::PlaceBubble() {
+    MenuGame* menu = MenuGame::instance.get();
+    PlayerCustomize* model = menu ? menu->playerCustomize.get() : nullptr;
+    engine::Camera* camera = engine::Camera::main();
+    engine::Transform* head = model ? model->headPos.get() : nullptr;
+    engine::RectTransform* bubble = messageText ? messageText->rectTransform()->parentRectTransform() : nullptr;
+    if (!camera || !head || !bubble) {
+        engine::LogWarning("StartMenu: the speech bubble stays where it was authored (no main camera, head point or bubble)");
+        return;
+    }
+    const engine::Vector3 screen = camera->WorldToScreenPoint(head->position());
+    engine::Canvas* canvas = messageText->canvas();
+    // At start-up the canvas may not have been fitted to the screen yet; placing the bubble in an
+    // unfitted canvas would move it again at the first fit.
+    if (canvas) canvas->rootCanvas()->UpdateCanvas();
+    const engine::Camera* eventCamera = canvas ? canvas->eventCamera() : nullptr;
+    engine::Vector3 world;
+    if (engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(
+            bubble, engine::Vector2(screen.x, screen.y), eventCamera, world))
+        bubble->SetPosition(world);
+}
+
+}  // namespace Scripts::UI

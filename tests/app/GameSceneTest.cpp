@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/automation/Hooks.h"
+#include "app/scenes/GameHooks.h"
+#include "app/scenes/Scenes.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/Screen.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "platform/device/CountingHaptics.h"
+#include "platform/device/Haptics.h"
+#include "src/game/MenuGame.h"
+#include "src/game/PanelQuest.h"
+#include "src/game/PlayerGame.h"
+#include "src/game/StartMenu.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+using Scripts::UI::MenuGame;
+using Scripts::UI::PanelQuest;
+
+// Scene 1 as the program builds it, headless, with input injected the way the backends do.
+class GameSceneTest : public testing_support::EngineTest {
+protected:
+    GameSceneTest() : store(engine::SettingsStore::Open(dataDir())), backend(app()) {
+        engine::Screen::Reset();
+        engine::SettingsStore::SetCurrent(store.get());
+        platform::device::Haptics::SetCurrent(&haptics);
+        app::RegisterScenes(app().scenes());
+        EXPECT_TRUE(app().scenes().LoadSceneImmediate(1));
+        Step();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        platform::device::Haptics::SetCurrent(nullptr);
+        engine::SettingsStore::SetCurrent(nullptr);
+        engine::Screen::Reset();
+    }
+
+    // The first object of the name, hidden ones included.
+    static GameObject* Named(const std::string& name) {
+        GameObject* found = nullptr;
+        engine::SceneManager::ActiveScene()->Visit(true, [&](const GameObject& go) {
+            if (go.name == name) found = const_cast<GameObject*>(&go);
+            return found == nullptr;
+        });
+        return found;
+    }
+
+    // A left click at the centre of the object's rectangle, through Input and the event system.
+    void Click(const GameObject* target) {
+        engine::Canvas::UpdateAll();
+        auto corners = static_cast<engine::RectTransform*>(target->transform())->GetWorldCorners();
+        const Vector2 centre((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
+        engine::Input::InjectMouseMove(centre);
+        engine::Input::InjectMouseButton(0, true);
+        Step();
+        engine::Input::InjectMouseButton(0, false);
+        Step();
+    }
+
+    std::unique_ptr<engine::SettingsStore> store;
+    engine::HeadlessBackend backend;
+    platform::device::CountingHaptics haptics;
+};
+
+TEST_F(GameSceneTest, BuildsWithEveryReferenceNamedAfterItsFieldAndStartsOnTheStartMenu) {
+    MenuGame* menu = MenuGame::instance.get();
+    PanelQuest* quest = PanelQuest::instance.get();
+    ASSERT_TRUE(menu && quest && Scripts::Player::PlayerGame::instance);
+    auto* start = menu->startMenu->GetComponent<Scripts::UI::StartMenu>();
+    ASSERT_TRUE(start);
+    const std::pair<const engine::Object*, std::string> fields[] = {
+        {menu->cameraParent ? menu->cameraParent->gameObject() : nullptr, "cameraParent"},
+        {menu->characterCreator ? menu->characterCreator->gameObject() : nullptr, "characterCreator"},
+        {menu->panelSignin ? menu->panelSignin->gameObject() : nullptr, "panelSignin"},
+        {menu->startMenu.get(), "startMenu"},
+        {menu->gameMenu.get(), "gameMenu"},
+        {quest->panelQuest ? quest->panelQuest->gameObject() : nullptr, "panelQuest"},
+        {quest->contentText ? quest->contentText->gameObject() : nullptr, "contentText"},
+        {quest->okText ? quest->okText->gameObject() : nullptr, "okText"},
+        {quest->btnOk ? quest->btnOk->gameObject() : nullptr, "btnOk"},
+        {quest->BtnCancel ? quest->BtnCancel->gameObject() : nullptr, "BtnCancel"},
+        {start->messageText ? start->messageText->gameObject() : nullptr, "messageText"},
+    };
+    for (const auto& [object, name] : fields) {
+        ASSERT_NE(object, nullptr) << name << " is not set";
+        EXPECT_EQ(static_cast<const GameObject*>(object)->name, name);
+        EXPECT_EQ(Named(name), object) << name << " is not the first object of its name";
+    }
+    ASSERT_EQ(menu->cameraParent->childCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(menu->cameraParent->GetChild(i)->gameObject()->GetComponent<engine::VirtualCamera>());
+    ASSERT_TRUE(menu->cameraController);
+    EXPECT_FALSE(menu->cameraController->isActive) << "no camera control before the game starts";
+
+    // With no sign-in service the start menu is shown, and no dialog or sign-in panel.
+    EXPECT_TRUE(menu->startMenu->activeInHierarchy());
+    EXPECT_FALSE(menu->gameMenu->activeSelf());
+    EXPECT_FALSE(quest->panelQuest->gameObject()->activeSelf());
+    EXPECT_FALSE(menu->panelSignin->gameObject()->activeSelf());
+    EXPECT_EQ(log().Errors(), 0);
+}
+
+TEST_F(GameSceneTest, TheStartMenusModelGreetsWithTheFirstLineAfterASecond) {
+    MenuGame* menu = MenuGame::instance.get();
+    auto* start = menu->startMenu->GetComponent<Scripts::UI::StartMenu>();
+    ASSERT_TRUE(menu->playerCustomize) << "the start menu found the model";
+    ASSERT_EQ(start->speakTexts.size(), 3u);
+    ASSERT_EQ(start->speakClip.size(), 3u);
+    EXPECT_TRUE(start->messageText->text.empty());
+    StepSeconds(1.1f);
+    EXPECT_EQ(start->messageText->text, start->speakTexts[0]);
+    EXPECT_EQ(menu->playerCustomize->voiceSource->clip, start->speakClip[0]);
+    StepSeconds(10.0f);
+    EXPECT_EQ(start->messageText->text, start->speakTexts[2]);
+}
+
+TEST_F(GameSceneTest, TheQuestionPanelOpensFromItsHookAndARealClickOnOkClosesIt) {
+    ASSERT_EQ(app::automation::CallHook(app::GameHooks::kQuestionPanel, ""), "");
+    GameObject* dialog = PanelQuest::instance->panelQuest->gameObject();
+    EXPECT_TRUE(dialog->activeSelf());
+    EXPECT_TRUE(PanelQuest::instance->BtnCancel->gameObject()->activeSelf());
+    StepSeconds(0.5f);
+
+    Click(Named("btnOk"));
+    EXPECT_TRUE(log().Contains(app::GameHooks::kConfirmedLine));
+    StepSeconds(0.5f);
+    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_EQ(haptics.lightTaps, 2) << "one tap on showing, one on confirming";
+
+    // The hook goes with the scene.
+    app().scenes().LoadSceneImmediate(0);
+    EXPECT_FALSE(app::automation::HasHook(app::GameHooks::kQuestionPanel));
+}
+
+TEST_F(GameSceneTest, TheMainCameraBlendsToTheViewMadeActive) {
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_TRUE(camera && camera->GetComponent<engine::CameraBrain>());
+    const Vector3 closeUp = MenuGame::instance->cameraParent->GetChild(0)->position();
+    const auto* house = MenuGame::instance->cameraParent->GetChild(1)->gameObject()->GetComponent<engine::VirtualCamera>();
+    EXPECT_LT(Vector3::Distance(camera->transform()->position(), closeUp), 1e-4f);
+
+    MenuGame::instance->SetActiveCamera(1);
+    StepSeconds(1.0f);
+    const Vector3 midway = camera->transform()->position();
+    EXPECT_GT(Vector3::Distance(midway, closeUp), 0.5f);
+    EXPECT_GT(Vector3::Distance(midway, house->transform()->position()), 0.5f);
+    StepSeconds(1.1f);
+    EXPECT_LT(Vector3::Distance(camera->transform()->position(), house->transform()->position()), 1e-4f);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, house->fieldOfView);
+}
+
+}  // namespace
