@@ -4,7 +4,10 @@
 // frames (waits, taps, drags and key presses span frames; expectations, dumps and hook calls
 // take none, so several of them in a row all see the same frame). Input goes in through
 // engine::Input exactly as a backend would deliver it, so the event system decides what a tap
-// reaches. The runner owns the commands and a log sink that collects lines for expect-log.
+// reaches. Expectations are checked once, at the moment their line comes up: a script waits
+// (wait, frames) for what takes time, so a run replays the same way every time with --fast.
+// The script ends, and so does the run, after its last line or at quit; a failed line ends it
+// at once. The runner owns the commands and a log sink that collects lines for expect-log.
 #include <cstddef>
 #include <filesystem>
 #include <functional>
