@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -35,16 +37,42 @@ ProgramRun PlayScript(const testing_support::TempDir& dir, const std::string& sc
 
 TEST(ScriptProgramTest, FailedLineIsReportedWithWhatWasFound) {
     testing_support::TempDir dir;
-    const ProgramRun run = PlayScript(dir,
-                               "# the game scene is loaded when the script begins\n"
-                               "expect-active Game\n"
-                               "wait 0.1\n"
-                               "expect-active **/NoSuchPanel\n"
-                               "quit\n");
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("failed at line 4: expect-active **/NoSuchPanel\n  found: no object at '**/NoSuchPanel'"),
+    // The start menu's speech bubble is empty until the first greeting line, a second in.
+    const ProgramRun wrongText = PlayScript(dir,
+                                            "# the game scene is loaded when the script begins\n"
+                                            "expect-active **/startMenu\n"
+                                            "expect-text **/messageText ^Hi\n"
+                                            "quit\n");
+    EXPECT_EQ(wrongText.status, 1) << wrongText.output;
+    EXPECT_NE(wrongText.output.find("failed at line 3: expect-text **/messageText ^Hi\n"
+                                    "  found: text of Canvas/startMenu/Bubble/messageText is \"\""),
               std::string::npos)
-        << run.output;
+        << wrongText.output;
+
+    const ProgramRun missing = PlayScript(dir, "wait 0.1\nexpect-active **/NoSuchPanel\n");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("failed at line 2: expect-active **/NoSuchPanel\n  found: no object at '**/NoSuchPanel'"),
+              std::string::npos)
+        << missing.output;
+}
+
+TEST(ScriptProgramTest, SceneDumpShowsTheStartMenuGreeting) {
+    testing_support::TempDir dir;
+    const auto dump = dir.Path() / "scene.json";
+    const ProgramRun run = PlayScript(dir, "wait 1.5\ndump-scene " + dump.string() + "\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream in(dump);
+    const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(scene.is_discarded());
+    EXPECT_EQ(scene["buildIndex"], 1);
+    const nlohmann::json* message = nullptr;
+    for (const auto& object : scene["objects"])
+        if (object["path"] == "Canvas/startMenu/Bubble/messageText") message = &object;
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ((*message)["activeInHierarchy"], true);
+    // The first greeting line, shown one second after the start menu started.
+    EXPECT_EQ((*message)["text"].get<std::string>().rfind("Hi!", 0), 0u) << message->dump();
+    EXPECT_GT((*message)["screenRect"]["width"].get<double>(), 0.0);
 }
 
 TEST(ScriptProgramTest, ParseErrorsStopTheRunBeforeItStarts) {
