@@ -1,0 +1,54 @@
+#pragma once
+// The six room templates of the house, built in code for scene 1: bedroom, living room, kitchen,
+// studio, library and garden, each with furniture from simple solids, a palette of its own and a
+// small picture for the room panel. Everything goes under the scene's template root, which is
+// never active; the world build copies a template for every room that stands in the house.
+//
+// Orientation, in a room's own axes (x right, y up, z away from the viewer): the house view
+// camera looks at a room from the front right and a little above, that is from +x, -z, +y. So
+// every room is open on its front (-z) and right (+x) sides and has its walls along the back
+// edge (z = +kCellSize/2, "WallBack") and the left edge (x = -kCellSize/2, "WallLeft"). The room's
+// origin is the centre of its floor, whose top is at y = 0 (where characters stand), and nothing
+// reaches past +-kCellSize/2 on x or z, so rooms a cell apart line up without overlapping: a
+// room's right neighbour shows its left wall between the two, a room's front neighbour its back
+// wall. The garden's walls are hedges.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "src/data/ItemsAble.h"
+#include "src/world/ObjectItem.h"
+
+namespace app::assets {
+
+class RoomAssets {
+public:
+    // The side of one cell of the house grid: connection points are HouseBuilder::SquareNeighbours(kCellSize).
+    static constexpr float kCellSize = 4.0f;
+    // Height of the walls above the floor's top.
+    static constexpr float kWallHeight = 2.4f;
+    // Side of every room's picture, in pixels.
+    static constexpr int kSpriteSize = 128;
+
+    // The templates' keys in catalogue order: bedroom, livingroom, kitchen, studio, library, garden.
+    static const std::vector<std::string>& Keys();
+
+    struct Rooms {
+        // One template per key, in the order of Keys().
+        std::vector<Scripts::World::ObjectItem*> templates;
+        // The item catalogue whose room section holds the templates in that order.
+        std::shared_ptr<Scripts::Data::ItemsAble> catalogue;
+    };
+
+    // All six templates under templateRoot, and their catalogue. The same every time it runs.
+    static Rooms BuildRoomTemplates(engine::Transform* templateRoot);
+
+    // One template by key under parent: an object carrying the ObjectItem (key, objectType item,
+    // itemSprite), the floor, the two walls and the furniture as children. nullptr (and a logged
+    // warning) for a key that is not one of Keys().
+    static Scripts::World::ObjectItem* BuildRoomTemplate(std::string_view key, engine::Transform* parent);
+};
+
+}  // namespace app::assets
