@@ -11,7 +11,9 @@
 // origin is the centre of its floor, whose top is at y = 0 (where characters stand), and nothing
 // reaches past +-kCellSize/2 on x or z, so rooms a cell apart line up without overlapping: a
 // room's right neighbour shows its left wall between the two, a room's front neighbour its back
-// wall. The garden's walls are hedges.
+// wall. The garden's walls are hedges. The middle of the floor, around the origin, is kept clear
+// of furniture (only flat rugs and stones lie there), so a character put at the room's position
+// stands in the open.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +31,8 @@ public:
     static constexpr float kCellSize = 4.0f;
     // Height of the walls above the floor's top.
     static constexpr float kWallHeight = 2.4f;
+    // Half the side of the clear square around the origin.
+    static constexpr float kClearHalf = 0.3f;
     // Side of every room's picture, in pixels.
     static constexpr int kSpriteSize = 128;
 

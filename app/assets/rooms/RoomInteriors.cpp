@@ -59,7 +59,7 @@ void RoomInteriors::Bedroom(RoomKit& kit) {
     bed.RoundedBox(1, Vector3(0, 0.53f, 0.66f), Vector3(0.8f, 0.14f, 0.34f), 0.06f, 2);
     bed.RoundedBox(2, Vector3(0, 0.44f, -0.3f), Vector3(1.28f, 0.13f, 1.24f), 0.05f);
     bed.RoundedBox(3, Vector3(0, 0.45f, 0.36f), Vector3(1.28f, 0.12f, 0.16f), 0.05f);
-    kit.Place("Bed", bed.Build("bedroom_Bed"), {wood, linen, blanket, fold}, Vector3(-0.9f, 0, RoomKit::kBackInner - 1.02f));
+    kit.Place("Bed", bed.Build("bedroom_Bed"), {wood, linen, blanket, fold}, Vector3(-1.0f, 0, RoomKit::kBackInner - 1.02f));
 
     PropMeshBuilder stand(2);
     stand.RoundedBox(0, Vector3(0, 0.25f, 0), Vector3(0.5f, 0.5f, 0.44f), 0.03f);
@@ -81,7 +81,7 @@ void RoomInteriors::Bedroom(RoomKit& kit) {
     kit.Place("Rug", Furniture::RoundRug("bedroom_Rug", 0.75f), {rugOuter, rugInner}, Vector3(0.75f, 0, -0.55f));
     kit.Place("Window", Furniture::Window("bedroom_Window", 1.1f, 0.95f), {trim, kGlass}, Vector3(1.05f, 1.0f, RoomKit::kBackInner));
     kit.Place("Picture", Furniture::Picture("bedroom_Picture", 0.6f, 0.42f), {wood, kCanvas, sun, hill},
-              Vector3(-0.9f, 1.55f, RoomKit::kBackInner));
+              Vector3(-1.0f, 1.55f, RoomKit::kBackInner));
     kit.Place("Plant", Furniture::Plant("bedroom_Plant", 0.8f), {pot, leaves}, Vector3(1.6f, 0, 1.5f));
 }
 
@@ -112,15 +112,15 @@ void RoomInteriors::LivingRoom(RoomKit& kit) {
     PropMeshBuilder carpet(2);
     carpet.Box(0, Vector3(0, 0.008f, 0), Vector3(2.2f, 0.016f, 1.5f));
     carpet.Box(1, Vector3(0, 0.018f, 0), Vector3(1.9f, 0.004f, 1.2f));
-    kit.Place("Rug", carpet.Build("livingroom_Rug"), {rug, rugInner}, Vector3(-0.25f, 0, 0.35f));
+    kit.Place("Rug", carpet.Build("livingroom_Rug"), {rug, rugInner}, Vector3(-0.25f, 0, 0.5f));
 
     PropMeshBuilder table(4);
-    table.RoundedBox(0, Vector3(0, 0.4f, 0), Vector3(1.1f, 0.06f, 0.6f), 0.03f);
-    for (float x : {-0.47f, 0.47f})
-        for (float z : {-0.22f, 0.22f}) table.Cylinder(1, Vector3(x, 0, z), Vector3(x, 0.37f, z), 0.03f, 0.025f, 8, false, false);
-    table.Cylinder(2, Vector3(0.25f, 0.43f, 0.05f), Vector3(0.25f, 0.53f, 0.05f), 0.045f, 0.045f, 10, false, true);
-    table.Box(3, Vector3(-0.2f, 0.445f, -0.02f), Vector3(0.3f, 0.03f, 0.22f), Quaternion::Euler(0, 12, 0));
-    kit.Place("CoffeeTable", table.Build("livingroom_CoffeeTable"), {tableWood, feet, mug, sky}, Vector3(-0.25f, 0, 0.2f));
+    table.RoundedBox(0, Vector3(0, 0.4f, 0), Vector3(0.9f, 0.06f, 0.5f), 0.03f);
+    for (float x : {-0.38f, 0.38f})
+        for (float z : {-0.18f, 0.18f}) table.Cylinder(1, Vector3(x, 0, z), Vector3(x, 0.37f, z), 0.03f, 0.025f, 8, false, false);
+    table.Cylinder(2, Vector3(0.2f, 0.43f, 0.04f), Vector3(0.2f, 0.53f, 0.04f), 0.045f, 0.045f, 10, false, true);
+    table.Box(3, Vector3(-0.16f, 0.445f, -0.02f), Vector3(0.28f, 0.03f, 0.2f), Quaternion::Euler(0, 12, 0));
+    kit.Place("CoffeeTable", table.Build("livingroom_CoffeeTable"), {tableWood, feet, mug, sky}, Vector3(-0.3f, 0, 0.62f));
 
     kit.Place("FloorLamp", Furniture::FloorLamp("livingroom_FloorLamp"), {metal, shade}, Vector3(1.45f, 0, 1.45f));
     kit.Place("Plant", Furniture::Plant("livingroom_Plant", 1.0f), {pot, leaves}, Vector3(-1.5f, 0, -1.45f));
@@ -207,10 +207,10 @@ void RoomInteriors::Kitchen(RoomKit& kit) {
     dining.Sphere(2, Vector3(0, 0.8f, 0), Vector3(0.17f, 0.06f, 0.17f), 5, 10);
     dining.Sphere(3, Vector3(-0.05f, 0.85f, 0.03f), Vector3(0.055f, 0.055f, 0.055f), 4, 8);
     dining.Sphere(4, Vector3(0.06f, 0.85f, -0.03f), Vector3(0.055f, 0.055f, 0.055f), 4, 8);
-    kit.Place("Table", dining.Build("kitchen_Table"), {table, leg, bowl, orange, apple}, Vector3(0.75f, 0, -0.65f));
+    kit.Place("Table", dining.Build("kitchen_Table"), {table, leg, bowl, orange, apple}, Vector3(0.85f, 0, -0.75f));
     auto stool = Furniture::Stool("kitchen_Stool", 0.5f);
-    kit.Place("StoolLeft", stool, {seat, leg}, Vector3(0.03f, 0, -0.65f));
-    kit.Place("StoolFront", stool, {seat, leg}, Vector3(0.75f, 0, -1.4f));
+    kit.Place("StoolLeft", stool, {seat, leg}, Vector3(0.13f, 0, -0.75f));
+    kit.Place("StoolFront", stool, {seat, leg}, Vector3(0.85f, 0, -1.5f));
 }
 
 void RoomInteriors::Studio(RoomKit& kit) {
@@ -236,7 +236,7 @@ void RoomInteriors::Studio(RoomKit& kit) {
     easel.Box(3, onCanvas(0, -0.2f, 0.016f), Vector3(0.7f, 0.18f, 0.004f), tilt);
     easel.Cylinder(4, onCanvas(0.18f, 0.14f, 0.018f), onCanvas(0.18f, 0.14f, 0.024f), 0.08f, 0.08f, 12, false, true);
     easel.Cylinder(5, onCanvas(-0.2f, -0.17f, 0.018f), onCanvas(-0.2f, -0.17f, 0.024f), 0.045f, 0.045f, 10, false, true);
-    kit.Place("Easel", easel.Build("studio_Easel"), {wood, white, sky, grass, sun, red}, Vector3(0.55f, 0, 0.55f), -25.0f);
+    kit.Place("Easel", easel.Build("studio_Easel"), {wood, white, sky, grass, sun, red}, Vector3(0.75f, 0, 0.7f), -25.0f);
 
     // The desk is built facing -z and turned to stand along the left wall.
     PropMeshBuilder table(7);
@@ -345,7 +345,7 @@ void RoomInteriors::Library(RoomKit& kit) {
     side.Cylinder(0, Vector3(0, 0, 0), Vector3(0, 0.02f, 0), 0.16f, 0.16f, 12, false, true);
     side.Box(1, Vector3(0, 0.565f, 0), Vector3(0.26f, 0.05f, 0.19f), Quaternion::Euler(0, 10, 0));
     side.Box(2, Vector3(0.01f, 0.61f, 0), Vector3(0.22f, 0.04f, 0.16f), Quaternion::Euler(0, -15, 0));
-    kit.Place("SideTable", side.Build("library_SideTable"), {shelfWood, spines[3], spines[0]}, Vector3(0.25f, 0, -0.55f));
+    kit.Place("SideTable", side.Build("library_SideTable"), {shelfWood, spines[3], spines[0]}, Vector3(0.2f, 0, -0.85f));
 
     PropMeshBuilder globe(3);
     globe.Cylinder(0, Vector3(0, 0, 0), Vector3(0, 0.04f, 0), 0.16f, 0.16f, 12);
@@ -382,12 +382,12 @@ void RoomInteriors::Garden(RoomKit& kit) {
 
     PropMeshBuilder tree(4);
     tree.Cylinder(0, Vector3(0, 0, 0), Vector3(0, 1.25f, 0), 0.13f, 0.08f, 10);
-    tree.Sphere(1, Vector3(0, 1.55f, 0), Vector3(0.6f, 0.55f, 0.6f), 8, 12);
+    tree.Sphere(1, Vector3(0, 1.55f, 0), Vector3(0.55f, 0.55f, 0.55f), 8, 12);
     tree.Sphere(2, Vector3(0.35f, 1.3f, -0.15f), Vector3(0.38f, 0.38f, 0.38f), 6, 10);
-    tree.Sphere(1, Vector3(-0.3f, 1.35f, 0.2f), Vector3(0.4f, 0.4f, 0.4f), 6, 10);
+    tree.Sphere(1, Vector3(-0.3f, 1.35f, 0.1f), Vector3(0.4f, 0.4f, 0.4f), 6, 10);
     for (const Vector3& at : {Vector3(0.25f, 1.45f, -0.5f), Vector3(-0.3f, 1.7f, -0.45f), Vector3(0.58f, 1.2f, -0.3f)})
         tree.Sphere(3, at, Vector3(0.05f, 0.05f, 0.05f), 4, 6);
-    kit.Place("Tree", tree.Build("garden_Tree"), {trunk, leaves, leavesLight, fruit}, Vector3(-0.8f, 0, 0.85f));
+    kit.Place("Tree", tree.Build("garden_Tree"), {trunk, leaves, leavesLight, fruit}, Vector3(-0.8f, 0, 0.95f));
 
     PropMeshBuilder seat(2);
     for (float z : {-0.12f, 0.0f, 0.12f}) seat.Box(0, Vector3(0, 0.45f, z), Vector3(1.3f, 0.04f, 0.1f));

@@ -175,6 +175,12 @@ TEST_F(RoomAssetsTest, PiecesStayInTheirCellWithWallsAtTheBackAndLeft) {
             const Bounds b = InRoom(*room, *renderer);
             EXPECT_LE(b.max.z, backFace + 1e-4f) << room->itemIndex << "/" << renderer->gameObject()->name;
             EXPECT_GE(b.min.x, leftFace - 1e-4f) << room->itemIndex << "/" << renderer->gameObject()->name;
+            // Where a character is put, only flat things lie.
+            const float clear = RoomAssets::kClearHalf;
+            const bool overCentre = b.min.x < clear && b.max.x > -clear && b.min.z < clear && b.max.z > -clear;
+            if (overCentre) {
+                EXPECT_LT(b.max.y, 0.05f) << room->itemIndex << "/" << renderer->gameObject()->name;
+            }
         }
     }
 }
