@@ -132,7 +132,8 @@ public:
             case CommandKind::Key: {
                 if (!Word(command_.key)) return Usage();
                 command_.keyCode = engine::KeyCodeFromName(command_.key);
-                if (command_.keyCode == engine::KeyCode::None) return "'" + command_.key + "' is not a key name (e.g. Return, Escape, A, F5)";
+                if (command_.keyCode == engine::KeyCode::None)
+                    return "'" + command_.key + "' is not a key name (e.g. Return, Escape, A, F5)";
                 return End();
             }
             case CommandKind::ExpectLog:

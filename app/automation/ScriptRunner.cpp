@@ -170,7 +170,7 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command) {
         case CommandKind::Tap:
             return Tap(command);
         case CommandKind::TapAt:
-            return Press(command, static_cast<float>(command.numbers[0]), static_cast<float>(command.numbers[1]));
+            return Press(static_cast<float>(command.numbers[0]), static_cast<float>(command.numbers[1]));
         case CommandKind::Drag:
             return Drag(command);
         case CommandKind::Pinch:
@@ -217,23 +217,24 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command) {
 }
 
 ScriptRunner::Progress ScriptRunner::Tap(const ScriptCommand& command) {
-    if (calls_ > 0) return Press(command, 0, 0);
+    // The point only matters for the press; later frames release where the pointer is.
+    if (calls_ > 0) return Press(0, 0);
     engine::Scene* scene = ActiveScene();
     if (!scene) return Fail(command, "no scene is loaded");
     std::string why;
     engine::GameObject* object = ScenePath::Resolve(*scene, command.path, &why);
     if (!object) return Fail(command, why);
-    if (!object->activeInHierarchy()) return Fail(command, object->Path() + " is inactive (activeSelf " + (object->activeSelf() ? "true" : "false") + ")");
+    if (!object->activeInHierarchy())
+        return Fail(command, object->Path() + " is inactive (activeSelf " + (object->activeSelf() ? "true" : "false") + ")");
     // Rectangles settle at the end of each frame; a change made between frames (a hook call)
     // must be laid out before its position is read.
     engine::Canvas::UpdateAll();
     const auto point = ObjectProbe::TapPoint(*object, &why);
     if (!point) return Fail(command, why);
-    return Press(command, point->x, point->y);
+    return Press(point->x, point->y);
 }
 
-// Pointer down this frame, up the next, and done once the frame with the release ran.
-ScriptRunner::Progress ScriptRunner::Press(const ScriptCommand&, float x, float y) {
+ScriptRunner::Progress ScriptRunner::Press(float x, float y) {
     if (calls_ == 0) {
         engine::Input::InjectMouseMove({x, y});
         engine::Input::InjectMouseButton(kMouseButton, true);

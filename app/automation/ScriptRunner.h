@@ -59,7 +59,8 @@ private:
     Progress Run(const ScriptCommand& command);
     Progress Fail(const ScriptCommand& command, std::string message);
     Progress Tap(const ScriptCommand& command);
-    Progress Press(const ScriptCommand& command, float x, float y);
+    // Pointer down at the point this frame, up the next; done once the release frame ran.
+    Progress Press(float x, float y);
     Progress Drag(const ScriptCommand& command);
     Progress Pinch(const ScriptCommand& command);
     Progress ExpectText(const ScriptCommand& command);
