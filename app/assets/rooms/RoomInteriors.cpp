@@ -256,6 +256,18 @@ void RoomInteriors::Studio(RoomKit& kit) {
               Vector3(RoomKit::kLeftInner + 0.32f, 0, -0.1f), -90.0f);
     kit.Place("Stool", Furniture::Stool("studio_Stool", 0.5f), {blue, leg}, Vector3(-0.95f, 0, -0.1f));
 
+    // Above the desk, a shelf of paint pots, like the desk built facing -z and turned to the wall.
+    PropMeshBuilder pots(5);
+    pots.Box(0, Vector3(0, 0, -0.1f), Vector3(1.1f, 0.04f, 0.2f));
+    const std::array<float, 4> potX = {-0.38f, -0.14f, 0.1f, 0.34f};
+    for (int i = 0; i < 4; ++i) {
+        const float x = potX[static_cast<std::size_t>(i)];
+        const float height = 0.1f + 0.03f * static_cast<float>(i % 2);
+        pots.Cylinder(1 + i, Vector3(x, 0.02f, -0.1f), Vector3(x, 0.02f + height, -0.1f), 0.06f, 0.06f, 10);
+    }
+    kit.Place("PaintShelf", pots.Build("studio_PaintShelf"), {wood, red, sun, blue, grass},
+              Vector3(RoomKit::kLeftInner, 1.45f, -0.1f), -90.0f);
+
     // Finished canvases lean against the back wall, their tops touching it.
     PropMeshBuilder stack(3);
     const float lean = 12.0f;

@@ -14,7 +14,8 @@ public:
     static void LivingRoom(RoomKit& kit);
     // A tiled floor, counter with sink and stove, fridge, shelf of jars, table with stools.
     static void Kitchen(RoomKit& kit);
-    // An easel with a painting, desk with paints, stool, leaning canvases, splash rug, plant.
+    // An easel with a painting, desk with paints, shelf of paint pots, stool, leaning canvases,
+    // splash rug, window and plant.
     static void Studio(RoomKit& kit);
     // Bookshelves full of coloured spines, reading chair with lamp, side table, globe, rug.
     static void Library(RoomKit& kit);
