@@ -1,0 +1,64 @@
+#include "app/scenes/GameVoice.h"
+
+#include "app/ProgramVoice.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "src/voice/NPCVoice.h"
+#include "src/voice/SynthesizeClip.h"
+#include "src/voice/TTSWebRequest.h"
+
+namespace app {
+namespace {
+
+using ClipPtr = std::shared_ptr<engine::AudioClip>;
+
+// The lines carry rich-text tags for the bubble; the voice should not read them out.
+std::string WithoutMarkup(const std::string& text) {
+    std::string spoken;
+    bool inTag = false;
+    for (char c : text) {
+        if (c == '<') {
+            inTag = true;
+        } else if (c == '>' && inTag) {
+            inTag = false;
+        } else if (!inTag) {
+            spoken += c;
+        }
+    }
+    return spoken;
+}
+
+void SpeakLines(engine::Behaviour* owner, const std::vector<std::string>& lines, std::vector<ClipPtr>* clips,
+                const std::string& model) {
+    auto speech = Scripts::NPC::NPCVoice::CurrentEngine();
+    if (!speech) {
+        engine::Log("voice: no speech engine is running; ready-made lines keep their silent clips");
+        return;
+    }
+    engine::Ref<engine::Behaviour> alive = owner;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Scripts::Voice::SynthesizeClip(speech, model, WithoutMarkup(lines[i]))
+            .Then([alive, clips, i](const engine::TaskResult<ClipPtr>& result) {
+                if (!result.Succeeded()) {
+                    engine::LogWarning("voice: line " + std::to_string(i + 1) + " keeps its silent clip: " + result.error);
+                    return;
+                }
+                if (!alive) return;  // the scene was left before the voice was ready
+                if (clips->size() <= i) clips->resize(i + 1);
+                (*clips)[i] = *result.value;
+            });
+    }
+}
+
+}  // namespace
+
+void BuildGameVoice(engine::Behaviour* owner, const std::vector<std::string>& lines, std::vector<ClipPtr>* clips) {
+    const std::string model = ProgramVoice::ModelKey();
+    engine::GameObject* voice = engine::GameObject::Create("Voice");
+    voice->AddComponent<Scripts::NPC::NPCVoice>()->voiceModelKeys = {model};
+    voice->AddComponent<Scripts::Voice::TTSWebRequest>();
+    if (owner && clips) SpeakLines(owner, lines, clips, model);
+}
+
+}  // namespace app
