@@ -38,7 +38,8 @@ using Scripts::UI::PanelQuest;
 // Scene 1 as the program builds it, headless, with input injected the way the backends do.
 class GameSceneTest : public testing_support::EngineTest {
 protected:
-    GameSceneTest() : store(engine::SettingsStore::Open(dataDir())), backend(app()) {
+    GameSceneTest()
+        : store(engine::SettingsStore::Open(dataDir())), backend(std::make_unique<engine::HeadlessBackend>(app())) {
         engine::Screen::Reset();
         engine::SettingsStore::SetCurrent(store.get());
         platform::device::Haptics::SetCurrent(&haptics);
@@ -47,6 +48,8 @@ protected:
         Step();
     }
     void TearDown() override {
+        // The backend's input step belongs to the application, so it goes first.
+        backend.reset();
         EngineTest::TearDown();
         platform::device::Haptics::SetCurrent(nullptr);
         engine::SettingsStore::SetCurrent(nullptr);
@@ -76,7 +79,7 @@ protected:
     }
 
     std::unique_ptr<engine::SettingsStore> store;
-    engine::HeadlessBackend backend;
+    std::unique_ptr<engine::HeadlessBackend> backend;
     platform::device::CountingHaptics haptics;
 };
 
