@@ -11,6 +11,7 @@
 
 #include "app/assets/characters/CharacterAssets.h"
 #include "app/scenes/GameHooks.h"
+#include "app/scenes/GameVoice.h"
 #include "app/scenes/Scenes.h"
 #include "app/scenes/UiKit.h"
 #include "engine/audio/AudioClip.h"
@@ -375,6 +376,9 @@ void BuildGameScene(engine::Scene&) {
     Transform* root = canvasObject->transform();
     GameObject* gameMenu = BuildGameMenu(ui, root);
     GameObject* startMenu = BuildStartMenu(ui, root, menu);
+    // The voice managers; the greeting is spoken with the game's voice once its clips are made.
+    auto* greeting = startMenu->GetComponent<Scripts::UI::StartMenu>();
+    BuildGameVoice(greeting, greeting->speakTexts, &greeting->speakClip);
     CharacterCreator* creator = BuildCreator(ui, root, catalogue);
     PanelScale* signin = BuildSignin(ui, root);
     BuildQuestion(ui, root);

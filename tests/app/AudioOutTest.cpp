@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// Runs the real program headless in real time (so the speech thread keeps pace with the game).
+int RunGame(const std::string& args) {
+    const std::string cmd = std::string(CH_GAME_BINARY) + " --headless " + args + " >/dev/null 2>&1";
+    const int raw = std::system(cmd.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+float Peak(const engine::AudioClip& clip, float from, float to) {
+    float peak = 0;
+    const int end = std::min(clip.samples(), static_cast<int>(to * static_cast<float>(clip.frequency())));
+    for (int i = static_cast<int>(from * static_cast<float>(clip.frequency())); i < end; ++i)
+        peak = std::max(peak, std::fabs(clip.Sample(i, 0)));
+    return peak;
+}
+
+TEST(AudioOutTest, AHeadlessRunWritesTheSpokenGreetingToTheWavFile) {
+    testing_support::TempDir dir;
+    const auto wav = dir.Path() / "run.wav";
+    ASSERT_EQ(RunGame("--seconds 3 --data-dir " + dir.Str() + " --audio-out " + wav.string()), 0);
+
+    std::string error;
+    const auto clip = engine::AudioClip::FromWav(ReadFile(wav), "run", &error);
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_EQ(clip->frequency(), 48000);
+    EXPECT_EQ(clip->channels(), 2);
+    // Everything the mixer played over the run, frame for frame.
+    EXPECT_NEAR(clip->length(), 3.0f, 0.25f);
+    // The start menu waits a second before its first line, then the character speaks it.
+    EXPECT_EQ(Peak(*clip, 0.0f, 0.9f), 0.0f);
+    EXPECT_GT(Peak(*clip, 1.0f, 3.0f), 0.1f) << "the greeting is heard";
+}
+
+TEST(AudioOutTest, AFileThatCannotBeWrittenIsLoggedAndTheRunGoesOn) {
+    testing_support::TempDir dir;
+    const auto wav = dir.Path() / "no-such-folder" / "run.wav";
+    EXPECT_EQ(RunGame("--fast --frames 30 --data-dir " + dir.Str() + " --audio-out " + wav.string()), 0);
+    EXPECT_FALSE(std::filesystem::exists(wav));
+    EXPECT_NE(ReadFile(dir.Path() / "companion-house.log").find(wav.string()), std::string::npos)
+        << "the log names the file that could not be written";
+}
+
+}  // namespace
