@@ -10,6 +10,7 @@
 #include "engine/backend/sdl/GlTextureCache.h"
 #include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/backend/sdl/SdlInput.h"
+#include "engine/backend/sdl/SystemLeakScope.h"
 #include "engine/backend/sdl/UiRenderer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -89,7 +90,11 @@ void SdlBackend::PollEvents() {
     // Frame time rather than the wall clock, so the pinch's idle end counts frames the game saw.
     const double now = Time::unscaledTime();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    auto poll = [&event] {
+        const SystemLeakScope systemAllocations;
+        return SDL_PollEvent(&event) != 0;
+    };
+    while (poll()) {
         if (event.type == SDL_WINDOWEVENT && event.window.windowID != window_->id()) continue;
         input_->Handle(event, now);
     }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/backend/sdl/GlFunctions.h"
+#include "engine/backend/sdl/SystemLeakScope.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ bool Fail(std::string* error, const std::string& why) {
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const SdlWindowOptions& options, std::string* error) {
     std::unique_ptr<SdlWindow> window(new SdlWindow());
+    const SystemLeakScope systemAllocations;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Fail(error, std::string("SDL video could not start: ") + SDL_GetError());
         return nullptr;
@@ -58,6 +60,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const SdlWindowOptions& options, st
         Fail(error, std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
         return nullptr;
     }
+    SystemLeakScope::KeepDriversLoaded();
     std::string why;
     if (!GlFunctions::Load(&why)) {
         Fail(error, why);
@@ -75,6 +78,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const SdlWindowOptions& options, st
 }
 
 SdlWindow::~SdlWindow() {
+    const SystemLeakScope systemAllocations;
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

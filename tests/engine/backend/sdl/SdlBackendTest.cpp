@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
+#include "engine/backend/sdl/SystemLeakScope.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -115,7 +117,10 @@ TEST_F(SdlBackendTest, ScreenFollowsTheDrawableAndTheFrameIsReadBackAtThatSize) 
     EXPECT_EQ(frame.width(), kWidth);
     EXPECT_EQ(frame.height(), kHeight);
 
-    SDL_SetWindowSize(backend->window().handle(), 300, 200);
+    {
+        const SystemLeakScope sdlQueue;
+        SDL_SetWindowSize(backend->window().handle(), 300, 200);
+    }
     frame = Frame();
     int width = 0, height = 0;
     backend->window().DrawableSize(width, height);
@@ -279,7 +284,10 @@ TEST_F(SdlBackendTest, ScreenshotIsAPngOfTheLastFrame) {
 TEST_F(SdlBackendTest, WindowClosingQuitsTheApplication) {
     SDL_Event event{};
     event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
+    {
+        const SystemLeakScope sdlQueue;
+        SDL_PushEvent(&event);
+    }
     Step();
     EXPECT_TRUE(app().quitRequested());
 }

@@ -7,6 +7,7 @@
 
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlKeyMap.h"
+#include "engine/backend/sdl/SystemLeakScope.h"
 #include "engine/input/Input.h"
 #include "tests/support/EngineFixture.h"
 
@@ -37,7 +38,10 @@ protected:
         testing_support::EngineTest::TearDown();
     }
 
-    static void Push(SDL_Event event) { SDL_PushEvent(&event); }
+    static void Push(SDL_Event event) {
+        const SystemLeakScope sdlQueue;
+        SDL_PushEvent(&event);
+    }
     static SDL_Event Motion(int x, int y, Uint32 which = 0) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
