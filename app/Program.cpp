@@ -109,6 +109,7 @@ int Main(int argc, const char* const* argv) {
         if (!pullAudio) pushedAudio = std::make_unique<engine::NullAudioOutput>();
         if (cl.audioOut) pushedAudio = std::make_unique<engine::WavFileAudioOutput>(*cl.audioOut, std::move(pushedAudio));
         engine::AudioSystem audio(application, std::move(pushedAudio));
+        if (cl.audioOut && !headless) engine::Log("audio: the mix goes to " + *cl.audioOut + ", not to the sound card");
 #ifdef CH_HAVE_WINDOW
         std::unique_ptr<engine::SdlAudioDevice> audioDevice;
         if (pullAudio) {

@@ -15,8 +15,8 @@
 namespace {
 
 // Runs the real program headless in real time (so the speech thread keeps pace with the game).
-int RunGame(const std::string& args) {
-    const std::string cmd = std::string(CH_GAME_BINARY) + " --headless " + args + " >/dev/null 2>&1";
+int RunGame(const std::string& args, const std::string& environment = {}) {
+    const std::string cmd = environment + " " + std::string(CH_GAME_BINARY) + " --headless " + args + " >/dev/null 2>&1";
     const int raw = std::system(cmd.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -58,6 +58,36 @@ TEST(AudioOutTest, AFileThatCannotBeWrittenIsLoggedAndTheRunGoesOn) {
     EXPECT_FALSE(std::filesystem::exists(wav));
     EXPECT_NE(ReadFile(dir.Path() / "companion-house.log").find(wav.string()), std::string::npos)
         << "the log names the file that could not be written";
+}
+
+struct VoiceModelSetting {
+    const char* label;
+    const char* config;       // --config file contents, or null for none
+    const char* environment;  // prefix of the command line
+};
+
+TEST(AudioOutTest, AConfiguredVoiceModelThatIsNotPackedIsReportedAndNothingIsSpoken) {
+    const VoiceModelSetting cases[] = {
+        {"config file", R"({"voiceModel": "voices/nobody"})", ""},
+        {"environment over config", R"({"voiceModel": "voices/en-male-1"})", "COMPANION_VOICE_MODEL=voices/nobody"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testing_support::TempDir dir;
+        const auto config = dir.Path() / "config.json";
+        std::ofstream(config) << c.config;
+        const auto wav = dir.Path() / "run.wav";
+        ASSERT_EQ(RunGame("--seconds 2 --data-dir " + dir.Str() + " --config " + config.string() + " --audio-out " +
+                              wav.string(),
+                          c.environment),
+                  0);
+        const std::string log = ReadFile(dir.Path() / "companion-house.log");
+        EXPECT_NE(log.find("\"voices/nobody\""), std::string::npos) << log;
+        EXPECT_NE(log.find("not packed with the game"), std::string::npos) << log;
+        const auto clip = engine::AudioClip::FromWav(ReadFile(wav), "run");
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(Peak(*clip, 0.0f, clip->length()), 0.0f) << "no other voice stands in";
+    }
 }
 
 }  // namespace
