@@ -2,14 +2,13 @@
 // and the main camera that follows them, and the interface (start menu, game menu, character
 // creator, sign-in panel, question panel). Every object a component field points at carries the
 // field's name, so scripts and tests find it by that name.
-#include <cmath>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/assets/characters/CharacterAssets.h"
+#include "app/assets/rooms/RoomAssets.h"
 #include "app/scenes/GameHooks.h"
 #include "app/scenes/GameVoice.h"
 #include "app/scenes/Scenes.h"
@@ -21,10 +20,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/Light.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -67,11 +62,8 @@ using ButtonStyle = UiKit::ButtonStyle;
 
 namespace {
 
-constexpr float kCellSize = 4.0f;
-constexpr float kWallHeight = 2.4f;
-
-// The greeting of the start menu. The clips are short stretches of silence for now: the voice
-// work replaces them with the spoken lines (same count, same order).
+// The greeting of the start menu. Its clips start as short stretches of silence; the scene's voice
+// replaces each with its spoken line once that is synthesised (same count, same order).
 const std::vector<std::string>& GreetingLines() {
     static const std::vector<std::string> lines = {
         "Hi! I'm so glad you're here.",
@@ -84,57 +76,6 @@ const std::vector<std::string>& GreetingLines() {
 std::shared_ptr<engine::AudioClip> SilentClip(const std::string& name, float seconds) {
     constexpr int kRate = 22050;
     return engine::AudioClip::FromSamples(name, std::vector<float>(static_cast<size_t>(seconds * kRate)), 1, kRate);
-}
-
-// An axis-aligned box mesh centred on the origin, four vertices per face so each face is flat.
-std::shared_ptr<engine::Mesh> BoxMesh(const std::string& name, const Vector3& size) {
-    const Vector3 h = size * 0.5f;
-    const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    std::vector<Vector3> vertices;
-    std::vector<Vector3> vertexNormals;
-    std::vector<Vector2> uv;
-    std::vector<std::uint32_t> triangles;
-    for (const Vector3& n : normals) {
-        // Two axes across the face; the renderer draws both sides, so their handedness is free.
-        const Vector3 u = std::abs(n.y) > 0.5f ? Vector3(1, 0, 0) : Vector3::Cross(Vector3::up, n);
-        const Vector3 v = Vector3::Cross(n, u);
-        const auto base = static_cast<std::uint32_t>(vertices.size());
-        const Vector2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (const Vector2& c : corners) {
-            const Vector3 p = n + u * c.x + v * c.y;
-            vertices.emplace_back(p.x * h.x, p.y * h.y, p.z * h.z);
-            vertexNormals.push_back(n);
-            uv.emplace_back((c.x + 1) * 0.5f, (c.y + 1) * 0.5f);
-        }
-        for (std::uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) triangles.push_back(base + i);
-    }
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->name = name;
-    mesh->SetVertices(std::move(vertices));
-    mesh->SetNormals(std::move(vertexNormals));
-    mesh->SetUVs(std::move(uv));
-    mesh->SetTriangles(std::move(triangles), 0);
-    return mesh;
-}
-
-void AddBox(const std::string& name, Transform* parent, const Vector3& centre, const Vector3& size, const Color& color) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform()->SetLocalPosition(centre);
-    go->AddComponent<engine::MeshFilter>()->sharedMesh = BoxMesh(name, size);
-    go->AddComponent<engine::MeshRenderer>()->SetSharedMaterials(
-        {std::make_shared<engine::Material>(name, color, "Toon")});
-}
-
-// The first room of a new house: a floor and the two walls at the back and on the left, open
-// towards the house camera (front right). The styled room templates replace it in the catalogue.
-Scripts::World::ObjectItem* BuildFirstRoomTemplate(Transform* templates) {
-    auto* room = HouseBuilder::BuildRoomTemplate("Room", "room", templates);
-    Transform* t = room->transform();
-    const float half = kCellSize * 0.5f;
-    AddBox("Floor", t, {0, -0.05f, 0}, {kCellSize, 0.1f, kCellSize}, Color(0.86f, 0.78f, 0.66f));
-    AddBox("WallBack", t, {0, kWallHeight * 0.5f, half - 0.05f}, {kCellSize, kWallHeight, 0.1f}, Color(0.93f, 0.90f, 0.84f));
-    AddBox("WallLeft", t, {-half + 0.05f, kWallHeight * 0.5f, 0}, {0.1f, kWallHeight, kCellSize}, Color(0.90f, 0.87f, 0.80f));
-    return room;
 }
 
 engine::VirtualCamera* AddView(const std::string& name, Transform* parent, const Vector3& position,
@@ -313,14 +254,16 @@ void BuildGameScene(engine::Scene&) {
     auto* characterPrefab = characterTemplate->GetComponent<PlayerCustomize>();
     // Every character speaks through the voice source its pitch is set on.
     Scripts::Voice::TextToVoice::AddTo(characterPrefab);
-    Scripts::World::ObjectItem* roomTemplate = BuildFirstRoomTemplate(templates->transform());
+    // The six styled rooms; a new house starts with the living room.
+    const assets::RoomAssets::Rooms rooms = assets::RoomAssets::BuildRoomTemplates(templates->transform());
+    Scripts::World::ObjectItem* roomTemplate = rooms.templates[1];
 
     // The keeper, its house and the start menu's character, which lives in the first room and is
     // the one shown (so the start menu and the first save find it).
     GameObject* gameRoot = GameObject::Create("Game");
     auto* keeper = gameRoot->AddComponent<PlayerGame>();
     auto* network = gameRoot->AddComponent<Scripts::Network::GameNetwork>();
-    HouseBuilder::House house = HouseBuilder::BuildHouse(gameRoot->transform(), HouseBuilder::SquareNeighbours(kCellSize));
+    HouseBuilder::House house = HouseBuilder::BuildHouse(gameRoot->transform(), HouseBuilder::SquareNeighbours(assets::RoomAssets::kCellSize));
     Scripts::World::ObjectItem* firstRoom = HouseBuilder::PlaceRoom(*roomTemplate, house.roomParent, Vector3::zero);
     GameObject* players = GameObject::Create("Players", gameRoot->transform());
     PlayerCustomize* model = engine::Instantiate(characterPrefab, players->transform());
@@ -330,7 +273,7 @@ void BuildGameScene(engine::Scene&) {
     model->transform()->SetPositionAndRotation({0, 0, -0.4f}, Quaternion::Euler(0, 165, 0));
     model->roomObject = firstRoom->gameObject();
     model->isActive = true;
-    keeper->itemsAble = HouseBuilder::Catalogue({roomTemplate});
+    keeper->itemsAble = rooms.catalogue;
     keeper->worldBuild = house.worldBuild;
     keeper->playerTransform = players->transform();
     keeper->basePlayerPrefab = characterPrefab;

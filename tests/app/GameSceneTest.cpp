@@ -25,6 +25,8 @@
 #include "src/game/PanelQuest.h"
 #include "src/game/PlayerGame.h"
 #include "src/game/StartMenu.h"
+#include "src/world/ObjectItem.h"
+#include "src/world/WorldBuild.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -167,6 +169,24 @@ TEST_F(GameSceneTest, TheMainCameraBlendsToTheViewMadeActive) {
     StepSeconds(1.1f);
     EXPECT_LT(Vector3::Distance(camera->transform()->position(), house->transform()->position()), 1e-4f);
     EXPECT_FLOAT_EQ(camera->fieldOfView, house->fieldOfView);
+}
+
+TEST_F(GameSceneTest, ANewHouseIsTheLivingRoomWithAllSixRoomsToBuild) {
+    auto* keeper = Scripts::Player::PlayerGame::instance.get();
+    ASSERT_TRUE(keeper && keeper->itemsAble && keeper->worldBuild);
+    std::vector<std::string> keys;
+    for (const auto& item : keeper->itemsAble->items) {
+        ASSERT_TRUE(item);
+        keys.push_back(item->GetComponent<Scripts::World::ObjectItem>()->itemIndex);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"bedroom", "livingroom", "kitchen", "studio", "library", "garden"}));
+
+    engine::Transform* rooms = keeper->worldBuild->roomParent.get();
+    ASSERT_TRUE(rooms);
+    ASSERT_EQ(rooms->childCount(), 1);
+    engine::GameObject* first = rooms->GetChild(0)->gameObject();
+    EXPECT_EQ(first->GetComponent<Scripts::World::ObjectItem>()->itemIndex, "livingroom");
+    EXPECT_EQ(MenuGame::instance->playerCustomize->roomObject.get(), first) << "the start menu's character lives there";
 }
 
 }  // namespace
