@@ -3,9 +3,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,13 +34,47 @@ engine::Texture2D ReadPng(const std::filesystem::path& path) {
     return image;
 }
 
-TEST(WindowRunTest, ScreenshotAfterTheLastFrameHasTheWindowsSize) {
+// What a screenshot of a drawn scene has and a blank or one-colour frame lacks.
+struct PixelStats {
+    int colours = 0;          // distinct colours at 5 bits a channel
+    float largestShare = 0;   // the commonest of those colours' share of the pixels
+    float lumaDeviation = 0;  // standard deviation of the brightness, 0..1
+};
+
+PixelStats Measure(const engine::Texture2D& image) {
+    std::map<int, int> counts;
+    double sum = 0, squares = 0;
+    const auto pixels = image.GetPixels32();
+    for (const auto& p : pixels) {
+        ++counts[(p.r >> 3) << 10 | (p.g >> 3) << 5 | (p.b >> 3)];
+        const double luma = (0.299 * p.r + 0.587 * p.g + 0.114 * p.b) / 255.0;
+        sum += luma;
+        squares += luma * luma;
+    }
+    PixelStats stats;
+    if (pixels.empty()) return stats;
+    stats.colours = static_cast<int>(counts.size());
+    int largest = 0;
+    for (const auto& [colour, count] : counts) largest = std::max(largest, count);
+    const double n = static_cast<double>(pixels.size());
+    stats.largestShare = static_cast<float>(largest / n);
+    stats.lumaDeviation = static_cast<float>(std::sqrt(std::max(0.0, squares / n - (sum / n) * (sum / n))));
+    return stats;
+}
+
+TEST(WindowRunTest, ScreenshotAfterTheLastFrameShowsTheSceneAtTheWindowsSize) {
     testing_support::TempDir dir;
     const auto shot = dir.Path() / "start.png";
     ASSERT_EQ(RunOffscreen("--frames 30 --screenshot " + shot.string() + " --data-dir " + dir.Str()), 0);
     engine::Texture2D image = ReadPng(shot);
     EXPECT_EQ(image.width(), 540);
     EXPECT_EQ(image.height(), 960);
+    // The room, the character and the start menu: many colours, none covering most of the
+    // frame, light and dark parts.
+    const PixelStats stats = Measure(image);
+    EXPECT_GT(stats.colours, 200);
+    EXPECT_LT(stats.largestShare, 0.5f);
+    EXPECT_GT(stats.lumaDeviation, 0.08f);
 
     ASSERT_EQ(RunOffscreen("--frames 5 --window 300x400 --screenshot " + shot.string() + " --data-dir " + dir.Str()), 0);
     image = ReadPng(shot);
