@@ -8,6 +8,11 @@
 // and GL calls. The software rasteriser's own work is flushed outside the timed part, so the
 // figure is what the game's thread spends per frame. BM_RenderFrameFinished includes waiting for
 // the finished picture, which on llvmpipe is the software rasteriser, not the game.
+//
+// On llvmpipe the software driver shades vertices on the calling thread, so even the submit
+// figure is mostly the driver (about 20 ms here). GALLIUM_NOOP=1 swaps in Mesa's no-op driver,
+// which keeps the GL front end but draws nothing: what is left is the game's own work plus the
+// GL calls' bookkeeping, the figure a hardware driver comes close to (about 0.5 ms here).
 #include <cmath>
 #include <cstdlib>
 #include <memory>
