@@ -1,10 +1,12 @@
 #include "app/scenes/GameHooks.h"
 
+#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "app/automation/Hooks.h"
 #include "engine/core/Log.h"
+#include "src/game/MenuGame.h"
 #include "src/game/PanelQuest.h"
 
 namespace app {
@@ -17,8 +19,23 @@ void GameHooks::Awake() {
         quest->SetNewQuest(text, true, "Yes").AddListener([] { engine::Log(kConfirmedLine); });
         return {};
     });
+    automation::RegisterHook(kCameraView, [](std::string_view argument) -> std::string {
+        Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
+        if (!menu || !menu->cameraParent) return "the scene has no camera views";
+        const int count = menu->cameraParent->childCount();
+        int index = -1;
+        const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), index);
+        if (error != std::errc() || end != argument.data() + argument.size() || index < 0 || index >= count)
+            return "camera-view wants a view number from 0 to " + std::to_string(count - 1) + ", not \"" +
+                   std::string(argument) + "\"";
+        menu->SetActiveCamera(index);
+        return {};
+    });
 }
 
-void GameHooks::OnDestroy() { automation::UnregisterHook(kQuestionPanel); }
+void GameHooks::OnDestroy() {
+    automation::UnregisterHook(kQuestionPanel);
+    automation::UnregisterHook(kCameraView);
+}
 
 }  // namespace app

@@ -161,7 +161,11 @@ TEST_F(GameSceneTest, TheMainCameraBlendsToTheViewMadeActive) {
     const auto* house = MenuGame::instance->cameraParent->GetChild(1)->gameObject()->GetComponent<engine::VirtualCamera>();
     EXPECT_LT(Vector3::Distance(camera->transform()->position(), closeUp), 1e-4f);
 
-    MenuGame::instance->SetActiveCamera(1);
+    // Scripts switch views through the scene's hook; a view that is not there changes nothing.
+    for (const char* wrong : {"3", "-1", "one", "1x", ""})
+        EXPECT_NE(app::automation::CallHook(app::GameHooks::kCameraView, wrong), "") << wrong;
+    EXPECT_EQ(MenuGame::instance->activeCameraIndex, 0);
+    ASSERT_EQ(app::automation::CallHook(app::GameHooks::kCameraView, "1"), "");
     StepSeconds(1.0f);
     const Vector3 midway = camera->transform()->position();
     EXPECT_GT(Vector3::Distance(midway, closeUp), 0.5f);
