@@ -27,7 +27,7 @@
 #include "src/game/StartMenu.h"
 #include "src/world/ObjectItem.h"
 #include "src/world/WorldBuild.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/app/GameSceneFixture.h"
 
 namespace {
 
@@ -38,25 +38,10 @@ using Scripts::UI::MenuGame;
 using Scripts::UI::PanelQuest;
 
 // Scene 1 as the program builds it, headless, with input injected the way the backends do.
-class GameSceneTest : public testing_support::EngineTest {
+class GameSceneTest : public testing_support::GameSceneFixture {
 protected:
-    GameSceneTest()
-        : store(engine::SettingsStore::Open(dataDir())), backend(std::make_unique<engine::HeadlessBackend>(app())) {
-        engine::Screen::Reset();
-        engine::SettingsStore::SetCurrent(store.get());
-        platform::device::Haptics::SetCurrent(&haptics);
-        app::RegisterScenes(app().scenes());
-        EXPECT_TRUE(app().scenes().LoadSceneImmediate(1));
-        Step();
-    }
-    void TearDown() override {
-        // The backend's input step belongs to the application, so it goes first.
-        backend.reset();
-        EngineTest::TearDown();
-        platform::device::Haptics::SetCurrent(nullptr);
-        engine::SettingsStore::SetCurrent(nullptr);
-        engine::Screen::Reset();
-    }
+    GameSceneTest() : backend(std::make_unique<engine::HeadlessBackend>(app())) { EXPECT_TRUE(LoadGameScene()); }
+    void ReleaseBackend() override { backend.reset(); }
 
     // The first object of the name, hidden ones included.
     static GameObject* Named(const std::string& name) {
@@ -80,9 +65,7 @@ protected:
         Step();
     }
 
-    std::unique_ptr<engine::SettingsStore> store;
     std::unique_ptr<engine::HeadlessBackend> backend;
-    platform::device::CountingHaptics haptics;
 };
 
 TEST_F(GameSceneTest, BuildsWithEveryReferenceNamedAfterItsFieldAndStartsOnTheStartMenu) {

@@ -12,21 +12,15 @@
 
 #include "app/automation/Hooks.h"
 #include "app/scenes/GameHooks.h"
-#include "app/scenes/Scenes.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SystemLeakScope.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
-#include "engine/render/Screen.h"
-#include "engine/storage/SettingsStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "platform/device/CountingHaptics.h"
-#include "platform/device/Haptics.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PanelQuest.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/app/GameSceneFixture.h"
 
 namespace {
 
@@ -40,10 +34,9 @@ using Scripts::UI::PanelQuest;
 constexpr int kWidth = 270;
 constexpr int kHeight = 480;
 
-class GameWindowTest : public testing_support::EngineTest {
+class GameWindowTest : public testing_support::GameSceneFixture {
 protected:
     void SetUp() override {
-        engine::Screen::Reset();
         engine::SdlWindowOptions options;
         options.width = kWidth;
         options.height = kHeight;
@@ -53,20 +46,9 @@ protected:
         backend = engine::SdlBackend::Create(app(), options, &error);
         if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context could be created here: " << error;
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        store = engine::SettingsStore::Open(dataDir());
-        engine::SettingsStore::SetCurrent(store.get());
-        platform::device::Haptics::SetCurrent(&haptics);
-        app::RegisterScenes(app().scenes());
-        ASSERT_TRUE(app().scenes().LoadSceneImmediate(1));
-        Step();
+        ASSERT_TRUE(LoadGameScene());
     }
-    void TearDown() override {
-        backend.reset();
-        EngineTest::TearDown();
-        platform::device::Haptics::SetCurrent(nullptr);
-        engine::SettingsStore::SetCurrent(nullptr);
-        engine::Screen::Reset();
-    }
+    void ReleaseBackend() override { backend.reset(); }
 
     static void Push(SDL_Event event) {
         const engine::SystemLeakScope sdlQueue;
@@ -129,8 +111,6 @@ protected:
     }
 
     std::unique_ptr<engine::SdlBackend> backend;
-    std::unique_ptr<engine::SettingsStore> store;
-    platform::device::CountingHaptics haptics;
 };
 
 TEST_F(GameWindowTest, AClickOnOkInTheWindowClosesTheQuestionPanel) {
