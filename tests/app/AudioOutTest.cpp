@@ -1,29 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "tests/app/GameProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
+using testing_support::ReadFile;
+
 // Runs the real program headless in real time (so the speech thread keeps pace with the game).
 int RunGame(const std::string& args, const std::string& environment = {}) {
-    const std::string cmd = environment + " " + std::string(CH_GAME_BINARY) + " --headless " + args + " >/dev/null 2>&1";
-    const int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return testing_support::RunGame("--headless " + args, testing_support::Capture::Nothing, environment).status;
 }
 
 float Peak(const engine::AudioClip& clip, float from, float to) {

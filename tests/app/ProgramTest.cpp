@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -11,29 +7,14 @@
 #include "app/scenes/Scenes.h"
 #include "engine/core/SceneManager.h"
 #include "src/data/UserDataJson.h"
+#include "tests/app/GameProcess.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-struct ProcessResult {
-    int status;
-    std::string out;
-};
-
-// Runs the real program with a shell command line, capturing standard output.
-ProcessResult RunGame(const std::string& args) {
-    const std::string cmd = std::string(CH_GAME_BINARY) + " " + args + " 2>/dev/null";
-    ProcessResult run{-1, ""};
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
+using testing_support::GameRun;
+using testing_support::RunGame;
 
 TEST(ProgramTest, HeadlessRunStopsCleanlyAfterItsLimit) {
     testing_support::TempDir dir;
@@ -43,11 +24,11 @@ TEST(ProgramTest, HeadlessRunStopsCleanlyAfterItsLimit) {
 }
 
 TEST(ProgramTest, FlagsAreCheckedAndListed) {
-    const ProcessResult help = RunGame("--help");
+    const GameRun help = RunGame("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* flag : {"--headless", "--data-dir", "--config", "--window", "--script", "--frames", "--seconds", "--fast",
                              "save normalize"})
-        EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+        EXPECT_NE(help.output.find(flag), std::string::npos) << flag;
     EXPECT_EQ(RunGame("--no-such-flag").status, 2);
     EXPECT_EQ(RunGame("--frames").status, 2);
     EXPECT_EQ(RunGame("--window 12by4").status, 2);
@@ -75,13 +56,13 @@ TEST(ProgramTest, SaveNormalizeRewritesWithTheGamesOwnWriter) {
     const std::string written = Scripts::Data::UserDataJson::Write(data);
     const auto good = dir.Path() / "good.json";
     std::ofstream(good) << written;
-    const ProcessResult normalized = RunGame("save normalize " + good.string());
+    const GameRun normalized = RunGame("save normalize " + good.string());
     EXPECT_EQ(normalized.status, 0);
-    EXPECT_EQ(normalized.out, written);
+    EXPECT_EQ(normalized.output, written);
 
     const auto spaced = dir.Path() / "spaced.json";
     std::ofstream(spaced) << "{ \"characters\" : [ ], \"unknown\": 3 }";
-    EXPECT_EQ(RunGame("save normalize " + spaced.string()).out, "{\"uid\":null,\"characters\":[],\"charactersPos\":null,\"rooms\":null}");
+    EXPECT_EQ(RunGame("save normalize " + spaced.string()).output, "{\"uid\":null,\"characters\":[],\"charactersPos\":null,\"rooms\":null}");
 
     const auto truncated = dir.Path() / "truncated.json";
     std::ofstream(truncated) << written.substr(0, written.size() / 2);

@@ -1,11 +1,8 @@
 // The program with its window backend, as CI runs it: offscreen, no X server, dummy audio.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/Texture2D.h"
+#include "tests/app/GameProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -20,10 +18,9 @@ namespace {
 #ifdef CH_HAVE_WINDOW
 
 int RunOffscreen(const std::string& args) {
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-                            std::string(CH_GAME_BINARY) + " " + args + " >/dev/null 2>&1";
-    const int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return testing_support::RunGame(args, testing_support::Capture::Nothing,
+                                    "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy")
+        .status;
 }
 
 engine::Texture2D ReadPng(const std::filesystem::path& path) {

@@ -1,44 +1,30 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/GameProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-struct ProgramRun {
-    int status;
-    std::string output;  // standard output and standard error together
-};
+using testing_support::GameRun;
 
 // Plays a script with the real program, headless and with fixed frames.
-ProgramRun PlayScript(const testing_support::TempDir& dir, const std::string& script, const std::string& extraFlags = "") {
+GameRun PlayScript(const testing_support::TempDir& dir, const std::string& script, const std::string& extraFlags = "") {
     const auto file = dir.Path() / "test.script";
     std::ofstream(file) << script;
-    const std::string cmd = std::string(CH_GAME_BINARY) + " --headless --fast --data-dir " + (dir.Path() / "data").string() +
-                            " --script " + file.string() + " " + extraFlags + " 2>&1";
-    ProgramRun run{-1, ""};
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return testing_support::RunGame("--headless --fast --data-dir " + (dir.Path() / "data").string() + " --script " +
+                                        file.string() + " " + extraFlags,
+                                    testing_support::Capture::OutputAndErrors);
 }
 
 TEST(ScriptProgramTest, FailedLineIsReportedWithWhatWasFound) {
     testing_support::TempDir dir;
     // The start menu's speech bubble is empty until the first greeting line, a second in.
-    const ProgramRun wrongText = PlayScript(dir,
+    const GameRun wrongText = PlayScript(dir,
                                             "# the game scene is loaded when the script begins\n"
                                             "expect-active **/startMenu\n"
                                             "expect-text **/messageText ^Hi\n"
@@ -49,7 +35,7 @@ TEST(ScriptProgramTest, FailedLineIsReportedWithWhatWasFound) {
               std::string::npos)
         << wrongText.output;
 
-    const ProgramRun missing = PlayScript(dir, "wait 0.1\nexpect-active **/NoSuchPanel\n");
+    const GameRun missing = PlayScript(dir, "wait 0.1\nexpect-active **/NoSuchPanel\n");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("failed at line 2: expect-active **/NoSuchPanel\n  found: no object at '**/NoSuchPanel'"),
               std::string::npos)
@@ -59,7 +45,7 @@ TEST(ScriptProgramTest, FailedLineIsReportedWithWhatWasFound) {
 TEST(ScriptProgramTest, SceneDumpShowsTheStartMenuGreeting) {
     testing_support::TempDir dir;
     const auto dump = dir.Path() / "scene.json";
-    const ProgramRun run = PlayScript(dir, "wait 1.5\ndump-scene " + dump.string() + "\n");
+    const GameRun run = PlayScript(dir, "wait 1.5\ndump-scene " + dump.string() + "\n");
     ASSERT_EQ(run.status, 0) << run.output;
     std::ifstream in(dump);
     const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
@@ -77,7 +63,7 @@ TEST(ScriptProgramTest, SceneDumpShowsTheStartMenuGreeting) {
 
 TEST(ScriptProgramTest, ParseErrorsStopTheRunBeforeItStarts) {
     testing_support::TempDir dir;
-    const ProgramRun run = PlayScript(dir, "frames 1\n\nwiat 2\n");
+    const GameRun run = PlayScript(dir, "frames 1\n\nwiat 2\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("failed at line 3: wiat 2\n  found: unknown command 'wiat'"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data" / "settings.db"));
@@ -93,7 +79,7 @@ TEST(ScriptProgramTest, ScriptThatEndsOrQuitsExitsCleanly) {
 
 TEST(ScriptProgramTest, RunLimitBeforeTheEndFailsTheRunningLine) {
     testing_support::TempDir dir;
-    const ProgramRun run = PlayScript(dir, "frames 1\nwait 30\n", "--frames 20");
+    const GameRun run = PlayScript(dir, "frames 1\nwait 30\n", "--frames 20");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("line 2: wait 30\n  found: the run reached its --frames or --seconds limit"), std::string::npos)
         << run.output;
