@@ -7,16 +7,24 @@
 #include <sanitizer/lsan_interface.h>
 
 #include <cstring>
+#include <string>
 
-// The leak checker reads this hook from the program at exit. The names are the GL driver's
-// libraries that KeepDriversLoaded pins.
+namespace {
+
+// The GL driver's libraries: KeepDriversLoaded pins them, and their allocations are left out.
+constexpr const char* kDriverLibraries[] = {"_dri.so", "libgallium", "libLLVM", "libEGL_mesa", "libGLX_mesa", "libglapi"};
+
+}  // namespace
+
+// The leak checker reads this hook from the program at exit: one "leak:" line per library. The
+// text is never freed, as static destructors may already have run when it is read.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:_dri.so\n"
-           "leak:libgallium\n"
-           "leak:libLLVM\n"
-           "leak:libEGL_mesa\n"
-           "leak:libGLX_mesa\n"
-           "leak:libglapi\n";
+    static const std::string* suppressions = [] {
+        auto* lines = new std::string;
+        for (const char* library : kDriverLibraries) *lines += std::string("leak:") + library + "\n";
+        return lines;
+    }();
+    return suppressions->c_str();
 }
 #endif
 
@@ -36,9 +44,7 @@ void SystemLeakScope::KeepDriversLoaded() {
         [](dl_phdr_info* info, std::size_t, void*) {
             const char* name = info->dlpi_name;
             if (!name || !*name) return 0;
-            static const char* const kDrivers[] = {"_dri.so", "libgallium", "libLLVM", "libEGL_mesa", "libGLX_mesa",
-                                                   "libglapi"};
-            for (const char* driver : kDrivers) {
+            for (const char* driver : kDriverLibraries) {
                 if (std::strstr(name, driver)) {
                     // Already loaded, so this only adds the flag that stops it from being unloaded.
                     dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
