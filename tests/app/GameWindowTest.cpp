@@ -21,6 +21,7 @@
 #include "src/game/MenuGame.h"
 #include "src/game/PanelQuest.h"
 #include "tests/app/GameSceneFixture.h"
+#include "tests/support/HiddenWindow.h"
 
 namespace {
 
@@ -37,13 +38,8 @@ constexpr int kHeight = 480;
 class GameWindowTest : public testing_support::GameSceneFixture {
 protected:
     void SetUp() override {
-        engine::SdlWindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.vsync = false;
         std::string error;
-        backend = engine::SdlBackend::Create(app(), options, &error);
+        backend = testing_support::OpenHiddenWindow(app(), kWidth, kHeight, &error);
         if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context could be created here: " << error;
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         ASSERT_TRUE(LoadGameScene());

@@ -25,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/HiddenWindow.h"
 
 namespace engine {
 namespace {
@@ -63,13 +64,8 @@ std::shared_ptr<Mesh> Cube(float half = 0.5f) {
 class SdlBackendTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
-        SdlWindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.vsync = false;
         std::string error;
-        backend = SdlBackend::Create(app(), options, &error);
+        backend = testing_support::OpenHiddenWindow(app(), kWidth, kHeight, &error);
         if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context could be created here: " << error;
         GameObject* cameraObject = GameObject::Create("Camera");
         cameraObject->tag = "MainCamera";

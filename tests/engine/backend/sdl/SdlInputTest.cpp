@@ -10,6 +10,7 @@
 #include "engine/backend/sdl/SystemLeakScope.h"
 #include "engine/input/Input.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/HiddenWindow.h"
 
 namespace engine {
 namespace {
@@ -21,13 +22,8 @@ constexpr int kHeight = 320;
 class SdlInputTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
-        SdlWindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.vsync = false;
         std::string error;
-        backend = SdlBackend::Create(app(), options, &error);
+        backend = testing_support::OpenHiddenWindow(app(), kWidth, kHeight, &error);
         if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context could be created here: " << error;
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         SDL_SetModState(KMOD_NONE);

@@ -1,0 +1,22 @@
+#pragma once
+// The window backend as window tests open it: a hidden window of the given size, no vsync (so
+// frames are not held to the display's rate), drawing offscreen where SDL_VIDEODRIVER says so.
+// Null with the reason in `error` when no GL 3.3 core context can be made here.
+#include <memory>
+#include <string>
+
+#include "engine/backend/sdl/SdlBackend.h"
+
+namespace testing_support {
+
+inline std::unique_ptr<engine::SdlBackend> OpenHiddenWindow(engine::Application& app, int width, int height,
+                                                            std::string* error) {
+    engine::SdlWindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.hidden = true;
+    options.vsync = false;
+    return engine::SdlBackend::Create(app, options, error);
+}
+
+}  // namespace testing_support
