@@ -256,7 +256,7 @@ void BuildGameScene(engine::Scene&) {
     Scripts::Voice::TextToVoice::AddTo(characterPrefab);
     // The six styled rooms; a new house starts with the living room.
     const assets::RoomAssets::Rooms rooms = assets::RoomAssets::BuildRoomTemplates(templates->transform());
-    Scripts::World::ObjectItem* roomTemplate = rooms.templates[1];
+    Scripts::World::ObjectItem* roomTemplate = rooms.templates[1];  // Keys()[1] is "livingroom"
 
     // The keeper, its house and the start menu's character, which lives in the first room and is
     // the one shown (so the start menu and the first save find it).
