@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/ProgramSettings.h"
 #include "app/ProgramVoice.h"
 #include "app/automation/ScriptParser.h"
 #include "app/automation/ScriptRunner.h"
@@ -17,6 +18,7 @@
 #include "engine/backend/headless/FrameLoop.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Application.h"
+#include "engine/core/Config.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Paths.h"
 #include "engine/storage/SettingsStore.h"
@@ -34,6 +36,16 @@ bool DisplayAvailable() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
+}
+
+// The --config file, else the player's own file when there is one. A file that is there but
+// cannot be used stops the program: playing on with features silently off would hide the mistake.
+std::optional<engine::Config> ReadConfiguration(const CommandLine& cl, std::string* error) {
+    if (cl.configFile) return engine::Config::Load(*cl.configFile, error);
+    const auto file = engine::Paths::ConfigFile();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return engine::Config();
+    return engine::Config::Load(file, error);
 }
 
 }  // namespace
@@ -60,8 +72,18 @@ int Main(int argc, const char* const* argv) {
         }
     }
 
+    std::string configError;
+    const std::optional<engine::Config> config = ReadConfiguration(cl, &configError);
+    if (!config) {
+        std::fprintf(stderr, "companion-house: %s\n", configError.c_str());
+        return 2;
+    }
+
     if (cl.dataDir) engine::Paths::SetDataDir(*cl.dataDir);
     engine::Logger::SetFile((engine::Paths::DataDir() / "companion-house.log").string());
+    const ProgramSettings settings = ProgramSettings::Read(*config);
+    config->Report();
+    ProgramSettings::SetCurrent(&settings);
     auto store = engine::SettingsStore::Open(engine::Paths::DataDir());
     if (!store) {
         engine::LogError("the settings store could not be opened; nothing will be saved");
@@ -138,7 +160,7 @@ int Main(int argc, const char* const* argv) {
             runner = std::make_unique<automation::ScriptRunner>(std::move(script->commands), std::move(options));
         }
         // The voices and the speech engine, before any scene can speak.
-        ProgramVoice voice(cl.configFile);
+        ProgramVoice voice(settings.voice);
         application.scenes().LoadSceneImmediate(0);
 
         engine::RunLimits limits;
@@ -172,6 +194,7 @@ int Main(int argc, const char* const* argv) {
         application.scenes().UnloadAll();
     }
     engine::SettingsStore::SetCurrent(nullptr);
+    ProgramSettings::SetCurrent(nullptr);
     if (store) store->Save();
     engine::Logger::SetFile("");
     return status;

@@ -1,6 +1,6 @@
 #include "app/scenes/GameVoice.h"
 
-#include "app/ProgramVoice.h"
+#include "app/ProgramSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
@@ -54,7 +54,7 @@ void SpeakLines(engine::Behaviour* owner, const std::vector<std::string>& lines,
 }  // namespace
 
 void BuildGameVoice(engine::Behaviour* owner, const std::vector<std::string>& lines, std::vector<ClipPtr>* clips) {
-    const std::string model = ProgramVoice::ModelKey();
+    const std::string model = ProgramSettings::Current().voice.model;
     engine::GameObject* voice = engine::GameObject::Create("Voice");
     voice->AddComponent<Scripts::NPC::NPCVoice>()->voiceModelKeys = {model};
     voice->AddComponent<Scripts::Voice::TTSWebRequest>();

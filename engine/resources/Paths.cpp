@@ -147,4 +147,8 @@ std::filesystem::path Paths::PicturesDir() {
     return folder;
 }
 
+std::filesystem::path Paths::ConfigFile() {
+    return AbsoluteEnv("XDG_CONFIG_HOME").value_or(Home() / ".config") / kAppFolder / "config.json";
+}
+
 }  // namespace engine

@@ -11,6 +11,7 @@ namespace engine {
 //   data      $XDG_DATA_HOME/companion-house, else ~/.local/share/companion-house
 //   cache     $XDG_CACHE_HOME/companion-house, else ~/.cache/companion-house
 //   pictures  $XDG_PICTURES_DIR, else the XDG_PICTURES_DIR line of user-dirs.dirs, else ~/Pictures
+//   config    $XDG_CONFIG_HOME/companion-house/config.json, else ~/.config/companion-house/config.json
 // With a data folder given (SetDataDir, from --data-dir), everything lives under it:
 // <data>, <data>/cache and <data>/pictures, so a test or a second profile touches nothing else.
 //
@@ -31,6 +32,9 @@ public:
     static std::filesystem::path DataDir();
     static std::filesystem::path CacheDir();
     static std::filesystem::path PicturesDir();
+    // The configuration file read when no --config is given. Nothing is created: the file is the
+    // player's own and may well not exist. --data-dir does not move it.
+    static std::filesystem::path ConfigFile();
 };
 
 }  // namespace engine

@@ -61,8 +61,8 @@ struct VoiceModelSetting {
 
 TEST(AudioOutTest, AConfiguredVoiceModelThatIsNotPackedIsReportedAndNothingIsSpoken) {
     const VoiceModelSetting cases[] = {
-        {"config file", R"({"voiceModel": "voices/nobody"})", ""},
-        {"environment over config", R"({"voiceModel": "voices/en-male-1"})", "COMPANION_VOICE_MODEL=voices/nobody"},
+        {"config file", R"({"voice": {"model": "voices/nobody"}})", ""},
+        {"environment over config", R"({"voice": {"model": "voices/en-male-1"}})", "COMPANION_VOICE_MODEL=voices/nobody"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -68,6 +69,54 @@ TEST(ProgramTest, SaveNormalizeRewritesWithTheGamesOwnWriter) {
     std::ofstream(truncated) << written.substr(0, written.size() / 2);
     EXPECT_EQ(RunGame("save normalize " + truncated.string()).status, 1);
     EXPECT_EQ(RunGame("save normalize " + (dir.Path() / "missing.json").string()).status, 1);
+}
+
+struct Refusal {
+    const char* label;
+    const char* config;  // the --config file's text; null: the flag names a file that is not there
+    const char* message;  // what the one line on standard error says
+};
+
+// A configuration that cannot be used stops the program before any scene starts: the data folder
+// is not even made, and standard error has the one line that says why.
+TEST(ProgramTest, AConfigFileThatCannotBeUsedStopsTheProgramWithStatusTwo) {
+    const Refusal cases[] = {
+        {"missing --config", nullptr, "cannot be read: No such file or directory"},
+        {"malformed --config", "{\n  \"voice\": {\"model\": \"x\",}\n}", "is not valid JSON: line 2, column "},
+        {"not sections", R"({"voice": "voices/en-male-1"})", "has \"voice\" that is not an object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testing_support::TempDir dir;
+        const auto config = dir.Path() / "config.json";
+        if (c.config) std::ofstream(config) << c.config;
+        const auto data = dir.Path() / "data";
+        const GameRun run = RunGame("--headless --fast --frames 5 --data-dir " + data.string() + " --config " + config.string(),
+                                    testing_support::Capture::OutputAndErrors);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.output, "companion-house: the config file " + config.string() + " " +
+                                  run.output.substr(run.output.find(c.message)));
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(data)) << "nothing started";
+    }
+}
+
+TEST(ProgramTest, ThePlayersOwnConfigFileIsReadAndItsUnknownMembersNamed) {
+    testing_support::TempDir dir;
+    const auto own = dir.Path() / "xdg" / "companion-house" / "config.json";
+    std::filesystem::create_directories(own.parent_path());
+    std::ofstream(own) << R"({"voice": {"model": "voices/nobody", "modle": 1}, "vioce": {}})";
+    const GameRun run = RunGame("--headless --fast --frames 5 --data-dir " + dir.Str(), testing_support::Capture::OutputAndErrors,
+                                "XDG_CONFIG_HOME=" + (dir.Path() / "xdg").string() + " COMPANION_VOICE_MODEL=");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string log = testing_support::ReadFile(dir.Path() / "companion-house.log");
+    EXPECT_NE(log.find("\"voices/nobody\" is not packed"), std::string::npos) << log;
+    for (const char* unknown : {"\"voice.modle\"", "\"vioce\""}) {
+        const auto first = log.find(unknown);
+        EXPECT_NE(first, std::string::npos) << unknown << "\n" << log;
+        EXPECT_EQ(log.find(unknown, first + 1), std::string::npos) << "named once: " << unknown;
+    }
 }
 
 using StartupTest = testing_support::EngineTest;

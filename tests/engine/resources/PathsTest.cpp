@@ -105,3 +105,16 @@ TEST_F(PathsTest, GivenDataFolderHoldsCacheAndPicturesToo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PathsTest, TheConfigFileFollowsXdgConfigHomeAndIsNeverCreated) {
+    EXPECT_EQ(Paths::ConfigFile(), home / ".config" / "companion-house" / "config.json");
+    setenv("XDG_CONFIG_HOME", (dir.Path() / "conf").c_str(), 1);
+    EXPECT_EQ(Paths::ConfigFile(), dir.Path() / "conf" / "companion-house" / "config.json");
+    Paths::SetDataDir(dir.Path() / "profile");  // a data folder does not move the player's config
+    EXPECT_EQ(Paths::ConfigFile(), dir.Path() / "conf" / "companion-house" / "config.json");
+    EXPECT_FALSE(fs::exists(dir.Path() / "conf"));
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "app/ProgramSettings.h"
+
+#include <atomic>
+
+namespace app {
+namespace {
+
+std::atomic<const ProgramSettings*> current{nullptr};
+
+}  // namespace
+
+ProgramSettings ProgramSettings::Read(const engine::Config& config) {
+    ProgramSettings settings;
+    settings.voice = Scripts::Voice::VoiceSettings::FromConfig(config.Section("voice"));
+    return settings;
+}
+
+const ProgramSettings& ProgramSettings::Current() {
+    static const ProgramSettings defaults;
+    const ProgramSettings* settings = current.load();
+    return settings ? *settings : defaults;
+}
+
+void ProgramSettings::SetCurrent(const ProgramSettings* settings) { current.store(settings); }
+
+}  // namespace app

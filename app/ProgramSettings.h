@@ -1,0 +1,22 @@
+#pragma once
+// Every feature's settings, read from the configuration once at start-up and kept for the whole
+// run. A feature adds its settings struct here (a member and one line in Read); scenes read them
+// through Current(). Without a running program (tests that build scenes) every feature has the
+// defaults of its settings struct.
+#include "engine/core/Config.h"
+#include "src/voice/VoiceSettings.h"
+
+namespace app {
+
+struct ProgramSettings {
+    Scripts::Voice::VoiceSettings voice;
+
+    // Hands each feature its section. Afterwards config.Unknown() names what no feature read.
+    static ProgramSettings Read(const engine::Config& config);
+
+    // The running program's settings (set for the run, cleared at its end).
+    static const ProgramSettings& Current();
+    static void SetCurrent(const ProgramSettings* settings);
+};
+
+}  // namespace app
