@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -13,16 +14,6 @@ namespace engine {
 namespace {
 Application* gCurrent = nullptr;
 
-template <class F>
-void Guarded(Component& c, const char* what, F&& call) {
-    try {
-        call();
-    } catch (const std::exception& ex) {
-        LogError(std::string(what) + " of " + c.TypeName() + " on " + c.name() + " failed: " + ex.what());
-    } catch (...) {
-        LogError(std::string(what) + " of " + c.TypeName() + " on " + c.name() + " failed");
-    }
-}
 }  // namespace
 
 Application::Application() : mainQueue_(std::make_shared<MainThreadQueue>()) {
@@ -64,13 +55,7 @@ void Application::RunSystems(FramePhase phase) {
     std::vector<std::function<void()>> batch;
     for (const auto& s : systems_)
         if (s.phase == phase) batch.push_back(s.run);
-    for (auto& run : batch) {
-        try {
-            run();
-        } catch (const std::exception& ex) {
-            LogError(std::string("frame system failed: ") + ex.what());
-        }
-    }
+    for (auto& run : batch) Guarded("frame system", run);
 }
 
 std::vector<Component*> Application::LiveComponents() const {

@@ -1,11 +1,11 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -19,16 +19,6 @@ void CollectTree(GameObject& object, std::vector<GameObject*>& out) {
     for (int i = 0; i < t->childCount(); ++i) CollectTree(*t->GetChild(i)->gameObject(), out);
 }
 
-template <class F>
-void Guarded(Component& c, const char* what, F&& call) {
-    try {
-        call();
-    } catch (const std::exception& ex) {
-        LogError(std::string(what) + " of " + c.TypeName() + " failed: " + ex.what());
-    } catch (...) {
-        LogError(std::string(what) + " of " + c.TypeName() + " failed");
-    }
-}
 
 void Bury(std::unique_ptr<Object> object) {
     if (auto* app = Application::Current()) app->Bury(std::move(object));
@@ -57,13 +47,17 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     std::unique_ptr<GameObject> object(new GameObject(std::move(name)));
     GameObject* raw = object.get();
     if (parent) {
+        if (parent->gameObject()->IsDestroyed()) {
+            LogError("GameObject::Create: " + raw->name + " not made, its parent " + parent->gameObject()->name + " is destroyed");
+            return nullptr;
+        }
         raw->transform_->parent_ = parent;
         parent->children_.push_back(std::move(object));
         raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy();
     } else {
         Scene* scene = SceneManager::ActiveScene();
-        if (!scene) {
-            LogError("GameObject::Create with no scene loaded");
+        if (!scene || scene->closed_) {
+            LogError(scene ? "GameObject::Create while the scene is being unloaded" : "GameObject::Create with no scene loaded");
             return nullptr;
         }
         raw->scene_ = scene;
@@ -77,6 +71,13 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));
+    if (IsDestroyed()) {
+        // Added from a callback of the object's own teardown (or later): it shares the object's
+        // fate without ever being awoken, so it gets neither Awake nor OnDestroy.
+        raw->MarkDestroyed();
+        raw->ReleaseHandle();
+        return;
+    }
     Lifecycle::Sync(*raw);
 }
 
@@ -93,6 +94,14 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
+    if (IsDestroyed()) {
+        // The object keeps the transform it is being torn down with; the caller's pointer stays
+        // valid until the end of the frame.
+        replacement->MarkDestroyed();
+        replacement->ReleaseHandle();
+        Bury(std::move(replacement));
+        return;
+    }
     Transform* old = transform_;
     replacement->localPosition_ = old->localPosition_;
     replacement->localRotation_ = old->localRotation_;
@@ -188,7 +197,10 @@ std::unique_ptr<GameObject> GameObject::CloneTree(const GameObject& source, deta
 
 GameObject* Instantiate(const GameObject* original, Transform* parent) {
     if (!original || original->IsDestroyed()) return nullptr;
-    if (parent && parent->gameObject()->IsDestroyed()) return nullptr;
+    if (parent && parent->gameObject()->IsDestroyed()) {
+        LogError("Instantiate: " + original->name + " not copied, its parent " + parent->gameObject()->name + " is destroyed");
+        return nullptr;
+    }
     detail::HandleMap map;
     original->VisitTree(true, [&](const GameObject& go) {
         map[go.Handle().get()] = std::make_shared<ObjectHandle>();
@@ -200,14 +212,10 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     detail::HandleMap* previous = active;
     active = &map;
     std::unique_ptr<GameObject> copy;
-    try {
-        copy = GameObject::CloneTree(*original, map);
-    } catch (const std::exception& ex) {
-        active = previous;
-        LogError(std::string("Instantiate of ") + original->name + " failed: " + ex.what());
-        return nullptr;
-    }
+    // Copy constructors are game code too.
+    const bool copied = Guarded("Instantiate of " + original->name, [&] { copy = GameObject::CloneTree(*original, map); });
     active = previous;
+    if (!copied) return nullptr;
 
     GameObject* raw = copy.get();
     if (parent) {
@@ -215,7 +223,10 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
         parent->children_.push_back(std::move(copy));
     } else {
         Scene* scene = SceneManager::ActiveScene();
-        if (!scene) return nullptr;
+        if (!scene || scene->closed_) {
+            LogError("Instantiate of " + original->name + ": no scene takes it");
+            return nullptr;
+        }
         raw->scene_ = scene;
         scene->roots_.push_back(std::move(copy));
     }
@@ -249,23 +260,29 @@ void GameObject::DestroyObject(GameObject& object) {
         go->MarkDestroyed();
         go->activeInHierarchy_ = false;
     }
+    // Index loops over the component lists: a callback may add components to an object of the
+    // tree, which grows the list under the walk. What it adds is never awoken (the object is no
+    // longer active), is marked destroyed on arrival and is freed with the object.
     Application* app = Application::Current();
     for (GameObject* go : tree) {
-        for (auto& c : go->components_) {
-            if (c->live_) {
-                c->live_ = false;
-                Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            if (c.live_) {
+                c.live_ = false;
+                Guarded(c, "OnDisable", [&] { c.OnDisable(); });
             }
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && app) app->routines().StopAll(b);
+            if (auto* b = dynamic_cast<Behaviour*>(&c); b && app) app->routines().StopAll(b);
         }
     }
     for (GameObject* go : tree)
-        for (auto& c : go->components_)
-            if (c->awoken_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            if (c.awoken_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+        }
     for (GameObject* go : tree) {
-        for (auto& c : go->components_) {
-            c->MarkDestroyed();
-            c->ReleaseHandle();
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            go->components_[i]->MarkDestroyed();
+            go->components_[i]->ReleaseHandle();
         }
         go->ReleaseHandle();
     }

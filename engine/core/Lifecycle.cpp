@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -14,16 +15,6 @@ namespace engine {
 int Lifecycle::buildDepth_ = 0;
 
 namespace {
-template <class F>
-void Guarded(Component& c, const char* what, F&& call) {
-    try {
-        call();
-    } catch (const std::exception& ex) {
-        LogError(std::string(what) + " of " + c.TypeName() + " on " + c.name() + " failed: " + ex.what());
-    } catch (...) {
-        LogError(std::string(what) + " of " + c.TypeName() + " on " + c.name() + " failed");
-    }
-}
 
 void Collect(GameObject& object, std::vector<GameObject*>& out) {
     if (object.IsDestroyed()) return;

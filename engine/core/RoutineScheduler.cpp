@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -85,23 +86,40 @@ void RoutineScheduler::StopEverything() {
     Collect();
 }
 
-bool RoutineScheduler::Due(const RoutineEntry& entry, RoutinePhase phase) const {
-    if (entry.stopped || entry.running || !entry.leaf) return false;
+RoutineScheduler::Readiness RoutineScheduler::Due(const RoutineEntry& entry, RoutinePhase phase) const {
+    if (entry.stopped || entry.running || !entry.leaf) return Readiness::No;
     const auto& wait = entry.leaf.promise().wait;
     const uint64_t frame = detail::FrameCount();
+    auto when = [](bool yes) { return yes ? Readiness::Yes : Readiness::No; };
     switch (wait.kind) {
-        case WaitKind::EndOfFrame: return phase == RoutinePhase::EndOfFrame;
-        case WaitKind::FixedUpdate: return phase == RoutinePhase::FixedUpdate;
-        case WaitKind::NextFrame: return phase == RoutinePhase::Update && frame > wait.frame;
+        case WaitKind::EndOfFrame: return when(phase == RoutinePhase::EndOfFrame);
+        case WaitKind::FixedUpdate: return when(phase == RoutinePhase::FixedUpdate);
+        case WaitKind::NextFrame: return when(phase == RoutinePhase::Update && frame > wait.frame);
         case WaitKind::Seconds:
-            return phase == RoutinePhase::Update && frame > wait.frame && detail::GameTime() >= wait.until;
+            return when(phase == RoutinePhase::Update && frame > wait.frame && detail::GameTime() >= wait.until);
         case WaitKind::SecondsRealtime:
-            return phase == RoutinePhase::Update && frame > wait.frame && detail::RealTime() >= wait.until;
+            return when(phase == RoutinePhase::Update && frame > wait.frame && detail::RealTime() >= wait.until);
         case WaitKind::Until:
-            return phase == RoutinePhase::Update && (!wait.condition || wait.condition());
-        case WaitKind::None: return phase == RoutinePhase::Update;
+            if (phase != RoutinePhase::Update) return Readiness::No;
+            return wait.condition ? Readiness::AskCondition : Readiness::Yes;
+        case WaitKind::None: return when(phase == RoutinePhase::Update);
     }
-    return false;
+    return Readiness::No;
+}
+
+bool RoutineScheduler::AskCondition(RoutineEntry& entry) {
+    // The condition is game code that may stop this very routine (or destroy its owner): the
+    // entry counts as running meanwhile, so the frame holding the condition outlives the call.
+    entry.running = true;
+    bool holds = false;
+    const bool completed = Guarded("WaitUntil condition of a routine", [&] { holds = entry.leaf.promise().wait.condition(); });
+    entry.running = false;
+    if (!completed) entry.stopped = true;
+    if (entry.stopped) {
+        Kill(entry);
+        return false;
+    }
+    return holds;
 }
 
 void RoutineScheduler::Run(RoutineEntry& entry) {
@@ -111,15 +129,8 @@ void RoutineScheduler::Run(RoutineEntry& entry) {
     entry.running = false;
     auto root = entry.root.handle();
     if (root && root.done()) {
-        if (root.promise().error) {
-            try {
-                std::rethrow_exception(root.promise().error);
-            } catch (const std::exception& ex) {
-                LogError(std::string("routine ended by an exception: ") + ex.what());
-            } catch (...) {
-                LogError("routine ended by an unknown exception");
-            }
-        }
+        if (root.promise().error)
+            Guarded("routine", [&] { std::rethrow_exception(root.promise().error); });
         Kill(entry);
         return;
     }
@@ -131,12 +142,15 @@ void RoutineScheduler::Resume(RoutinePhase phase) {
     const size_t count = entries_.size();
     for (size_t i = 0; i < count && i < entries_.size(); ++i) {
         RoutineEntry& entry = *entries_[i];
-        if (!Due(entry, phase)) continue;
+        const Readiness ready = Due(entry, phase);
+        if (ready == Readiness::No) continue;
+        // The owner is checked before the condition, which may well read it.
         Behaviour* owner = entry.ownerRef.get();
         if (!owner || !owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
             Kill(entry);
             continue;
         }
+        if (ready == Readiness::AskCondition && !AskCondition(entry)) continue;
         Run(entry);
     }
 }

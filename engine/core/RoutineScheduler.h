@@ -43,7 +43,10 @@ public:
 
 private:
     void Run(RoutineEntry& entry);
-    bool Due(const RoutineEntry& entry, RoutinePhase phase) const;
+    enum class Readiness { No, Yes, AskCondition };
+    Readiness Due(const RoutineEntry& entry, RoutinePhase phase) const;
+    // Runs a WaitUntil condition; false when it does not hold yet, threw, or stopped the routine.
+    bool AskCondition(RoutineEntry& entry);
     void Kill(RoutineEntry& entry);
 
     std::vector<std::unique_ptr<RoutineEntry>> entries_;

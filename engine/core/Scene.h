@@ -57,6 +57,8 @@ private:
     std::string name_;
     int buildIndex_;
     std::vector<std::unique_ptr<GameObject>> roots_;
+    // Set at the end of an unload that could not finish: no new roots are taken.
+    bool closed_ = false;
 };
 
 }  // namespace engine

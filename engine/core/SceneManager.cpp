@@ -1,8 +1,7 @@
 #include "engine/core/SceneManager.h"
 
-#include <exception>
-
 #include "engine/core/Application.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 
@@ -23,7 +22,19 @@ bool SceneManager::LoadScene(int buildIndex) {
 
 void SceneManager::UnloadAll() {
     if (!active_) return;
-    for (GameObject* root : active_->GetRootGameObjects()) Destroy(root);
+    // OnDestroy may make new objects in the scene that is going; they go the same way as the
+    // rest (OnDisable, OnDestroy, routines stopped) in the next round. Objects that keep making
+    // objects are cut off after a bounded number of rounds: the scene then refuses new roots.
+    for (int round = 0; round < kUnloadRounds; ++round) {
+        const auto roots = active_->GetRootGameObjects();
+        if (roots.empty()) break;
+        for (GameObject* root : roots) Destroy(root);
+        if (round + 1 == kUnloadRounds) {
+            LogError("unloading scene " + active_->name() + ": objects kept making objects while destroyed; no more are made");
+            active_->closed_ = true;
+            for (GameObject* root : active_->GetRootGameObjects()) Destroy(root);
+        }
+    }
     if (auto* app = Application::Current()) app->FreeDestroyed();
     active_.reset();
 }
@@ -37,12 +48,10 @@ bool SceneManager::LoadSceneImmediate(int buildIndex) {
     pending_.reset();
     UnloadAll();
     active_ = std::make_unique<Scene>(it->second.name, buildIndex);
-    try {
+    Guarded("building scene " + it->second.name, [&] {
         BuildScope scope;
         it->second.builder(*active_);
-    } catch (const std::exception& ex) {
-        LogError("building scene " + it->second.name + " failed: " + ex.what());
-    }
+    });
     sceneLoaded.Invoke(active_.get());
     return true;
 }

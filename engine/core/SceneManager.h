@@ -42,6 +42,7 @@ private:
         std::string name;
         Builder builder;
     };
+    static constexpr int kUnloadRounds = 16;
     std::map<int, Entry> scenes_;
     std::unique_ptr<Scene> active_;
     std::optional<int> pending_;

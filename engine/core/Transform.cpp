@@ -128,6 +128,10 @@ Transform* Transform::Find(std::string_view path) const {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* self = gameObject();
     if (!self || self->IsDestroyed() || newParent == parent_) return;
+    if (newParent && (!newParent->gameObject() || newParent->gameObject()->IsDestroyed())) {
+        LogError("SetParent: " + self->name + " stays where it is, its new parent is destroyed");
+        return;
+    }
     if (newParent && newParent->IsChildOf(this)) {
         LogError("SetParent: " + self->name + " cannot become a child of its own descendant");
         return;

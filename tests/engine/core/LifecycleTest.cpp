@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "tests/engine/core/Recorder.h"
 #include "tests/support/EngineFixture.h"
@@ -174,6 +177,105 @@ TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndFrameGoesOn) {
     Step();
     EXPECT_TRUE(log().Contains(LogLevel::Error, "boom"));
     EXPECT_EQ(journal.Count("after.Update"), 1);
+}
+
+namespace teardown {
+// Records the callbacks of components added while their object is torn down. The journal is
+// static because such a component's Awake would run inside AddComponent, before any field is set.
+Journal* gJournal = nullptr;
+
+class Added : public Cloneable<Added> {
+public:
+    void Awake() override { gJournal->Add("added.Awake"); }
+    void OnEnable() override { gJournal->Add("added.OnEnable"); }
+    void OnDisable() override { gJournal->Add("added.OnDisable"); }
+    void OnDestroy() override { gJournal->Add("added.OnDestroy"); }
+};
+
+class Plain : public Cloneable<Plain> {};
+
+class AddsDuringTeardown : public Cloneable<AddsDuringTeardown> {
+public:
+    bool inOnDisable = true;
+    void OnDisable() override {
+        if (inOnDisable) AddMany();
+    }
+    void OnDestroy() override {
+        if (!inOnDisable) AddMany();
+    }
+
+private:
+    // Enough additions to make the component list grow, whatever its capacity was.
+    void AddMany() {
+        gameObject()->AddComponent<Added>();
+        for (int i = 0; i < 16; ++i) gameObject()->AddComponent<Plain>();
+    }
+};
+}  // namespace teardown
+
+TEST_F(LifecycleTest, ComponentAddedWhileItsObjectIsDestroyedIsDestroyedWithIt) {
+    teardown::gJournal = &journal;
+    for (bool inOnDisable : {true, false}) {
+        journal.Clear();
+        auto* parent = GameObject::Create("parent");
+        auto* child = GameObject::Create("child", parent->transform());
+        for (GameObject* go : {parent, child}) {
+            go->AddComponent<teardown::AddsDuringTeardown>()->inOnDisable = inOnDisable;
+            Add(go);
+        }
+        Destroy(parent);
+        std::vector<Ref<Component>> added;
+        for (GameObject* go : {parent, child})
+            for (const auto& c : go->components()) added.emplace_back(c.get());
+        for (const auto& ref : added) EXPECT_FALSE(ref) << "every component of a destroyed object reads null";
+        EXPECT_EQ(journal.Count("added.Awake"), journal.Count("added.OnDestroy")) << inOnDisable;
+        EXPECT_EQ(journal.Count("added.OnEnable"), journal.Count("added.OnDisable")) << inOnDisable;
+        EXPECT_EQ(journal.Count("parent.OnDestroy"), 1);
+        EXPECT_EQ(journal.Count("child.OnDestroy"), 1);
+        Step();
+        EXPECT_EQ(journal.Count("added.Awake"), journal.Count("added.OnDestroy")) << inOnDisable;
+    }
+    teardown::gJournal = nullptr;
+}
+
+namespace unload {
+Journal* gJournal = nullptr;
+
+// Made by another object's OnDestroy while the scene unloads; its routine reads the object.
+class Latecomer : public Cloneable<Latecomer> {
+public:
+    int checks = 0;
+    void OnDisable() override { gJournal->Add("late.OnDisable"); }
+    void OnDestroy() override { gJournal->Add("late.OnDestroy"); }
+    Routine Watch() {
+        co_await WaitUntil([this] { return ++checks > 1000; });
+    }
+};
+
+class MakesObjectOnDestroy : public Cloneable<MakesObjectOnDestroy> {
+public:
+    void OnDestroy() override {
+        auto* late = GameObject::Create("late")->AddComponent<Latecomer>();
+        late->StartCoroutine(late->Watch());
+    }
+};
+}  // namespace unload
+
+TEST_F(LifecycleTest, ObjectMadeWhileASceneUnloadsIsUnloadedWithIt) {
+    unload::gJournal = &journal;
+    auto& scenes = app().scenes();
+    scenes.Register(0, "first", [](Scene&) { GameObject::Create("maker")->AddComponent<unload::MakesObjectOnDestroy>(); });
+    scenes.Register(1, "second", [](Scene&) { GameObject::Create("other"); });
+    ASSERT_TRUE(scenes.LoadSceneImmediate(0));
+    Step();
+    ASSERT_TRUE(scenes.LoadScene(1));
+    Step();
+    EXPECT_EQ(journal.Count("late.OnDisable"), 1);
+    EXPECT_EQ(journal.Count("late.OnDestroy"), 1);
+    EXPECT_EQ(GameObject::Find("late"), nullptr);
+    EXPECT_EQ(app().routines().RunningCount(), 0u);
+    Step(3);  // the sanitizer build checks that nothing reads the freed object
+    unload::gJournal = nullptr;
 }
 
 }  // namespace

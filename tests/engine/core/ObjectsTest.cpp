@@ -176,6 +176,49 @@ TEST_F(ObjectsTest, SiblingIndexAndReparenting) {
     EXPECT_TRUE(log().Contains(LogLevel::Error, "descendant"));
 }
 
+namespace {
+// Moves another object under its own object from its OnDestroy, while that object is torn down.
+class AdoptsOnDestroy : public Cloneable<AdoptsOnDestroy> {
+public:
+    GameObject* orphan = nullptr;
+    void OnDestroy() override { orphan->transform()->SetParent(transform()); }
+};
+}  // namespace
+
+TEST_F(ObjectsTest, ReparentingOntoADestroyedParentIsRefusedAndTheObjectStays) {
+    struct Case {
+        const char* what;
+        bool fromOnDestroy;
+    };
+    for (const Case& c : {Case{"already destroyed", false}, Case{"being destroyed", true}}) {
+        log().Clear();
+        auto* parent = GameObject::Create("parent");
+        auto* orphan = GameObject::Create("orphan");
+        auto* recorder = orphan->AddComponent<coretest::Recorder>();
+        recorder->journal = &journal;
+        if (c.fromOnDestroy) parent->AddComponent<AdoptsOnDestroy>()->orphan = orphan;
+        Destroy(parent);
+        if (!c.fromOnDestroy) orphan->transform()->SetParent(parent->transform());
+        EXPECT_TRUE(log().Contains(LogLevel::Error, "destroyed")) << c.what;
+        EXPECT_EQ(orphan->transform()->parent(), nullptr) << c.what;
+        Ref<GameObject> stays = orphan;
+        Step();
+        EXPECT_TRUE(stays) << c.what;
+        EXPECT_EQ(GameObject::Find("orphan"), orphan) << c.what;
+        EXPECT_EQ(journal.Count("orphan.OnDestroy"), 0) << c.what;
+        Destroy(orphan);
+        EXPECT_EQ(journal.Count("orphan.OnDestroy"), 1) << c.what;
+        journal.Clear();
+    }
+
+    log().Clear();
+    auto* gone = GameObject::Create("gone");
+    Destroy(gone);
+    EXPECT_EQ(GameObject::Create("child", gone->transform()), nullptr);
+    EXPECT_TRUE(log().Contains(LogLevel::Error, "destroyed"));
+    EXPECT_EQ(Instantiate(GameObject::Create("source"), gone->transform()), nullptr);
+}
+
 TEST_F(ObjectsTest, EventOrderPersistenceAndChangesDuringInvoke) {
     Event<> e;
     std::vector<int> calls;

@@ -112,6 +112,64 @@ TEST_F(RoutineTest, StopsWithItsObjectButNotWhenOnlyDisabled) {
     }
 }
 
+Routine WaitsOn(std::function<bool()> condition, int* destroyed, int* continued) {
+    Sentinel sentinel{destroyed};
+    co_await WaitUntil(std::move(condition));
+    ++*continued;
+}
+
+TEST_F(RoutineTest, ConditionThatStopsItsOwnRoutineEndsItAfterTheConditionReturns) {
+    struct Case {
+        const char* what;
+        std::function<void(Host*)> act;
+        bool conditionHolds;
+    };
+    const std::vector<Case> cases = {
+        {"StopAllCoroutines, still waiting", [](Host* h) { h->StopAllCoroutines(); }, false},
+        {"StopAllCoroutines, condition met", [](Host* h) { h->StopAllCoroutines(); }, true},
+        {"owner's object destroyed", [](Host* h) { Destroy(h->gameObject()); }, true},
+        {"owner destroyed", [](Host* h) { Destroy(h); }, false},
+        {"owner's object deactivated", [](Host* h) { h->gameObject()->SetActive(false); }, true},
+    };
+    for (const auto& c : cases) {
+        auto* h = GameObject::Create("h")->AddComponent<Host>();
+        int destroyed = 0, continued = 0, checks = 0;
+        // The first check runs inside StartCoroutine; the ones after it inside the frame.
+        h->StartCoroutine(WaitsOn(
+            [&, h] {
+                if (++checks < 3) return false;
+                c.act(h);
+                return c.conditionHolds;
+            },
+            &destroyed, &continued));
+        Step(4);
+        EXPECT_EQ(checks, 3) << c.what;
+        EXPECT_EQ(destroyed, 1) << c.what;
+        EXPECT_EQ(continued, 0) << c.what;
+    }
+}
+
+TEST_F(RoutineTest, ConditionThatThrowsEndsOnlyItsRoutine) {
+    int destroyed = 0, continued = 0, checks = 0;
+    host->StartCoroutine(WaitsOn(
+        [&]() -> bool {
+            if (++checks > 1) throw std::runtime_error("condition failure");
+            return false;
+        },
+        &destroyed, &continued));
+    int d2 = 0, c2 = 0;
+    host->StartCoroutine(Guarded(&d2, &c2));
+    auto* s = GameObject::Create("s")->AddComponent<Sequencer>();
+    s->journal = &journal;
+    StepSeconds(1);
+    EXPECT_TRUE(log().Contains(LogLevel::Error, "condition failure"));
+    EXPECT_EQ(checks, 2) << "the condition is not asked again";
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(continued, 0);
+    EXPECT_EQ(c2, 1) << "other routines go on";
+    EXPECT_GT(journal.Count("Update"), 30) << "the frames go on";
+}
+
 TEST_F(RoutineTest, StopCoroutineStopsOnlyThatOne) {
     int d1 = 0, c1 = 0, d2 = 0, c2 = 0;
     Coroutine first = host->StartCoroutine(Guarded(&d1, &c1));
