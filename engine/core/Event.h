@@ -3,11 +3,12 @@
 // component method when the scene is built) are copied with the component and survive
 // RemoveAllListeners; run-time listeners are neither copied nor kept. Adding or removing
 // listeners while the event runs is safe: the running call sees the list as it was, minus
-// listeners removed meanwhile.
+// listeners removed meanwhile. A listener that throws is logged and the others still run.
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -83,11 +84,13 @@ public:
         const auto snapshot = listeners_;
         for (const auto& l : snapshot) {
             if (l->removed) continue;
-            if (l->persistent) {
-                if (Object* target = l->target.get()) l->call(target, args...);
-            } else if (l->runtime) {
-                l->runtime(args...);
-            }
+            Guarded("event listener", [&] {
+                if (l->persistent) {
+                    if (Object* target = l->target.get()) l->call(target, args...);
+                } else if (l->runtime) {
+                    l->runtime(args...);
+                }
+            });
         }
     }
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/core/Guarded.h"
 
 namespace engine {
 namespace {
@@ -23,15 +23,7 @@ size_t MainThreadQueue::Drain() {
         std::lock_guard lock(mutex_);
         batch.swap(work_);
     }
-    for (auto& work : batch) {
-        try {
-            work();
-        } catch (const std::exception& ex) {
-            LogError(std::string("main-thread work failed: ") + ex.what());
-        } catch (...) {
-            LogError("main-thread work failed with an unknown exception");
-        }
-    }
+    for (auto& work : batch) Guarded("main-thread work", work);
     return batch.size();
 }
 

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Routine.h"
@@ -75,7 +76,9 @@ public:
         auto state = state_;
         auto queue = state_->queue.lock();
         lock.unlock();
-        auto run = [state, continuation = std::move(continuation)] { continuation(state->result); };
+        auto run = [state, continuation = std::move(continuation)] {
+            Guarded("task continuation", [&] { continuation(state->result); });
+        };
         if (queue) queue->Post(std::move(run));
     }
 
@@ -128,7 +131,7 @@ private:
         if (!queue) return true;
         auto state = state_;
         queue->Post([state, continuations = std::move(continuations)] {
-            for (const auto& c : continuations) c(state->result);
+            for (const auto& c : continuations) Guarded("task continuation", [&] { c(state->result); });
             bool unobserved;
             {
                 std::lock_guard lock(state->mutex);

@@ -1,12 +1,12 @@
 #include "engine/resources/Resources.h"
 
-#include <exception>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <system_error>
 
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -74,14 +74,9 @@ std::optional<Resources::Bytes> ReadFile(const fs::path& path) {
 }
 
 std::optional<Resources::Bytes> RunFactory(std::string_view key, const Resources::Factory& factory) {
-    try {
-        return factory();
-    } catch (const std::exception& e) {
-        LogError("Resources: making \"" + std::string(key) + "\" failed: " + e.what());
-    } catch (...) {
-        LogError("Resources: making \"" + std::string(key) + "\" failed");
-    }
-    return std::nullopt;
+    std::optional<Resources::Bytes> made;
+    Guarded("Resources: making \"" + std::string(key) + "\"", [&] { made = factory(); });
+    return made;
 }
 
 bool Store(std::string_view key, Entry entry) {

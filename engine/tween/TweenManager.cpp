@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/Application.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -54,17 +55,9 @@ void TweenManager::Update() {
     const float unscaled = Time::unscaledDeltaTime();
     // A copy: callbacks may add tweens (they start next frame) or kill any tween.
     const std::vector<TweenHandle> frame = tweens_;
-    for (const auto& tween : frame) {
-        try {
-            tween->Advance(deltaTime, unscaled);
-        } catch (const std::exception& ex) {
+    for (const auto& tween : frame)
+        if (!Guarded("tween (stopped: its update or a callback)", [&] { tween->Advance(deltaTime, unscaled); }))
             tween->active_ = false;
-            LogError(std::string("tween stopped: its update or a callback failed: ") + ex.what());
-        } catch (...) {
-            tween->active_ = false;
-            LogError("tween stopped: its update or a callback failed");
-        }
-    }
     updating_ = false;
     Sweep();
 }

@@ -1,9 +1,8 @@
 #include "src/voice/SynthesizeClip.h"
 
-#include <exception>
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "engine/core/Guarded.h"
 
 namespace Scripts::Voice {
 
@@ -29,13 +28,7 @@ engine::Task<ClipPtr> SynthesizeClip(std::shared_ptr<SpeechEngine> speechEngine,
             done.SetError("voice: \"" + key + "\" could not speak: " + result.error);
         } else if (ClipPtr clip = result.value->ToClip(key)) {
             // The voice is released even if a receiver misbehaves, so nothing is left loaded.
-            try {
-                if (clipCallback) clipCallback(clip);
-            } catch (const std::exception& e) {
-                engine::LogError(std::string("voice: a clip receiver failed: ") + e.what());
-            } catch (...) {
-                engine::LogError("voice: a clip receiver failed");
-            }
+            if (clipCallback) engine::Guarded("voice: a clip receiver", [&] { clipCallback(clip); });
             done.SetResult(std::move(clip));
         } else {
             done.SetError("voice: \"" + key + "\" produced no audio");

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Task.h"
 #include "engine/core/SceneManager.h"
 #include "tests/engine/core/Recorder.h"
 #include "tests/support/EngineFixture.h"
@@ -217,6 +218,25 @@ TEST_F(ObjectsTest, ReparentingOntoADestroyedParentIsRefusedAndTheObjectStays) {
     EXPECT_EQ(GameObject::Create("child", gone->transform()), nullptr);
     EXPECT_TRUE(log().Contains(LogLevel::Error, "destroyed"));
     EXPECT_EQ(Instantiate(GameObject::Create("source"), gone->transform()), nullptr);
+}
+
+TEST_F(ObjectsTest, ThrowingListenerOrContinuationIsLoggedAndTheOthersStillRun) {
+    Event<> e;
+    int after = 0;
+    e.AddListener([] { throw std::runtime_error("listener failure"); });
+    e.AddListener([&] { ++after; });
+    e.Invoke();
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(log().Contains(LogLevel::Error, "listener failure"));
+
+    TaskSource<int> source;
+    Task<int> task = source.GetTask();
+    task.Then([](const TaskResult<int>&) { throw std::runtime_error("continuation failure"); });
+    task.Then([&](const TaskResult<int>& r) { after += *r.value; });
+    source.SetResult(10);
+    Step();
+    EXPECT_EQ(after, 11);
+    EXPECT_TRUE(log().Contains(LogLevel::Error, "continuation failure"));
 }
 
 TEST_F(ObjectsTest, EventOrderPersistenceAndChangesDuringInvoke) {
