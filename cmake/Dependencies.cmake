@@ -25,6 +25,12 @@ add_library(ch_espeak INTERFACE)
 target_link_libraries(ch_espeak INTERFACE PkgConfig::ESPEAK)
 add_library(ch::espeak ALIAS ch_espeak)
 
+# The automation scripts' regular expressions: linear-time matching without recursion.
+pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
+add_library(ch_re2 INTERFACE)
+target_link_libraries(ch_re2 INTERFACE PkgConfig::RE2)
+add_library(ch::re2 ALIAS ch_re2)
+
 # cpp-httplib is compiled in Debian: link the library and take its -D flags from pkg-config.
 pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
 if(HTTPLIB_FOUND)

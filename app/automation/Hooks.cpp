@@ -33,13 +33,14 @@ std::vector<std::string> HookNames() {
     return names;
 }
 
-std::string CallHook(std::string_view name, std::string_view argument) {
+engine::Result<void> CallHook(std::string_view name, std::string_view argument) {
     auto& hooks = Registry();
     auto it = hooks.find(name);
     if (it == hooks.end()) {
         std::string known;
         for (const auto& entry : hooks) known += (known.empty() ? "" : ", ") + entry.first;
-        return "no hook named '" + std::string(name) + "' (registered: " + (known.empty() ? "none" : known) + ")";
+        return engine::Fail(engine::ErrorKind::NotFound,
+                            "no hook named '" + std::string(name) + "' (registered: " + (known.empty() ? "none" : known) + ")");
     }
     // Copied so that a hook which re-registers or removes itself stays alive while it runs.
     const Hook hook = it->second;

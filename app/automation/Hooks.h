@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace app::automation {
 
 // Runs on the main thread between frames with the rest of the script line (possibly empty).
-// Returns an empty string when it did its work, otherwise what went wrong; the script then
-// fails with that text.
-using Hook = std::function<std::string(std::string_view argument)>;
+// A failure's text is what the script then fails with.
+using Hook = std::function<engine::Result<void>(std::string_view argument)>;
 
 // A later registration under the same name replaces the earlier one.
 void RegisterHook(std::string name, Hook hook);
@@ -21,6 +22,6 @@ bool HasHook(std::string_view name);
 // The registered names, sorted (for messages that list what a script could have called).
 std::vector<std::string> HookNames();
 // Calls the hook; an unknown name gives an error naming the hooks there are.
-std::string CallHook(std::string_view name, std::string_view argument);
+engine::Result<void> CallHook(std::string_view name, std::string_view argument);
 
 }  // namespace app::automation

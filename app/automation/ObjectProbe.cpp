@@ -39,18 +39,15 @@ std::optional<engine::Rect> ObjectProbe::ScreenRect(const engine::GameObject& ob
     return engine::Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-std::optional<engine::Vector2> ObjectProbe::TapPoint(const engine::GameObject& object, std::string* whyNot) {
+engine::Result<engine::Vector2> ObjectProbe::TapPoint(const engine::GameObject& object) {
     if (auto rect = ScreenRect(object)) return engine::Vector2(rect->x + rect->width * 0.5f, rect->y + rect->height * 0.5f);
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) {
-        if (whyNot) *whyNot = object.Path() + " is not an interface object and there is no main camera to see it through";
-        return std::nullopt;
+        return engine::Fail(engine::ErrorKind::Unavailable,
+                            object.Path() + " is not an interface object and there is no main camera to see it through");
     }
     const engine::Vector3 p = camera->WorldToScreenPoint(object.transform()->position());
-    if (p.z <= 0) {
-        if (whyNot) *whyNot = object.Path() + " is behind the main camera";
-        return std::nullopt;
-    }
+    if (p.z <= 0) return engine::Fail(engine::ErrorKind::Invalid, object.Path() + " is behind the main camera");
     return engine::Vector2(p.x, p.y);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Result.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 
@@ -26,8 +27,8 @@ public:
     static std::optional<engine::Rect> ScreenRect(const engine::GameObject& object);
 
     // Where a tap on the object lands: the centre of its screen rectangle, or its world position
-    // projected by the main camera. None, with the reason, when neither applies.
-    static std::optional<engine::Vector2> TapPoint(const engine::GameObject& object, std::string* whyNot = nullptr);
+    // projected by the main camera. The reason, when neither applies.
+    static engine::Result<engine::Vector2> TapPoint(const engine::GameObject& object);
 };
 
 }  // namespace app::automation

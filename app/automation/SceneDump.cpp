@@ -50,22 +50,16 @@ nlohmann::ordered_json SceneDump::Build(const engine::Scene& scene) {
             {"objects", std::move(objects)}};
 }
 
-bool SceneDump::Write(const engine::Scene& scene, const std::filesystem::path& file, std::string& error) {
+engine::Result<void> SceneDump::Write(const engine::Scene& scene, const std::filesystem::path& file) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot write " + file.string();
-        return false;
-    }
+    if (!out) return engine::Fail(engine::ErrorKind::Io, "cannot write " + file.string());
     // Replacement of invalid UTF-8 keeps a label with broken bytes from stopping the dump.
     out << Build(scene).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     out.close();
-    if (!out) {
-        error = "writing " + file.string() + " failed";
-        return false;
-    }
-    return true;
+    if (!out) return engine::Fail(engine::ErrorKind::Io, "writing " + file.string() + " failed");
+    return engine::Ok();
 }
 
 }  // namespace app::automation

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 class GameObject;
 class Scene;
@@ -20,8 +22,8 @@ public:
     // {"scene": name, "buildIndex": n, "screen": {"width", "height"}, "objects": [...]}.
     static nlohmann::ordered_json Build(const engine::Scene& scene);
     static nlohmann::ordered_json Describe(const engine::GameObject& object);
-    // Writes Build(scene) to the file (its folder is made if missing); false with the reason.
-    static bool Write(const engine::Scene& scene, const std::filesystem::path& file, std::string& error);
+    // Writes Build(scene) to the file (its folder is made if missing).
+    static engine::Result<void> Write(const engine::Scene& scene, const std::filesystem::path& file);
 };
 
 }  // namespace app::automation

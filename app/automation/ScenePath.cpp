@@ -96,27 +96,24 @@ std::string Explain(const engine::Scene& scene, const std::vector<std::string_vi
 
 }  // namespace
 
-std::string ScenePath::Check(std::string_view path) {
-    if (path.empty()) return "the path is empty";
+engine::Result<void> ScenePath::Check(std::string_view path) {
+    auto bad = [](std::string text) { return engine::Fail(engine::ErrorKind::Invalid, std::move(text)); };
+    if (path.empty()) return bad("the path is empty");
     const auto parts = Split(path);
     for (size_t i = 0; i < parts.size(); ++i) {
-        if (parts[i].empty()) return "the path '" + std::string(path) + "' has an empty name (a doubled, leading or trailing '/')";
-        if (parts[i] == kAnywhere && i != 0) return "'**' may only start a path, as in **/name";
+        if (parts[i].empty()) return bad("the path '" + std::string(path) + "' has an empty name (a doubled, leading or trailing '/')");
+        if (parts[i] == kAnywhere && i != 0) return bad("'**' may only start a path, as in **/name");
     }
-    if (parts.size() == 1 && parts[0] == kAnywhere) return "'**' needs a name after it, as in **/name";
-    return {};
+    if (parts.size() == 1 && parts[0] == kAnywhere) return bad("'**' needs a name after it, as in **/name");
+    return engine::Ok();
 }
 
-engine::GameObject* ScenePath::Resolve(const engine::Scene& scene, std::string_view path, std::string* whyNot) {
-    if (std::string problem = Check(path); !problem.empty()) {
-        if (whyNot) *whyNot = problem;
-        return nullptr;
-    }
+engine::Result<engine::GameObject*> ScenePath::Resolve(const engine::Scene& scene, std::string_view path) {
+    if (auto checked = Check(path); !checked) return checked.error();
     const auto parts = Split(path);
     if (auto* active = Find(scene, parts, true)) return active;
     if (auto* inactive = Find(scene, parts, false)) return inactive;
-    if (whyNot) *whyNot = "no object at '" + std::string(path) + "': " + Explain(scene, parts);
-    return nullptr;
+    return engine::Fail(engine::ErrorKind::NotFound, "no object at '" + std::string(path) + "': " + Explain(scene, parts));
 }
 
 }  // namespace app::automation

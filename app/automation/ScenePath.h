@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 class GameObject;
 class Scene;
@@ -17,12 +19,12 @@ namespace app::automation {
 
 class ScenePath {
 public:
-    // Empty when the path is well formed, otherwise what is wrong with it.
-    static std::string Check(std::string_view path);
+    // Succeeds when the path is well formed, otherwise says what is wrong with it.
+    static engine::Result<void> Check(std::string_view path);
 
-    // The object the path names in the scene, or null with the reason in whyNot (which names the
-    // part of the path that was found and what lies below it).
-    static engine::GameObject* Resolve(const engine::Scene& scene, std::string_view path, std::string* whyNot = nullptr);
+    // The object the path names in the scene, or why there is none (naming the part of the path
+    // that was found and what lies below it).
+    static engine::Result<engine::GameObject*> Resolve(const engine::Scene& scene, std::string_view path);
 };
 
 }  // namespace app::automation

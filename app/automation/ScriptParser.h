@@ -27,8 +27,21 @@
 //   screenshot FILE           write a PNG of the last frame drawn (needs a renderer)
 //   call NAME [ARGUMENT]      run a hook the game registered (see Hooks.h)
 //   quit                      end the script and the run
-// PATH is described in ScenePath.h. REGEX is ECMAScript, found anywhere in the text unless
-// anchored with ^ and $. Files are relative to the working folder; missing folders are made.
+// PATH is described in ScenePath.h. Files are relative to the working folder; missing folders
+// are made. Numbers are refused out of range rather than left to run for ever: waits, drags and
+// pinches last at most a day (kMaxSeconds), frames at most a day at 60 frames a second,
+// advance-clock moves at most a century either way and screen points stay within kMaxCoordinate.
+//
+// REGEX is found anywhere in the text unless anchored with ^ and $. It is written as in
+// ECMAScript (JavaScript) as far as RE2, which matches it, accepts that syntax: literals,
+// ., [classes], \d \w \s \b and their capitals, groups (...) and (?:...), |, ?, *, +, {n,m}
+// and lazy forms all mean what they mean there. Where it differs:
+//   - no backreferences (\1), lookahead (?= ?!) or lookbehind (?<= ?<!): the line is refused;
+//   - \uXXXX is written \x{XXXX}; \cX and [^] are not accepted;
+//   - . and classes match whole UTF-8 characters, not single bytes;
+//   - \s is the ASCII blanks and line breaks only (no \v, no Unicode spaces);
+//   - counts in {n,m} go up to 1000;
+//   - RE2's own additions are accepted too: (?i) for case-blind matching, \pL, \A, \z.
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -47,8 +60,13 @@ public:
         std::optional<ScriptFailure> error;
     };
 
+    static constexpr double kMaxSeconds = 86400;
+    static constexpr long kMaxFrames = 86400L * 60;
+    static constexpr double kMaxClockSeconds = 100.0 * 365 * 86400;
+    static constexpr double kMaxCoordinate = 1e6;
+
     static Result Parse(std::string_view script);
-    // Reads and parses a file; an unreadable file is reported as an error on line 0.
+    // Reads and parses a file; a folder or an unreadable file is reported as an error on line 0.
     static Result Load(const std::filesystem::path& file);
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <fstream>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -116,12 +117,13 @@ bool ScriptRunner::BeforeFrame() {
             releasing_ = false;
             released_ = false;
         }
+        current_ = &command;
         Progress progress = Progress::Failed;
-        // A throwing regex search or JSON writer fails the line instead of crossing the loop.
+        // A throwing JSON writer or hook fails the line instead of crossing the loop.
         try {
-            progress = Run(command);
+            progress = std::visit([this](const auto& c) { return Run(c); }, command.command);
         } catch (const std::exception& e) {
-            progress = Fail(command, std::string("the command threw: ") + e.what());
+            progress = Fail(std::string("the command threw: ") + e.what());
         }
         ++calls_;
         if (progress == Progress::NextFrame) return true;
@@ -129,7 +131,7 @@ bool ScriptRunner::BeforeFrame() {
             state_ = State::Failed;
             break;
         }
-        if (command.kind == CommandKind::Quit) {
+        if (std::holds_alternative<commands::Quit>(command.command)) {
             state_ = State::Finished;
             break;
         }
@@ -151,8 +153,8 @@ void ScriptRunner::Interrupted(const std::string& reason) {
     state_ = State::Failed;
 }
 
-ScriptRunner::Progress ScriptRunner::Fail(const ScriptCommand& command, std::string message) {
-    failure_ = ScriptFailure{command.line, command.source, std::move(message)};
+ScriptRunner::Progress ScriptRunner::Fail(std::string message) {
+    failure_ = ScriptFailure{current_->line, current_->source, std::move(message)};
     return Progress::Failed;
 }
 
@@ -161,77 +163,38 @@ double ScriptRunner::Elapsed(bool gameTime) const {
                     : engine::Time::realtimeSinceStartupAsDouble() - startUnscaledTime_;
 }
 
-ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& command) {
-    switch (command.kind) {
-        case CommandKind::Wait:
-            return Elapsed(true) + kTimeSlack >= command.numbers[0] ? Progress::Done : Progress::NextFrame;
-        case CommandKind::Frames:
-            return calls_ >= command.count ? Progress::Done : Progress::NextFrame;
-        case CommandKind::Tap:
-            return Tap(command);
-        case CommandKind::TapAt:
-            return Press(static_cast<float>(command.numbers[0]), static_cast<float>(command.numbers[1]));
-        case CommandKind::Drag:
-            return Drag(command);
-        case CommandKind::Pinch:
-            return Pinch(command);
-        case CommandKind::Type:
-            if (calls_ == 0) {
-                engine::Input::InjectText(command.text);
-                return Progress::NextFrame;
-            }
-            return Progress::Done;
-        case CommandKind::Key:
-            if (calls_ < 2) {
-                engine::Input::InjectKey(command.keyCode, calls_ == 0);
-                return Progress::NextFrame;
-            }
-            return Progress::Done;
-        case CommandKind::ExpectText:
-            return ExpectText(command);
-        case CommandKind::ExpectActive:
-            return ExpectActivation(command, true);
-        case CommandKind::ExpectInactive:
-            return ExpectActivation(command, false);
-        case CommandKind::ExpectLog:
-            return ExpectLog(command);
-        case CommandKind::ExpectSetting:
-            return ExpectSetting(command);
-        case CommandKind::DumpScene:
-            return DumpScene(command);
-        case CommandKind::DumpSetting:
-            return DumpSetting(command);
-        case CommandKind::AdvanceClock:
-            engine::Clock::Advance(std::chrono::milliseconds(std::llround(command.numbers[0] * 1000.0)));
-            return Progress::Done;
-        case CommandKind::Screenshot:
-            return Screenshot(command);
-        case CommandKind::Call: {
-            std::string error = CallHook(command.key, command.text);
-            return error.empty() ? Progress::Done : Fail(command, std::move(error));
-        }
-        case CommandKind::Quit:
-            return Progress::Done;
-    }
-    return Fail(command, "this command is not implemented");
+engine::Result<engine::GameObject*> ScriptRunner::Find(const std::string& path) {
+    engine::Scene* scene = ActiveScene();
+    if (!scene) return engine::Fail(engine::ErrorKind::Unavailable, "no scene is loaded");
+    return ScenePath::Resolve(*scene, path);
 }
 
-ScriptRunner::Progress ScriptRunner::Tap(const ScriptCommand& command) {
+ScriptRunner::Progress ScriptRunner::Run(const commands::Wait& command) {
+    return Elapsed(true) + kTimeSlack >= command.seconds ? Progress::Done : Progress::NextFrame;
+}
+
+ScriptRunner::Progress ScriptRunner::Run(const commands::Frames& command) {
+    return calls_ >= command.count ? Progress::Done : Progress::NextFrame;
+}
+
+ScriptRunner::Progress ScriptRunner::Run(const commands::Tap& command) {
     // The point only matters for the press; later frames release where the pointer is.
     if (calls_ > 0) return Press(0, 0);
-    engine::Scene* scene = ActiveScene();
-    if (!scene) return Fail(command, "no scene is loaded");
-    std::string why;
-    engine::GameObject* object = ScenePath::Resolve(*scene, command.path, &why);
-    if (!object) return Fail(command, why);
+    auto found = Find(command.path);
+    if (!found) return Fail(found.error().text);
+    engine::GameObject* object = *found;
     if (!object->activeInHierarchy())
-        return Fail(command, object->Path() + " is inactive (activeSelf " + (object->activeSelf() ? "true" : "false") + ")");
+        return Fail(object->Path() + " is inactive (activeSelf " + (object->activeSelf() ? "true" : "false") + ")");
     // Rectangles settle at the end of each frame; a change made between frames (a hook call)
     // must be laid out before its position is read.
     engine::Canvas::UpdateAll();
-    const auto point = ObjectProbe::TapPoint(*object, &why);
-    if (!point) return Fail(command, why);
+    const auto point = ObjectProbe::TapPoint(*object);
+    if (!point) return Fail(point.error().text);
     return Press(point->x, point->y);
+}
+
+ScriptRunner::Progress ScriptRunner::Run(const commands::TapAt& command) {
+    return Press(static_cast<float>(command.x), static_cast<float>(command.y));
 }
 
 ScriptRunner::Progress ScriptRunner::Press(float x, float y) {
@@ -247,10 +210,9 @@ ScriptRunner::Progress ScriptRunner::Press(float x, float y) {
     return Progress::Done;
 }
 
-ScriptRunner::Progress ScriptRunner::Drag(const ScriptCommand& command) {
-    const engine::Vector2 from(static_cast<float>(command.numbers[0]), static_cast<float>(command.numbers[1]));
-    const engine::Vector2 to(static_cast<float>(command.numbers[2]), static_cast<float>(command.numbers[3]));
-    const double seconds = command.numbers[4];
+ScriptRunner::Progress ScriptRunner::Run(const commands::Drag& command) {
+    const engine::Vector2 from(static_cast<float>(command.fromX), static_cast<float>(command.fromY));
+    const engine::Vector2 to(static_cast<float>(command.toX), static_cast<float>(command.toY));
     if (calls_ == 0) {
         engine::Input::InjectMouseMove(from);
         engine::Input::InjectMouseButton(kMouseButton, true);
@@ -265,100 +227,114 @@ ScriptRunner::Progress ScriptRunner::Drag(const ScriptCommand& command) {
         return Progress::Done;
     }
     // The pointer moves with unscaled time, as a finger would while the game is paused.
-    const double t = seconds <= 0 ? 1.0 : std::min(1.0, Elapsed(false) / seconds);
+    const double t = command.seconds <= 0 ? 1.0 : std::min(1.0, Elapsed(false) / command.seconds);
     engine::Input::InjectMouseMove(Lerp(from, to, static_cast<float>(t)));
     releasing_ = t >= 1.0;
     return Progress::NextFrame;
 }
 
-ScriptRunner::Progress ScriptRunner::Pinch(const ScriptCommand& command) {
-    const engine::Vector2 centre(static_cast<float>(command.numbers[0]), static_cast<float>(command.numbers[1]));
-    const double seconds = command.numbers[4];
+ScriptRunner::Progress ScriptRunner::Run(const commands::Pinch& command) {
+    const engine::Vector2 centre(static_cast<float>(command.x), static_cast<float>(command.y));
     auto place = [&](double distance, engine::TouchPhase phase) {
         const engine::Vector2 half(static_cast<float>(distance * 0.5), 0.0f);
         engine::Input::InjectTouch(kPinchFingers[0], centre - half, phase);
         engine::Input::InjectTouch(kPinchFingers[1], centre + half, phase);
     };
     if (calls_ == 0) {
-        place(command.numbers[2], engine::TouchPhase::Began);
+        place(command.from, engine::TouchPhase::Began);
         return Progress::NextFrame;
     }
     if (releasing_) {
         if (!released_) {
-            place(command.numbers[3], engine::TouchPhase::Ended);
+            place(command.to, engine::TouchPhase::Ended);
             released_ = true;
             return Progress::NextFrame;
         }
         return Progress::Done;
     }
-    const double t = seconds <= 0 ? 1.0 : std::min(1.0, Elapsed(false) / seconds);
-    place(command.numbers[2] + (command.numbers[3] - command.numbers[2]) * t, engine::TouchPhase::Moved);
+    const double t = command.seconds <= 0 ? 1.0 : std::min(1.0, Elapsed(false) / command.seconds);
+    place(command.from + (command.to - command.from) * t, engine::TouchPhase::Moved);
     releasing_ = t >= 1.0;
     return Progress::NextFrame;
 }
 
-ScriptRunner::Progress ScriptRunner::ExpectText(const ScriptCommand& command) {
-    engine::Scene* scene = ActiveScene();
-    if (!scene) return Fail(command, "no scene is loaded");
-    std::string why;
-    engine::GameObject* object = ScenePath::Resolve(*scene, command.path, &why);
-    if (!object) return Fail(command, why);
-    const auto text = ObjectProbe::Text(*object);
-    if (!text) return Fail(command, object->Path() + " has no label or text field");
-    if (std::regex_search(*text, command.regex)) return Progress::Done;
-    return Fail(command, "text of " + object->Path() + " is " + Quote(*text));
+ScriptRunner::Progress ScriptRunner::Run(const commands::Type& command) {
+    if (calls_ > 0) return Progress::Done;
+    engine::Input::InjectText(command.text);
+    return Progress::NextFrame;
 }
 
-ScriptRunner::Progress ScriptRunner::ExpectActivation(const ScriptCommand& command, bool active) {
-    engine::Scene* scene = ActiveScene();
-    if (!scene) return Fail(command, "no scene is loaded");
-    std::string why;
-    engine::GameObject* object = ScenePath::Resolve(*scene, command.path, &why);
-    if (!object) return Fail(command, why);
+ScriptRunner::Progress ScriptRunner::Run(const commands::Key& command) {
+    if (calls_ >= 2) return Progress::Done;
+    engine::Input::InjectKey(command.code, calls_ == 0);
+    return Progress::NextFrame;
+}
+
+ScriptRunner::Progress ScriptRunner::Run(const commands::ExpectText& command) {
+    auto found = Find(command.path);
+    if (!found) return Fail(found.error().text);
+    engine::GameObject* object = *found;
+    const auto text = ObjectProbe::Text(*object);
+    if (!text) return Fail(object->Path() + " has no label or text field");
+    if (command.pattern.Search(*text)) return Progress::Done;
+    return Fail("text of " + object->Path() + " is " + Quote(*text));
+}
+
+ScriptRunner::Progress ScriptRunner::Run(const commands::ExpectActive& command) {
+    return ExpectActivation(command.path, true);
+}
+
+ScriptRunner::Progress ScriptRunner::Run(const commands::ExpectInactive& command) {
+    return ExpectActivation(command.path, false);
+}
+
+ScriptRunner::Progress ScriptRunner::ExpectActivation(const std::string& path, bool active) {
+    auto found = Find(path);
+    if (!found) return Fail(found.error().text);
+    engine::GameObject* object = *found;
     if (object->activeInHierarchy() == active) return Progress::Done;
     if (active) {
-        return Fail(command, object->Path() + " is inactive" +
-                                 (object->activeSelf() ? " (active itself, but under an inactive parent)" : " (activeSelf false)"));
+        return Fail(object->Path() + " is inactive" +
+                    (object->activeSelf() ? " (active itself, but under an inactive parent)" : " (activeSelf false)"));
     }
-    return Fail(command, object->Path() + " is active");
+    return Fail(object->Path() + " is active");
 }
 
-ScriptRunner::Progress ScriptRunner::ExpectLog(const ScriptCommand& command) {
+ScriptRunner::Progress ScriptRunner::Run(const commands::ExpectLog& command) {
     std::lock_guard lock(logMutex_);
     for (const std::string& line : logLines_) {
-        if (std::regex_search(line, command.regex)) {
+        if (command.pattern.Search(line)) {
             logLines_.clear();
             return Progress::Done;
         }
     }
-    if (logLines_.empty()) return Fail(command, "nothing was logged since the previous expect-log");
+    if (logLines_.empty()) return Fail("nothing was logged since the previous expect-log");
     std::string seen = std::to_string(logLines_.size()) + " line(s) logged since the previous expect-log, ending with:";
     const size_t first = logLines_.size() > kLogLinesQuoted ? logLines_.size() - kLogLinesQuoted : 0;
     for (size_t i = first; i < logLines_.size(); ++i) seen += "\n    " + logLines_[i];
-    return Fail(command, seen);
+    return Fail(seen);
 }
 
-ScriptRunner::Progress ScriptRunner::ExpectSetting(const ScriptCommand& command) {
+ScriptRunner::Progress ScriptRunner::Run(const commands::ExpectSetting& command) {
     const engine::SettingsStore* store = engine::SettingsStore::Current();
-    if (!store) return Fail(command, "no settings store is open");
+    if (!store) return Fail("no settings store is open");
     const auto value = ReadSetting(*store, command.key);
-    if (!value) return Fail(command, "no settings entry '" + command.key + "'");
-    if (std::regex_search(value->text, command.regex)) return Progress::Done;
-    return Fail(command, "settings entry '" + command.key + "' (" + value->type + ") is " + Quote(value->text));
+    if (!value) return Fail("no settings entry '" + command.key + "'");
+    if (command.pattern.Search(value->text)) return Progress::Done;
+    return Fail("settings entry '" + command.key + "' (" + value->type + ") is " + Quote(value->text));
 }
 
-ScriptRunner::Progress ScriptRunner::DumpScene(const ScriptCommand& command) {
+ScriptRunner::Progress ScriptRunner::Run(const commands::DumpScene& command) {
     engine::Scene* scene = ActiveScene();
-    if (!scene) return Fail(command, "no scene is loaded");
+    if (!scene) return Fail("no scene is loaded");
     engine::Canvas::UpdateAll();
-    std::string error;
-    if (!SceneDump::Write(*scene, command.text, error)) return Fail(command, error);
+    if (auto written = SceneDump::Write(*scene, command.file); !written) return Fail(written.error().text);
     return Progress::Done;
 }
 
-ScriptRunner::Progress ScriptRunner::DumpSetting(const ScriptCommand& command) {
+ScriptRunner::Progress ScriptRunner::Run(const commands::DumpSetting& command) {
     const engine::SettingsStore* store = engine::SettingsStore::Current();
-    if (!store) return Fail(command, "no settings store is open");
+    if (!store) return Fail("no settings store is open");
     nlohmann::ordered_json out = {{"key", command.key}};
     if (const auto value = ReadSetting(*store, command.key)) {
         out["type"] = value->type;
@@ -373,26 +349,37 @@ ScriptRunner::Progress ScriptRunner::DumpSetting(const ScriptCommand& command) {
         out["type"] = nullptr;
         out["value"] = nullptr;
     }
-    const std::filesystem::path file = command.text;
+    const std::filesystem::path file = command.file;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     std::ofstream stream(file, std::ios::binary | std::ios::trunc);
     stream << out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     stream.close();
-    if (!stream) return Fail(command, "cannot write " + file.string());
+    if (!stream) return Fail("cannot write " + file.string());
     return Progress::Done;
 }
 
-ScriptRunner::Progress ScriptRunner::Screenshot(const ScriptCommand& command) {
+ScriptRunner::Progress ScriptRunner::Run(const commands::Screenshot& command) {
     if (!options_.screenshot)
-        return Fail(command,
-                    "this run has no renderer, so there is nothing to take a screenshot of (run with a window, or "
+        return Fail("this run has no renderer, so there is nothing to take a screenshot of (run with a window, or "
                     "without --headless under SDL_VIDEODRIVER=offscreen)");
-    const std::filesystem::path file = command.text;
+    const std::filesystem::path file = command.file;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     std::string error = options_.screenshot(file);
-    return error.empty() ? Progress::Done : Fail(command, std::move(error));
+    return error.empty() ? Progress::Done : Fail(std::move(error));
 }
+
+ScriptRunner::Progress ScriptRunner::Run(const commands::AdvanceClock& command) {
+    engine::Clock::Advance(std::chrono::milliseconds(std::llround(command.seconds * 1000.0)));
+    return Progress::Done;
+}
+
+ScriptRunner::Progress ScriptRunner::Run(const commands::Call& command) {
+    if (auto called = CallHook(command.hook, command.argument); !called) return Fail(called.error().text);
+    return Progress::Done;
+}
+
+ScriptRunner::Progress ScriptRunner::Run(const commands::Quit&) { return Progress::Done; }
 
 }  // namespace app::automation

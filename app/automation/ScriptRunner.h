@@ -18,6 +18,11 @@
 
 #include "app/automation/ScriptCommand.h"
 #include "app/automation/ScriptFailure.h"
+#include "engine/core/Result.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace app::automation {
 
@@ -56,20 +61,32 @@ public:
 private:
     enum class Progress { Done, NextFrame, Failed };
 
-    Progress Run(const ScriptCommand& command);
-    Progress Fail(const ScriptCommand& command, std::string message);
-    Progress Tap(const ScriptCommand& command);
+    Progress Fail(std::string message);
+    // One per command, by the command's name; each is called once a frame until it is done.
+    Progress Run(const commands::Wait& command);
+    Progress Run(const commands::Frames& command);
+    Progress Run(const commands::Tap& command);
+    Progress Run(const commands::TapAt& command);
+    Progress Run(const commands::Drag& command);
+    Progress Run(const commands::Pinch& command);
+    Progress Run(const commands::Type& command);
+    Progress Run(const commands::Key& command);
+    Progress Run(const commands::ExpectText& command);
+    Progress Run(const commands::ExpectActive& command);
+    Progress Run(const commands::ExpectInactive& command);
+    Progress Run(const commands::ExpectLog& command);
+    Progress Run(const commands::ExpectSetting& command);
+    Progress Run(const commands::DumpScene& command);
+    Progress Run(const commands::DumpSetting& command);
+    Progress Run(const commands::AdvanceClock& command);
+    Progress Run(const commands::Screenshot& command);
+    Progress Run(const commands::Call& command);
+    Progress Run(const commands::Quit& command);
     // Pointer down at the point this frame, up the next; done once the release frame ran.
     Progress Press(float x, float y);
-    Progress Drag(const ScriptCommand& command);
-    Progress Pinch(const ScriptCommand& command);
-    Progress ExpectText(const ScriptCommand& command);
-    Progress ExpectActivation(const ScriptCommand& command, bool active);
-    Progress ExpectLog(const ScriptCommand& command);
-    Progress ExpectSetting(const ScriptCommand& command);
-    Progress DumpScene(const ScriptCommand& command);
-    Progress DumpSetting(const ScriptCommand& command);
-    Progress Screenshot(const ScriptCommand& command);
+    // The object a path names in the active scene, or the failure of the line.
+    engine::Result<engine::GameObject*> Find(const std::string& path);
+    Progress ExpectActivation(const std::string& path, bool active);
     // Seconds since the current command started, in game or in unscaled time.
     double Elapsed(bool gameTime) const;
 
@@ -78,6 +95,7 @@ private:
     State state_ = State::WaitingForScene;
     std::optional<ScriptFailure> failure_;
     size_t index_ = 0;
+    const ScriptCommand* current_ = nullptr;
     // Progress of the current command: how often it ran, and the times when it began.
     int calls_ = 0;
     double startGameTime_ = 0;

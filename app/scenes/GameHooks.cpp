@@ -12,24 +12,25 @@
 namespace app {
 
 void GameHooks::Awake() {
-    automation::RegisterHook(kQuestionPanel, [](std::string_view argument) -> std::string {
+    automation::RegisterHook(kQuestionPanel, [](std::string_view argument) -> engine::Result<void> {
         Scripts::UI::PanelQuest* quest = Scripts::UI::PanelQuest::instance.get();
-        if (!quest) return "the scene has no question panel";
+        if (!quest) return engine::Fail(engine::ErrorKind::Unavailable, "the scene has no question panel");
         const std::string text = argument.empty() ? std::string("Is this a <b>test</b> question?") : std::string(argument);
         quest->SetNewQuest(text, true, "Yes").AddListener([] { engine::Log(kConfirmedLine); });
-        return {};
+        return engine::Ok();
     });
-    automation::RegisterHook(kCameraView, [](std::string_view argument) -> std::string {
+    automation::RegisterHook(kCameraView, [](std::string_view argument) -> engine::Result<void> {
         Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
-        if (!menu || !menu->cameraParent) return "the scene has no camera views";
+        if (!menu || !menu->cameraParent) return engine::Fail(engine::ErrorKind::Unavailable, "the scene has no camera views");
         const int count = menu->cameraParent->childCount();
         int index = -1;
         const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), index);
         if (error != std::errc() || end != argument.data() + argument.size() || index < 0 || index >= count)
-            return "camera-view wants a view number from 0 to " + std::to_string(count - 1) + ", not \"" +
-                   std::string(argument) + "\"";
+            return engine::Fail(engine::ErrorKind::Invalid, "camera-view wants a view number from 0 to " +
+                                                                std::to_string(count - 1) + ", not \"" +
+                                                                std::string(argument) + "\"");
         menu->SetActiveCamera(index);
-        return {};
+        return engine::Ok();
     });
 }
 

@@ -120,7 +120,7 @@ TEST_F(GameSceneTest, TheStartMenusModelGreetsWithTheFirstLineAfterASecond) {
 }
 
 TEST_F(GameSceneTest, TheQuestionPanelOpensFromItsHookAndARealClickOnOkClosesIt) {
-    ASSERT_EQ(app::automation::CallHook(app::GameHooks::kQuestionPanel, ""), "");
+    ASSERT_TRUE(app::automation::CallHook(app::GameHooks::kQuestionPanel, "").ok());
     GameObject* dialog = PanelQuest::instance->panelQuest->gameObject();
     EXPECT_TRUE(dialog->activeSelf());
     EXPECT_TRUE(PanelQuest::instance->BtnCancel->gameObject()->activeSelf());
@@ -146,9 +146,9 @@ TEST_F(GameSceneTest, TheMainCameraBlendsToTheViewMadeActive) {
 
     // Scripts switch views through the scene's hook; a view that is not there changes nothing.
     for (const char* wrong : {"3", "-1", "one", "1x", ""})
-        EXPECT_NE(app::automation::CallHook(app::GameHooks::kCameraView, wrong), "") << wrong;
+        EXPECT_FALSE(app::automation::CallHook(app::GameHooks::kCameraView, wrong).ok()) << wrong;
     EXPECT_EQ(MenuGame::instance->activeCameraIndex, 0);
-    ASSERT_EQ(app::automation::CallHook(app::GameHooks::kCameraView, "1"), "");
+    ASSERT_TRUE(app::automation::CallHook(app::GameHooks::kCameraView, "1").ok());
     StepSeconds(1.0f);
     const Vector3 midway = camera->transform()->position();
     EXPECT_GT(Vector3::Distance(midway, closeUp), 0.5f);

@@ -110,7 +110,7 @@ protected:
 };
 
 TEST_F(GameWindowTest, AClickOnOkInTheWindowClosesTheQuestionPanel) {
-    ASSERT_EQ(app::automation::CallHook(app::GameHooks::kQuestionPanel, ""), "");
+    ASSERT_TRUE(app::automation::CallHook(app::GameHooks::kQuestionPanel, "").ok());
     GameObject* dialog = PanelQuest::instance->panelQuest->gameObject();
     ASSERT_TRUE(dialog->activeSelf());
     StepSeconds(0.5f);

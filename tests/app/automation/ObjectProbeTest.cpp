@@ -34,9 +34,9 @@ TEST_F(ObjectProbeTest, WorldObjectsAreTappedWhereTheMainCameraSeesThem) {
     ASSERT_TRUE(point);
     EXPECT_NEAR(point->x, 540.0f, 0.01f);
     EXPECT_NEAR(point->y, 960.0f, 0.01f);
-    std::string why;
-    EXPECT_FALSE(ObjectProbe::TapPoint(*behind, &why));
-    EXPECT_EQ(why, "Behind is behind the main camera");
+    const auto missed = ObjectProbe::TapPoint(*behind);
+    ASSERT_FALSE(missed);
+    EXPECT_EQ(missed.error().text, "Behind is behind the main camera");
     EXPECT_FALSE(ObjectProbe::ScreenRect(*ahead));
 }
 

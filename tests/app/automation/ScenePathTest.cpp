@@ -38,7 +38,9 @@ protected:
     }
 
     GameObject* Resolve(const std::string& path, std::string* why = nullptr) {
-        return ScenePath::Resolve(*engine::SceneManager::ActiveScene(), path, why);
+        auto found = ScenePath::Resolve(*engine::SceneManager::ActiveScene(), path);
+        if (!found && why) *why = found.error().text;
+        return found.ValueOr(nullptr);
     }
 
 public:

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 
 #include "app/automation/ScriptParser.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
-using app::automation::CommandKind;
 using app::automation::ScriptParser;
 
 TEST(ScriptParserTest, ReadsEveryCommandWithItsArguments) {
@@ -36,33 +37,38 @@ TEST(ScriptParserTest, ReadsEveryCommandWithItsArguments) {
     ASSERT_FALSE(result.error) << result.error->Describe();
     ASSERT_EQ(result.commands.size(), 20u);
     const auto& c = result.commands;
+    using namespace app::automation::commands;
+    auto as = [&](size_t i, auto kind) -> const decltype(kind)& {
+        EXPECT_TRUE(std::holds_alternative<decltype(kind)>(c[i].command)) << "line " << c[i].line;
+        static const decltype(kind) none{};
+        const auto* command = std::get_if<decltype(kind)>(&c[i].command);
+        return command ? *command : none;
+    };
 
-    EXPECT_EQ(c[0].kind, CommandKind::Wait);
+    EXPECT_DOUBLE_EQ(as(0, Wait{}).seconds, 1.5);
     EXPECT_EQ(c[0].line, 3);
-    EXPECT_DOUBLE_EQ(c[0].numbers[0], 1.5);
-    EXPECT_EQ(c[1].count, 3);
-    EXPECT_EQ(c[2].kind, CommandKind::Tap);
-    EXPECT_EQ(c[2].path, "**/Main Camera");
+    EXPECT_EQ(as(1, Frames{}).count, 3);
+    EXPECT_EQ(as(2, Tap{}).path, "**/Main Camera");
     EXPECT_EQ(c[2].source, "  tap \"**/Main Camera\"");
-    EXPECT_DOUBLE_EQ(c[3].numbers[1], -20.5);
-    EXPECT_DOUBLE_EQ(c[4].numbers[4], 0.25);
-    EXPECT_DOUBLE_EQ(c[5].numbers[3], 300);
+    EXPECT_DOUBLE_EQ(as(3, TapAt{}).y, -20.5);
+    EXPECT_DOUBLE_EQ(as(4, Drag{}).seconds, 0.25);
+    EXPECT_DOUBLE_EQ(as(5, Pinch{}).to, 300);
     // Text to type keeps its inner and trailing blanks; only the line break goes.
-    EXPECT_EQ(c[6].text, "hello world  ");
-    EXPECT_EQ(c[7].keyCode, engine::KeyCode::Return);
-    EXPECT_EQ(c[8].path, "Canvas/Label");
-    EXPECT_EQ(c[8].pattern, "^Hi, (there|you)$");
-    EXPECT_TRUE(std::regex_search(std::string("Hi, you"), c[8].regex));
-    EXPECT_EQ(c[11].pattern, "saved \\d+ rooms");
-    EXPECT_EQ(c[12].key, "Stamina");
-    EXPECT_EQ(c[13].text, "out/scene.json");
-    EXPECT_EQ(c[14].key, "UserData");
-    EXPECT_EQ(c[14].text, "out/save.json");
-    EXPECT_DOUBLE_EQ(c[15].numbers[0], -90);
-    EXPECT_EQ(c[17].key, "question-panel");
-    EXPECT_EQ(c[17].text, "Are you sure?");
-    EXPECT_EQ(c[18].text, "");
-    EXPECT_EQ(c[19].kind, CommandKind::Quit);
+    EXPECT_EQ(as(6, Type{}).text, "hello world  ");
+    EXPECT_EQ(as(7, Key{}).code, engine::KeyCode::Return);
+    EXPECT_EQ(as(8, ExpectText{}).path, "Canvas/Label");
+    EXPECT_EQ(as(8, ExpectText{}).pattern.source(), "^Hi, (there|you)$");
+    EXPECT_TRUE(as(8, ExpectText{}).pattern.Search("Hi, you"));
+    EXPECT_EQ(as(11, ExpectLog{}).pattern.source(), "saved \\d+ rooms");
+    EXPECT_EQ(as(12, ExpectSetting{}).key, "Stamina");
+    EXPECT_EQ(as(13, DumpScene{}).file, "out/scene.json");
+    EXPECT_EQ(as(14, DumpSetting{}).key, "UserData");
+    EXPECT_EQ(as(14, DumpSetting{}).file, "out/save.json");
+    EXPECT_DOUBLE_EQ(as(15, AdvanceClock{}).seconds, -90);
+    EXPECT_EQ(as(17, Call{}).hook, "question-panel");
+    EXPECT_EQ(as(17, Call{}).argument, "Are you sure?");
+    EXPECT_EQ(as(18, Call{}).argument, "");
+    as(19, Quit{});
 }
 
 TEST(ScriptParserTest, RejectsBadLinesWithTheirLineNumber) {
@@ -89,6 +95,22 @@ TEST(ScriptParserTest, RejectsBadLinesWithTheirLineNumber) {
         {"tap \"**/Main Camera", "not closed"},
         {"type", "usage: type TEXT"},
         {"quit now", "unexpected 'now'"},
+        // Numbers a script could never finish waiting for, or that do not fit the clock or a screen.
+        {"frames 99999999999999999999999", "more than a script may wait"},
+        {"frames 5184001", "more than a script may wait"},
+        {"frames 1e30", "not a whole number"},
+        {"wait 1e300", "longer than a script may wait"},
+        {"wait 86400.5", "longer than a script may wait"},
+        {"wait inf", "'inf' is not a number"},
+        {"drag 0 0 10 10 1e9", "longer than a script may wait"},
+        {"pinch 1 1 5 10 1e9", "longer than a script may wait"},
+        {"advance-clock 1e30", "more than a century"},
+        {"advance-clock -4e9", "more than a century"},
+        {"tap-at 1e300 0", "off any screen"},
+        // What RE2 does not accept of the ECMAScript syntax is refused when the script is read.
+        {"expect-log (a)\\1", "does not compile"},
+        {"expect-log foo(?=bar)", "does not compile"},
+        {"expect-setting Name a{1001}", "does not compile"},
     };
     for (const auto& c : cases) {
         const std::string script = "# header\n\nframes 1\n" + std::string(c.line) + "\nquit\n";
@@ -105,6 +127,42 @@ TEST(ScriptParserTest, UnreadableFileIsAnError) {
     const auto result = ScriptParser::Load("/nonexistent/folder/x.script");
     ASSERT_TRUE(result.error);
     EXPECT_NE(result.error->message.find("cannot be read"), std::string::npos);
+}
+
+TEST(ScriptParserTest, AFolderIsNotAScript) {
+    testing_support::TempDir dir;
+    const auto result = ScriptParser::Load(dir.Path());
+    ASSERT_TRUE(result.error);
+    EXPECT_NE(result.error->message.find("folder"), std::string::npos) << result.error->message;
+}
+
+TEST(ScriptParserTest, TheLargestArgumentsInRangeAreKept) {
+    const auto result = ScriptParser::Parse("frames 5184000\nwait 86400\nadvance-clock -3153600000\ntap-at -1e6 1e6\n");
+    ASSERT_FALSE(result.error) << result.error->Describe();
+    using namespace app::automation::commands;
+    EXPECT_EQ(std::get<Frames>(result.commands[0].command).count, 5184000);
+    EXPECT_EQ(std::get<Wait>(result.commands[1].command).seconds, 86400);
+    EXPECT_EQ(std::get<AdvanceClock>(result.commands[2].command).seconds, -3153600000.0);
+    EXPECT_EQ(std::get<TapAt>(result.commands[3].command).x, -1e6);
+}
+
+// std::regex recursed per group and per character: both of these overflowed the stack.
+TEST(ScriptParserTest, HugePatternsAndTextsMatchWithoutRecursion) {
+    std::string groups;
+    for (int i = 0; i < 30000; ++i) groups += "(a)";
+    const auto many = ScriptParser::Parse("expect-log ^" + groups + "$\n");
+    ASSERT_FALSE(many.error) << many.error->message.substr(0, 200);
+    const auto& pattern = std::get<app::automation::commands::ExpectLog>(many.commands[0].command).pattern;
+    EXPECT_TRUE(pattern.Search(std::string(30000, 'a')));
+    EXPECT_FALSE(pattern.Search(std::string(29999, 'a')));
+
+    const auto anyThenZ = ScriptParser::Parse("expect-setting UserData ^.*Z\n");
+    ASSERT_FALSE(anyThenZ.error);
+    const auto& z = std::get<app::automation::commands::ExpectSetting>(anyThenZ.commands[0].command).pattern;
+    std::string text(100000, 'x');
+    EXPECT_FALSE(z.Search(text));
+    text.back() = 'Z';
+    EXPECT_TRUE(z.Search(text));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -67,6 +69,24 @@ TEST(ScriptProgramTest, ParseErrorsStopTheRunBeforeItStarts) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("failed at line 3: wiat 2\n  found: unknown command 'wiat'"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data" / "settings.db"));
+}
+
+TEST(ScriptProgramTest, AFolderOrUnreadableFileAsTheScriptFailsWithAMessage) {
+    testing_support::TempDir dir;
+    const auto unreadable = dir.Path() / "locked.script";
+    std::ofstream(unreadable) << "quit\n";
+    std::filesystem::permissions(unreadable, std::filesystem::perms::none);
+    // Root reads any file; there the folder case still shows the fault.
+    const bool canStillRead = std::ifstream(unreadable).good();
+    for (const auto& [script, reason] : {std::pair{dir.Path(), std::string("this is a folder")},
+                                         std::pair{unreadable, std::string("cannot be read")}}) {
+        if (canStillRead && script == unreadable) continue;
+        const GameRun run = testing_support::RunGame("--headless --fast --data-dir " + (dir.Path() / "data").string() +
+                                                         " --script " + script.string(),
+                                                     testing_support::Capture::OutputAndErrors);
+        EXPECT_EQ(run.status, 1) << script << ": " << run.output;
+        EXPECT_NE(run.output.find(reason), std::string::npos) << run.output;
+    }
 }
 
 TEST(ScriptProgramTest, ScriptThatEndsOrQuitsExitsCleanly) {

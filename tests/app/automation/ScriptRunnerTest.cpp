@@ -262,7 +262,7 @@ TEST_F(ScriptRunnerTest, SettingsAreReadWhateverTheirType) {
 TEST_F(ScriptRunnerTest, ExpectLogLooksOnlyAtLinesSinceThePreviousOne) {
     app::automation::RegisterHook("say", [](std::string_view argument) {
         engine::LogWarning(argument);
-        return std::string();
+        return engine::Ok();
     });
     const auto run = Play(
         "call say low battery\n"
@@ -282,7 +282,8 @@ TEST_F(ScriptRunnerTest, HooksGetTheirArgumentAndUnknownOnesFail) {
     std::string got;
     app::automation::RegisterHook("open", [&](std::string_view argument) {
         got = argument;
-        return argument == "refuse" ? std::string("the panel is busy") : std::string();
+        if (argument == "refuse") return engine::Result<void>(engine::Fail(engine::ErrorKind::Refused, "the panel is busy"));
+        return engine::Ok();
     });
     EXPECT_TRUE(Play("call open Are you sure?\n").passed());
     EXPECT_EQ(got, "Are you sure?");
