@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/ProgramAds.h"
 #include "app/ProgramSettings.h"
 #include "app/ProgramVoice.h"
 #include "app/automation/ScriptParser.h"
@@ -161,6 +162,8 @@ int Main(int argc, const char* const* argv) {
         }
         // The voices and the speech engine, before any scene can speak.
         ProgramVoice voice(settings.voice);
+        // The advertising client, before the game scene can make its rewarded-video manager.
+        ProgramAds ads(settings.ads);
         application.scenes().LoadSceneImmediate(0);
 
         engine::RunLimits limits;

@@ -12,6 +12,7 @@ std::atomic<const ProgramSettings*> current{nullptr};
 ProgramSettings ProgramSettings::Read(const engine::Config& config) {
     ProgramSettings settings;
     settings.voice = Scripts::Voice::VoiceSettings::FromConfig(config.Section("voice"));
+    settings.ads = platform::ads::AdsSettings::FromConfig(config.Section("ads"));
     return settings;
 }
 

@@ -4,12 +4,14 @@
 // through Current(). Without a running program (tests that build scenes) every feature has the
 // defaults of its settings struct.
 #include "engine/core/Config.h"
+#include "platform/ads/AdsSettings.h"
 #include "src/voice/VoiceSettings.h"
 
 namespace app {
 
 struct ProgramSettings {
     Scripts::Voice::VoiceSettings voice;
+    platform::ads::AdsSettings ads;
 
     // Hands each feature its section. Afterwards config.Unknown() names what no feature read.
     static ProgramSettings Read(const engine::Config& config);

@@ -13,18 +13,19 @@ public:
 
     void Show(RewardedAdEvents::EarnedHandler earned) override {
         if (shown_ || events()->Cleared()) {
-            events()->RaiseFailedToOpen({"this promotional video was already shown or released"});
+            events()->RaiseFailedToOpen({engine::ErrorKind::Invalid, "this promotional video was already shown or released"});
             return;
         }
         shown_ = true;
         events()->SetEarned(std::move(earned));
         PromoPanel* panel = PromoPanel::instance.get();
         if (!panel) {
-            events()->RaiseFailedToOpen({"the scene has no promotional panel"});
+            events()->RaiseFailedToOpen({engine::ErrorKind::Unavailable, "the scene has no promotional panel"});
             return;
         }
         if (!panel->Play(events(), AdReward{DesktopPromoAdClient::kRewardType, 1})) {
-            events()->RaiseFailedToOpen({"the promotional panel is already showing a video or has no panel set"});
+            events()->RaiseFailedToOpen(
+                {engine::ErrorKind::Unavailable, "the promotional panel is already showing a video or has no panel set"});
         }
     }
 
@@ -54,10 +55,11 @@ void DesktopPromoAdClient::Initialize(std::function<void()> done) {
 void DesktopPromoAdClient::Load(const std::string& adUnitId, const AdRequest& request, LoadCallback done) {
     if (!done) return;
     if (!enabled_) {
-        done(nullptr, AdError{"desktop promotional videos are switched off in the configuration (ads.desktopPromo)"});
+        done(engine::Fail(engine::ErrorKind::Unavailable,
+                          "desktop promotional videos are switched off in the configuration (ads.desktopPromo)"));
         return;
     }
-    done(std::make_unique<DesktopPromoAd>(Describe(adUnitId, request)), std::nullopt);
+    done(LoadResult(std::unique_ptr<RewardedAd>(std::make_unique<DesktopPromoAd>(Describe(adUnitId, request)))));
 }
 
 }  // namespace platform::ads

@@ -5,10 +5,9 @@
 // through Current() and owns none of it.
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "platform/ads/AdError.h"
+#include "engine/core/Result.h"
 #include "platform/ads/AdRequest.h"
 #include "platform/ads/RewardedAd.h"
 
@@ -16,8 +15,10 @@ namespace platform::ads {
 
 class RewardedAdClient {
 public:
-    // A load ends with a video, with an error, or (as networks may report it) with neither.
-    using LoadCallback = std::function<void(std::unique_ptr<RewardedAd> ad, std::optional<AdError> error)>;
+    // A load ends with a video, with an error, or (as networks may report it) with neither: a
+    // null video.
+    using LoadResult = engine::Result<std::unique_ptr<RewardedAd>>;
+    using LoadCallback = std::function<void(LoadResult result)>;
 
     virtual ~RewardedAdClient() = default;
 

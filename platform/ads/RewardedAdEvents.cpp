@@ -54,7 +54,7 @@ void RewardedAdEvents::RaiseClosed() const {
     if (handler) handler();
 }
 
-void RewardedAdEvents::RaiseFailedToOpen(const AdError& error) const {
+void RewardedAdEvents::RaiseFailedToOpen(const engine::Error& error) const {
     FailedHandler handler;
     {
         std::lock_guard lock(mutex_);

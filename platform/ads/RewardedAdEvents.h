@@ -5,7 +5,7 @@
 #include <functional>
 #include <mutex>
 
-#include "platform/ads/AdError.h"
+#include "engine/core/Result.h"
 #include "platform/ads/AdReward.h"
 
 namespace platform::ads {
@@ -14,7 +14,7 @@ class RewardedAdEvents {
 public:
     using EarnedHandler = std::function<void(const AdReward&)>;
     using ClosedHandler = std::function<void()>;
-    using FailedHandler = std::function<void(const AdError&)>;
+    using FailedHandler = std::function<void(const engine::Error&)>;
 
     void SetEarned(EarnedHandler handler);
     void SetClosed(ClosedHandler handler);
@@ -27,7 +27,7 @@ public:
     // out of the lock first, so a handler that is already running when Clear is called may finish.
     void RaiseEarned(const AdReward& reward) const;
     void RaiseClosed() const;
-    void RaiseFailedToOpen(const AdError& error) const;
+    void RaiseFailedToOpen(const engine::Error& error) const;
 
 private:
     mutable std::mutex mutex_;

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/ads/AdError.h"
+#include "engine/core/Result.h"
 #include "platform/ads/AdReward.h"
 #include "platform/ads/RewardedAdEvents.h"
 
@@ -26,7 +26,7 @@ public:
     // What the network reports. Nothing reaches the game once it has destroyed the video.
     void EarnReward(const AdReward& reward) const { events_->RaiseEarned(reward); }
     void Close() const { events_->RaiseClosed(); }
-    void FailToOpen(const AdError& error) const { events_->RaiseFailedToOpen(error); }
+    void FailToOpen(const engine::Error& error) const { events_->RaiseFailedToOpen(error); }
 
     // For the game's video object.
     bool CanShow() const;

@@ -71,21 +71,21 @@ std::shared_ptr<ScriptedAd> ScriptedAdClient::FinishLoad(const std::string& resp
     if (!TakeOldest(done)) return nullptr;
     auto ad = std::make_unique<ScriptedRewardedAd>(responseInfo);
     std::shared_ptr<ScriptedAd> script = ad->script();
-    if (done) done(std::move(ad), std::nullopt);
+    if (done) done(LoadResult(std::unique_ptr<RewardedAd>(std::move(ad))));
     return script;
 }
 
-bool ScriptedAdClient::FailLoad(const AdError& error) {
+bool ScriptedAdClient::FailLoad(const engine::Error& error) {
     LoadCallback done;
     if (!TakeOldest(done)) return false;
-    if (done) done(nullptr, error);
+    if (done) done(LoadResult(error));
     return true;
 }
 
 bool ScriptedAdClient::FinishLoadEmpty() {
     LoadCallback done;
     if (!TakeOldest(done)) return false;
-    if (done) done(nullptr, std::nullopt);
+    if (done) done(LoadResult(std::unique_ptr<RewardedAd>()));
     return true;
 }
 

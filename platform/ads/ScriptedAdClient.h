@@ -32,7 +32,7 @@ public:
     // no load is pending).
     std::shared_ptr<ScriptedAd> FinishLoad(const std::string& responseInfo = "scripted video");
     // Ends the oldest pending load with an error; false when none is pending.
-    bool FailLoad(const AdError& error);
+    bool FailLoad(const engine::Error& error);
     // Ends the oldest pending load with neither a video nor an error; false when none is pending.
     bool FinishLoadEmpty();
 

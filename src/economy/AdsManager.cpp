@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "platform/ads/RewardedAdClient.h"
 
-using platform::ads::AdError;
 using platform::ads::AdRequest;
 using platform::ads::AdReward;
 using platform::ads::RewardedAd;
@@ -94,25 +93,23 @@ void AdsManager::SetupRewardedAd() {
     const std::uint64_t load = ++loads_;
     const Courier courier{mainQueue_, std::make_shared<const engine::Ref<AdsManager>>(this)};
     client->Load(AndroidVideoAdUnitId, request,
-                 [courier, load](std::unique_ptr<RewardedAd> ad, std::optional<AdError> error) {
+                 [courier, load](RewardedAdClient::LoadResult result) {
                      // The queue copies its work, so the video travels in a shared box.
-                     auto box = std::make_shared<std::unique_ptr<RewardedAd>>(std::move(ad));
-                     courier.Send([box, load, error = std::move(error)](AdsManager& manager) {
-                         manager.OnLoaded(load, std::move(*box), error);
-                     });
+                     auto box = std::make_shared<RewardedAdClient::LoadResult>(std::move(result));
+                     courier.Send([box, load](AdsManager& manager) { manager.OnLoaded(load, std::move(*box)); });
                  });
 }
 
-void AdsManager::OnLoaded(std::uint64_t load, std::unique_ptr<RewardedAd> ad, const std::optional<AdError>& error) {
+void AdsManager::OnLoaded(std::uint64_t load, RewardedAdClient::LoadResult result) {
+    std::unique_ptr<RewardedAd> ad = result.ok() ? std::move(result.value()) : nullptr;
     if (load != loads_) {
         // A later SetupRewardedAd asked for another video; this one is not wanted any more.
         if (ad) ad->Destroy();
         return;
     }
-    if (error || !ad) {
-        if (ad) ad->Destroy();
+    if (!ad) {
         engine::LogError("Rewarded ad failed to load an ad with error : " +
-                         (error ? error->message : std::string("the network returned no video")));
+                         (result.ok() ? std::string("the network returned no video") : result.error().text));
         return;
     }
     engine::Log("Rewarded ad loaded with response : " + ad->ResponseInfo());
@@ -131,10 +128,10 @@ void AdsManager::RegisterReloadHandler(RewardedAd& ad) {
             manager.SetupRewardedAd();
         });
     });
-    ad.SetFailedToOpenHandler([courier, load](const AdError& error) {
+    ad.SetFailedToOpenHandler([courier, load](const engine::Error& error) {
         courier.Send([load, error](AdsManager& manager) {
             if (!manager.IsCurrent(load)) return;
-            engine::LogError("Rewarded ad failed to open full screen content with error : " + error.message);
+            engine::LogError("Rewarded ad failed to open full screen content with error : " + error.text);
             manager.SetupRewardedAd();
         });
     });

@@ -7,16 +7,15 @@
 // coins and the settings store.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Ref.h"
-#include "platform/ads/AdError.h"
 #include "platform/ads/AdReward.h"
 #include "platform/ads/RewardedAd.h"
+#include "platform/ads/RewardedAdClient.h"
 
 class AdsManager : public engine::Cloneable<AdsManager> {
 public:
@@ -52,8 +51,7 @@ public:
     void OnDestroy() override;
 
 private:
-    void OnLoaded(std::uint64_t load, std::unique_ptr<platform::ads::RewardedAd> ad,
-                  const std::optional<platform::ads::AdError>& error);
+    void OnLoaded(std::uint64_t load, platform::ads::RewardedAdClient::LoadResult result);
     // Whether the video of that load is still the loaded one; reports of an older video that
     // were on their way when it was replaced are dropped.
     bool IsCurrent(std::uint64_t load) const { return rewardedAd && load != 0 && load == loadedFrom_; }

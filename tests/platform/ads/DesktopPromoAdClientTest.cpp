@@ -17,7 +17,6 @@
 namespace {
 
 using engine::GameObject;
-using platform::ads::AdError;
 using platform::ads::AdRequest;
 using platform::ads::AdReward;
 using platform::ads::DesktopPromoAdClient;
@@ -40,13 +39,13 @@ protected:
         promo->btnClose = close;
     }
 
-    std::unique_ptr<RewardedAd> Load(DesktopPromoAdClient& client, std::optional<AdError>* errorOut = nullptr) {
+    std::unique_ptr<RewardedAd> Load(DesktopPromoAdClient& client, std::optional<engine::Error>* errorOut = nullptr) {
         std::unique_ptr<RewardedAd> loaded;
         bool ended = false;
-        client.Load("unit-7", AdRequest{{"cosy"}}, [&](std::unique_ptr<RewardedAd> ad, std::optional<AdError> error) {
+        client.Load("unit-7", AdRequest{{"cosy"}}, [&](platform::ads::RewardedAdClient::LoadResult result) {
             ended = true;
-            loaded = std::move(ad);
-            if (errorOut) *errorOut = error;
+            if (result.ok()) loaded = std::move(result.value());
+            else if (errorOut) *errorOut = result.error();
         });
         EXPECT_TRUE(ended) << "the desktop client answers at once";
         return loaded;
@@ -54,7 +53,7 @@ protected:
 
     void Watch(RewardedAd& ad) {
         ad.SetClosedHandler([this] { ++closed; });
-        ad.SetFailedToOpenHandler([this](const AdError& error) { failures.push_back(error.message); });
+        ad.SetFailedToOpenHandler([this](const engine::Error& error) { failures.push_back(error.text); });
         ad.Show([this](const AdReward& reward) { rewards.push_back(reward); });
     }
 
@@ -71,10 +70,11 @@ protected:
 
 TEST_F(DesktopPromoTest, SwitchedOffEveryLoadFailsWithTheReason) {
     DesktopPromoAdClient client(false);
-    std::optional<AdError> error;
+    std::optional<engine::Error> error;
     EXPECT_EQ(Load(client, &error), nullptr);
     ASSERT_TRUE(error);
-    EXPECT_NE(error->message.find("ads.desktopPromo"), std::string::npos) << error->message;
+    EXPECT_EQ(error->kind, engine::ErrorKind::Unavailable);
+    EXPECT_NE(error->text.find("ads.desktopPromo"), std::string::npos) << error->text;
 }
 
 TEST_F(DesktopPromoTest, TheRewardComesWhenTheCountdownEndsAndOnlyThenCanThePanelBeClosed) {

@@ -16,7 +16,6 @@ namespace {
 
 using engine::GameObject;
 using engine::LogLevel;
-using platform::ads::AdError;
 using platform::ads::AdReward;
 using platform::ads::RewardedAdClient;
 using platform::ads::ScriptedAd;
@@ -91,7 +90,7 @@ TEST_F(AdsManagerTest, ALoadFailureIsLoggedAndLaterShowsDoNothingUntilTheNextSet
         log().Clear();
         if (client.pendingLoads() == 0) ads->SetupRewardedAd();
         const size_t asked = client.loads().size();
-        if (c.withError) client.FailLoad(AdError{"no fill"});
+        if (c.withError) client.FailLoad({engine::ErrorKind::Unavailable, "no fill"});
         else client.FinishLoadEmpty();
         Step();
         EXPECT_TRUE(log().Contains(LogLevel::Error, c.line));
@@ -133,7 +132,7 @@ TEST_F(AdsManagerTest, AfterAVideoClosesTheNextIsRequestedAtOnceSoASecondOfferWo
 TEST_F(AdsManagerTest, AVideoThatFailsToOpenIsLoggedAndReplaced) {
     std::shared_ptr<ScriptedAd> first = StartReady();
     ads->ShowRewarded();
-    first->FailToOpen(AdError{"the screen is busy"});
+    first->FailToOpen({engine::ErrorKind::Unavailable, "the screen is busy"});
     // A network may report the end of the video as well; the video is replaced only once.
     first->Close();
     Step();
