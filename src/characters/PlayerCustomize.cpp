@@ -30,7 +30,7 @@ PlayerCustomize::PlayerCustomize(const PlayerCustomize& other)
       headPos(other.headPos),
       isActive(other.isActive),
       roomObject(other.roomObject),
-      characterData(other.characterData),
+      characterData(other.characterData ? std::make_shared<CharacterData>(*other.characterData) : nullptr),
       customizeAble(other.customizeAble) {}
 
 int PlayerCustomize::roomIndex() const {
@@ -49,14 +49,17 @@ std::string PlayerCustomize::Who() const {
     return "Character";
 }
 
-void PlayerCustomize::LoadCharacter(const std::optional<CharacterData>& data) {
+void PlayerCustomize::LoadCharacter(const CharacterData& data) { LoadCharacter(std::make_shared<CharacterData>(data)); }
+
+void PlayerCustomize::LoadCharacter(const std::shared_ptr<CharacterData>& data) {
     if (!data) {
-        characterData = CharacterData{};
+        characterData = std::make_shared<CharacterData>();
         return;
     }
-    characterData = data;
-    // The record is copied first: data may be a reference to characterData itself.
-    const CharacterData record = *data;
+    // Held before characterData changes: data may be a reference to characterData itself.
+    const std::shared_ptr<CharacterData> held = data;
+    characterData = held;
+    const CharacterData& record = *held;
     const CharacterCustomizeAble* catalogue = Catalogue();
     if (!catalogue) {
         engine::LogWarning(Who() + ": no appearance catalogue; skin, hair style and outfit left as they are");

@@ -40,7 +40,8 @@ public:
 
     PlayerCustomize() = default;
     // A copy shares its original's materials until it colours itself, so it starts as a model that
-    // has copied nothing yet: its first colour makes its own copies.
+    // has copied nothing yet: its first colour makes its own copies. Its record is its own copy
+    // of the original's, never the same object.
     PlayerCustomize(const PlayerCustomize& other);
 
     // Set on the template.
@@ -65,8 +66,9 @@ public:
     bool isActive = false;
     // The room this character lives in, or none.
     engine::Ref<engine::GameObject> roomObject;
-    // The record applied last; absent on a model that never had one.
-    std::optional<Scripts::Data::CharacterData> characterData;
+    // The record applied last, held by reference: after a load it is the very record of the save
+    // document, and the character creator edits it in place. Null on a model that never had one.
+    std::shared_ptr<Scripts::Data::CharacterData> characterData;
 
     // The appearance catalogue the record's indices point into. Set on the template by the scene
     // builder; the character creator holds the same catalogue. Once the menu switcher and its
@@ -79,9 +81,12 @@ public:
 
     void Start() override;
 
-    // Applies the whole record; none installs a default record and keeps the look. Indices outside
-    // the catalogue leave that part of the look as it is (with a warning) and the rest is applied.
-    void LoadCharacter(const std::optional<Scripts::Data::CharacterData>& data);
+    // Applies the whole record and keeps that record object as characterData; none installs a new
+    // default record and keeps the look. Indices outside the catalogue leave that part of the look
+    // as it is (with a warning) and the rest is applied.
+    void LoadCharacter(const std::shared_ptr<Scripts::Data::CharacterData>& data);
+    // A new record object holding these values, then as above.
+    void LoadCharacter(const Scripts::Data::CharacterData& data);
     void LoadSkinColor(const engine::Color& skinColor);
     void LoadEyeColor(const engine::Color& eyeColor);
     // Takes the template's mesh and materials and keeps the current hair colour.

@@ -1,13 +1,17 @@
 #include "src/data/UserDataJson.h"
 
-#include <cfloat>
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <ostream>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "src/data/JsonCursor.h"
+#include "src/data/JsonNumber.h"
 #include "src/data/JsonText.h"
+#include "src/data/SavedFields.h"
 
 namespace Scripts::Data {
 
@@ -15,131 +19,100 @@ namespace {
 
 // ---- Writing -------------------------------------------------------------------------------
 
+// Appends the document to out; with a stream, hands out's contents to it whenever a record ends
+// past the chunk size, so a large document is never held whole.
 class DocumentWriter {
 public:
-    explicit DocumentWriter(std::string& out) : out_(out) {}
+    DocumentWriter(std::string& out, std::ostream* stream) : out_(out), stream_(stream) {}
 
-    void Write(const UserData& data) {
-        out_.append("{\"uid\":");
-        JsonText::AppendNullableString(out_, data.uid);
-        out_.append(",\"characters\":");
-        Array(data.characters);
-        out_.append(",\"charactersPos\":");
-        Array(data.charactersPos);
-        out_.append(",\"rooms\":");
-        Array(data.rooms);
+    template <typename Record>
+    void Members(const Record& record) {
+        bool first = true;
+        ForEachSavedField<Record>([&](const auto& field) {
+            out_.append(first ? "{\"" : ",\"");
+            first = false;
+            out_.append(field.name);
+            out_.append("\":");
+            Value(record.*(field.member));
+        });
         out_.push_back('}');
+        if (stream_ && out_.size() >= kChunk) Flush();
+    }
+
+    void Flush() {
+        if (!stream_) return;
+        stream_->write(out_.data(), static_cast<std::streamsize>(out_.size()));
+        out_.clear();
     }
 
 private:
-    template <typename T>
-    void Array(const NullableArray<T>& array) {
+    static constexpr size_t kChunk = 1 << 16;
+
+    void Value(const std::optional<std::string>& text) { JsonText::AppendNullableString(out_, text); }
+    void Value(std::int32_t value) { JsonText::AppendInt(out_, value); }
+    void Value(Scripts::World::ObjectType value) { JsonText::AppendInt(out_, static_cast<std::int32_t>(value)); }
+    void Value(float value) { JsonText::AppendFloat(out_, value); }
+
+    template <typename Record>
+    void Value(const std::optional<Record>& record) {
+        if (record) {
+            Members(*record);
+        } else {
+            out_.append("null");
+        }
+    }
+
+    template <typename Record>
+    void Value(const NullableArray<Record>& array) {
         if (!array) {
             out_.append("null");
             return;
         }
         out_.push_back('[');
         bool first = true;
-        for (const std::optional<T>& element : *array) {
+        for (const std::optional<Record>& element : *array) {
             if (!first) out_.push_back(',');
             first = false;
-            Record(element);
+            Value(element);
         }
         out_.push_back(']');
     }
 
-    template <typename T>
-    void Record(const std::optional<T>& record) {
-        if (!record) {
+    template <typename Record>
+    void Value(const SharedArray<Record>& array) {
+        if (!array) {
             out_.append("null");
             return;
         }
-        Members(*record);
-    }
-
-    void Members(const CharacterData& c) {
-        out_.append("{\"name\":");
-        JsonText::AppendNullableString(out_, c.name);
-        out_.append(",\"description\":");
-        JsonText::AppendNullableString(out_, c.description);
-        out_.append(",\"skinIndex\":");
-        JsonText::AppendInt(out_, c.skinIndex);
-        out_.append(",\"hairIndex\":");
-        JsonText::AppendInt(out_, c.hairIndex);
-        out_.append(",\"hairColorHex\":");
-        JsonText::AppendNullableString(out_, c.hairColorHex);
-        out_.append(",\"bodyIndex\":");
-        JsonText::AppendInt(out_, c.bodyIndex);
-        out_.append(",\"eyeColorHex\":");
-        JsonText::AppendNullableString(out_, c.eyeColorHex);
-        out_.append(",\"eyeout\":");
-        JsonText::AppendFloat(out_, c.eyeout);
-        out_.append(",\"eyein\":");
-        JsonText::AppendFloat(out_, c.eyein);
-        out_.append(",\"smile\":");
-        JsonText::AppendFloat(out_, c.smile);
-        out_.append(",\"closeeye\":");
-        JsonText::AppendFloat(out_, c.closeeye);
-        out_.append(",\"brownout\":");
-        JsonText::AppendFloat(out_, c.brownout);
-        out_.append(",\"brownin\":");
-        JsonText::AppendFloat(out_, c.brownin);
-        out_.append(",\"audioPitch\":");
-        JsonText::AppendFloat(out_, c.audioPitch);
-        out_.push_back('}');
-    }
-
-    void Members(const CharacterPosition& p) {
-        out_.append("{\"roomIndex\":");
-        JsonText::AppendInt(out_, p.roomIndex);
-        out_.append(",\"x\":");
-        JsonText::AppendFloat(out_, p.x);
-        out_.append(",\"y\":");
-        JsonText::AppendFloat(out_, p.y);
-        out_.append(",\"z\":");
-        JsonText::AppendFloat(out_, p.z);
-        out_.push_back('}');
-    }
-
-    void Members(const RoomData& r) {
-        out_.append("{\"position\":");
-        Record(r.position);
-        out_.append(",\"items\":");
-        Array(r.items);
-        out_.push_back('}');
-    }
-
-    void Members(const Item& item) {
-        out_.append("{\"objectType\":");
-        JsonText::AppendInt(out_, static_cast<std::int32_t>(item.objectType));
-        out_.append(",\"itemIndex\":");
-        JsonText::AppendNullableString(out_, item.itemIndex);
-        out_.append(",\"position\":");
-        Record(item.position);
-        out_.append(",\"euler\":");
-        Record(item.euler);
-        out_.append(",\"parent\":");
-        JsonText::AppendNullableString(out_, item.parent);
-        out_.push_back('}');
-    }
-
-    void Members(const Value3& v) {
-        out_.append("{\"x\":");
-        JsonText::AppendFloat(out_, v.x);
-        out_.append(",\"y\":");
-        JsonText::AppendFloat(out_, v.y);
-        out_.append(",\"z\":");
-        JsonText::AppendFloat(out_, v.z);
-        out_.push_back('}');
+        out_.push_back('[');
+        bool first = true;
+        for (const std::shared_ptr<Record>& element : *array) {
+            if (!first) out_.push_back(',');
+            first = false;
+            if (element) {
+                Members(*element);
+            } else {
+                out_.append("null");
+            }
+        }
+        out_.push_back(']');
     }
 
     std::string& out_;
+    std::ostream* stream_;
 };
 
-// ---- Reading -------------------------------------------------------------------------------
+size_t SizeEstimate(const UserData& data) {
+    // A rough size from typical members, so a save is built with one or two allocations.
+    const auto count = [](const auto& array) { return array ? array->size() : 0; };
+    size_t rooms = 0;
+    if (data.rooms) {
+        for (const auto& room : *data.rooms) rooms += room ? count(room->items) : 0;
+    }
+    return 80 + 400 * count(data.characters) + 60 * count(data.charactersPos) + 200 * rooms;
+}
 
-using Json = nlohmann::json;
-using Object = Json::object_t;
+// ---- Reading -------------------------------------------------------------------------------
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -153,198 +126,258 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The member for a field: the exact name wins wherever it stands, so a document that carries
-// both "roomIndex" and "RoomIndex" reads the same whichever comes first.
-const Json* FindMember(const Object& object, std::string_view name) {
-    if (const auto exact = object.find(name); exact != object.end()) return &exact->second;
-    for (const auto& [key, value] : object) {
-        if (EqualsIgnoringAsciiCase(key, name)) return &value;
-    }
-    return nullptr;
-}
+// How well a member's name matches a field: the exact name beats any other; among names equal
+// ignoring ASCII case, the least in byte order wins; between members of the same name, the
+// later one. The winner alone gives the field its value, so a document that carries both
+// "roomIndex" and "RoomIndex", in either order, reads the same.
+enum class Match : std::uint8_t { none, folded, exact };
 
-// The float nearest to a double, as IEEE conversion rounds it; a plain cast of a double beyond
-// the float range is undefined behaviour, so that range is handled here.
-float ToFloat(double value) {
-    constexpr double largest = static_cast<double>(FLT_MAX);
-    // Halfway between FLT_MAX and the next power of two: from here on the value rounds to infinity.
-    constexpr double overflow = 0x1.ffffffp+127;
-    if (std::isnan(value) || std::fabs(value) <= largest) return static_cast<float>(value);
-    const float magnitude = std::fabs(value) >= overflow ? std::numeric_limits<float>::infinity() : FLT_MAX;
-    return value < 0 ? -magnitude : magnitude;
-}
-
-// Walks a parsed document into the records. The first misfit stops the walk; the path to it and
-// the reason are kept for the one log line.
+// Reads a document straight from its text into the records in one pass. A syntax error stops
+// the read at once; a value that does not fit its field only counts once it is clear that no
+// later member of a better-matching name replaces it, so the outcome is exactly that of a reader
+// that first builds the whole tree and then picks each field's member.
 class DocumentReader {
 public:
-    bool Read(const Object& object, UserData& data) { return Members(object, data); }
+    enum class Outcome { ok, misfit, broken };
 
-    std::string Message() const {
-        return "Saved game data is unreadable at " + (path_.empty() ? std::string("the top") : path_) + ": " +
-               reason_;
+    explicit DocumentReader(std::string_view text) : cursor_(text) {}
+
+    JsonCursor& Cursor() { return cursor_; }
+    const std::string& Misfit() const { return misfit_; }
+
+    template <typename Record>
+    Outcome Object(Record& record) {
+        constexpr size_t count = kSavedFieldCount<Record>;
+        static constexpr std::array<std::string_view, count> names = SavedNames<Record>();
+        std::array<Match, count> matched{};
+        // The names that won by letter case alone, and the misfits not yet replaced; both rare.
+        std::vector<std::pair<size_t, std::string>> foldedNames;
+        std::vector<std::pair<size_t, std::string>> misfits;
+
+        cursor_.Take('{', "expected an object");
+        if (!cursor_.TakeIf('}')) {
+            do {
+                std::string_view name;
+                if (!cursor_.ReadName(nameScratch_, name)) return Outcome::broken;
+                size_t index = count;
+                Match match = Match::none;
+                for (size_t i = 0; i < count; ++i) {
+                    if (names[i] == name) {
+                        index = i;
+                        match = Match::exact;
+                        break;
+                    }
+                }
+                if (match == Match::none) {
+                    for (size_t i = 0; i < count; ++i) {
+                        if (EqualsIgnoringAsciiCase(names[i], name)) {
+                            index = i;
+                            match = Match::folded;
+                            break;
+                        }
+                    }
+                }
+                if (match == Match::none || !Wins(index, match, name, matched, foldedNames)) {
+                    if (!cursor_.SkipValue()) return Outcome::broken;
+                    continue;
+                }
+                std::erase_if(misfits, [&](const auto& misfit) { return misfit.first == index; });
+                const Outcome outcome = FieldAt(record, index, std::make_index_sequence<count>{});
+                if (outcome == Outcome::broken) return Outcome::broken;
+                if (outcome == Outcome::misfit) misfits.emplace_back(index, std::move(misfit_));
+            } while (cursor_.TakeIf(','));
+            if (!cursor_.Take('}', "expected ',' or '}' after an object member")) return Outcome::broken;
+        }
+        if (misfits.empty()) return Outcome::ok;
+        // The first field in record order names the place, as a walk of the fields would.
+        const auto first = std::min_element(misfits.begin(), misfits.end(),
+                                            [](const auto& a, const auto& b) { return a.first < b.first; });
+        misfit_ = std::move(first->second);
+        return Outcome::misfit;
     }
 
 private:
-    bool Fail(std::string reason) {
-        reason_ = std::move(reason);
-        return false;
-    }
+    struct PathPart {
+        std::string_view name;  // empty for an array element
+        size_t index = 0;
+    };
 
-    bool FailFound(std::string_view expected, const Json& found) {
-        return Fail("expected " + std::string(expected) + ", found " + found.type_name());
-    }
-
-    template <typename T>
-    bool Field(const Object& object, std::string_view name, T& target) {
-        const Json* value = FindMember(object, name);
-        if (value == nullptr) return true;
-        const size_t mark = path_.size();
-        if (!path_.empty()) path_.push_back('.');
-        path_.append(name);
-        if (!Value(*value, target)) return false;  // the path stays for the message
-        path_.resize(mark);
+    template <size_t count>
+    static bool Wins(size_t index, Match match, std::string_view name, std::array<Match, count>& matched,
+                     std::vector<std::pair<size_t, std::string>>& foldedNames) {
+        if (match == Match::exact) {
+            matched[index] = Match::exact;
+            return true;
+        }
+        if (matched[index] == Match::exact) return false;
+        auto known = std::find_if(foldedNames.begin(), foldedNames.end(),
+                                  [&](const auto& entry) { return entry.first == index; });
+        if (known == foldedNames.end()) {
+            foldedNames.emplace_back(index, std::string(name));
+        } else {
+            if (name.compare(known->second) > 0) return false;
+            known->second.assign(name);
+        }
+        matched[index] = Match::folded;
         return true;
     }
 
-    bool Value(const Json& json, std::int32_t& out) {
-        if (json.is_number_unsigned()) {
-            const auto value = json.get<std::uint64_t>();
-            if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-                return Fail("integer out of the 32-bit range");
-            }
-            out = static_cast<std::int32_t>(value);
-            return true;
-        }
-        if (json.is_number_integer()) {
-            const auto value = json.get<std::int64_t>();
-            if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-                return Fail("integer out of the 32-bit range");
-            }
-            out = static_cast<std::int32_t>(value);
-            return true;
-        }
-        if (json.is_number_float()) {
-            return Fail("expected a 32-bit integer, found a fraction, an exponent or a number beyond 64 bits");
-        }
-        return FailFound("a 32-bit integer", json);
+    template <typename Record, size_t... I>
+    Outcome FieldAt(Record& record, size_t index, std::index_sequence<I...>) {
+        Outcome outcome = Outcome::ok;
+        (void)((index == I ? (outcome = Field(record, std::get<I>(SavedFields<Record>::fields)), true) : false) ||
+               ...);
+        return outcome;
     }
 
-    bool Value(const Json& json, Scripts::World::ObjectType& out) {
+    template <typename Record, typename Member>
+    Outcome Field(Record& record, const SavedField<Record, Member>& field) {
+        Member& target = record.*(field.member);
+        // A later member of a better name replaces whatever an earlier one gave.
+        target = Member{};
+        path_.push_back(PathPart{field.name});
+        const Outcome outcome = Value(target);
+        if (outcome != Outcome::broken) path_.pop_back();
+        return outcome;
+    }
+
+    Outcome Misfits(std::string reason) {
+        std::string place;
+        for (const PathPart& part : path_) {
+            if (part.name.empty()) {
+                place.append("[").append(std::to_string(part.index)).append("]");
+            } else {
+                if (!place.empty()) place.push_back('.');
+                place.append(part.name);
+            }
+        }
+        misfit_ = "Saved game data is unreadable at " + (place.empty() ? std::string("the top") : place) + ": " +
+                  reason;
+        return Outcome::misfit;
+    }
+
+    // The value at the cursor is of the wrong kind: it is passed over (its syntax still checked).
+    Outcome Found(std::string_view expected, JsonCursor::Kind kind) {
+        if (!cursor_.SkipValue()) return Outcome::broken;
+        return Misfits("expected " + std::string(expected) + ", found " + JsonCursor::KindName(kind));
+    }
+
+    Outcome Value(std::int32_t& out) {
+        const JsonCursor::Kind kind = cursor_.Next();
+        if (kind != JsonCursor::Kind::number) return Found("a 32-bit integer", kind);
+        std::string_view text;
+        if (!cursor_.ReadNumber(text)) return Outcome::broken;
+        switch (JsonNumber::ToInt32(text, out)) {
+            case JsonNumber::IntegerResult::ok: return Outcome::ok;
+            case JsonNumber::IntegerResult::fraction:
+                return Misfits("expected a 32-bit integer, found a fraction");
+            case JsonNumber::IntegerResult::outOfRange: return Misfits("integer out of the 32-bit range");
+        }
+        return Outcome::ok;
+    }
+
+    Outcome Value(Scripts::World::ObjectType& out) {
         std::int32_t value = 0;
-        if (!Value(json, value)) return false;
-        out = static_cast<Scripts::World::ObjectType>(value);
-        return true;
+        const Outcome outcome = Value(value);
+        if (outcome == Outcome::ok) out = static_cast<Scripts::World::ObjectType>(value);
+        return outcome;
     }
 
-    bool Value(const Json& json, float& out) {
-        if (json.is_number_float()) {
-            out = ToFloat(json.get<double>());
-            return true;
+    Outcome Value(float& out) {
+        const JsonCursor::Kind kind = cursor_.Next();
+        if (kind == JsonCursor::Kind::number) {
+            std::string_view text;
+            if (!cursor_.ReadNumber(text)) return Outcome::broken;
+            out = JsonNumber::ToFloat(text);
+            return Outcome::ok;
         }
-        if (json.is_number_unsigned()) {
-            out = static_cast<float>(json.get<std::uint64_t>());
-            return true;
+        if (kind != JsonCursor::Kind::string) return Found("a float", kind);
+        // The writer stores the values JSON has no number for as these strings.
+        if (!cursor_.ReadString(textScratch_)) return Outcome::broken;
+        if (textScratch_ == "NaN") {
+            out = std::numeric_limits<float>::quiet_NaN();
+        } else if (textScratch_ == "Infinity") {
+            out = std::numeric_limits<float>::infinity();
+        } else if (textScratch_ == "-Infinity") {
+            out = -std::numeric_limits<float>::infinity();
+        } else {
+            return Misfits("expected a float, found a string other than NaN, Infinity or -Infinity");
         }
-        if (json.is_number_integer()) {
-            out = static_cast<float>(json.get<std::int64_t>());
-            return true;
-        }
-        if (json.is_string()) {
-            // The writer stores the values JSON has no number for as these strings.
-            const auto& text = json.get_ref<const Json::string_t&>();
-            if (text == "NaN") {
-                out = std::numeric_limits<float>::quiet_NaN();
-                return true;
+        return Outcome::ok;
+    }
+
+    Outcome Value(std::optional<std::string>& out) {
+        const JsonCursor::Kind kind = cursor_.Next();
+        if (kind == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
+        if (kind != JsonCursor::Kind::string) return Found("a string or null", kind);
+        return cursor_.ReadString(out.emplace()) ? Outcome::ok : Outcome::broken;
+    }
+
+    template <typename Record>
+    Outcome Value(std::optional<Record>& out) {
+        const JsonCursor::Kind kind = cursor_.Next();
+        if (kind == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
+        if (kind != JsonCursor::Kind::object) return Found("an object or null", kind);
+        return Object(out.emplace());
+    }
+
+    // Reads the elements of an array; element(kind) reads one.
+    template <typename Element>
+    Outcome Elements(Element element) {
+        Outcome result = Outcome::ok;
+        std::string firstMisfit;
+        cursor_.Take('[', "expected an array");
+        if (cursor_.TakeIf(']')) return Outcome::ok;
+        path_.push_back(PathPart{{}, 0});
+        do {
+            const Outcome outcome = element(cursor_.Next());
+            if (outcome == Outcome::broken) return Outcome::broken;
+            if (outcome == Outcome::misfit && result == Outcome::ok) {
+                result = Outcome::misfit;
+                firstMisfit = std::move(misfit_);
             }
-            if (text == "Infinity") {
-                out = std::numeric_limits<float>::infinity();
-                return true;
-            }
-            if (text == "-Infinity") {
-                out = -std::numeric_limits<float>::infinity();
-                return true;
-            }
-            return Fail("expected a float, found a string other than NaN, Infinity or -Infinity");
-        }
-        return FailFound("a float", json);
+            ++path_.back().index;
+        } while (cursor_.TakeIf(','));
+        if (!cursor_.Take(']', "expected ',' or ']' after an array element")) return Outcome::broken;
+        path_.pop_back();
+        if (result == Outcome::misfit) misfit_ = std::move(firstMisfit);
+        return result;
     }
 
-    bool Value(const Json& json, std::optional<std::string>& out) {
-        if (json.is_null()) {
-            out.reset();
-            return true;
-        }
-        if (!json.is_string()) return FailFound("a string or null", json);
-        out = json.get_ref<const Json::string_t&>();
-        return true;
+    template <typename Record>
+    Outcome Value(NullableArray<Record>& out) {
+        const JsonCursor::Kind kind = cursor_.Next();
+        if (kind == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
+        if (kind != JsonCursor::Kind::array) return Found("an array or null", kind);
+        auto& elements = out.emplace();
+        return Elements([&](JsonCursor::Kind element) {
+            std::optional<Record>& slot = elements.emplace_back();
+            if (element == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
+            if (element != JsonCursor::Kind::object) return Found("an object or null", element);
+            return Object(slot.emplace());
+        });
     }
 
-    template <typename T>
-    bool Value(const Json& json, std::optional<T>& out) {
-        if (json.is_null()) {
-            out.reset();
-            return true;
-        }
-        if (!json.is_object()) return FailFound("an object or null", json);
-        T record;
-        if (!Members(json.get_ref<const Object&>(), record)) return false;
-        out = std::move(record);
-        return true;
+    template <typename Record>
+    Outcome Value(SharedArray<Record>& out) {
+        const JsonCursor::Kind kind = cursor_.Next();
+        if (kind == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
+        if (kind != JsonCursor::Kind::array) return Found("an array or null", kind);
+        auto& elements = out.emplace();
+        return Elements([&](JsonCursor::Kind element) {
+            std::shared_ptr<Record>& slot = elements.emplace_back();
+            if (element == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
+            if (element != JsonCursor::Kind::object) return Found("an object or null", element);
+            slot = std::make_shared<Record>();
+            return Object(*slot);
+        });
     }
 
-    template <typename T>
-    bool Value(const Json& json, NullableArray<T>& out) {
-        if (json.is_null()) {
-            out.reset();
-            return true;
-        }
-        if (!json.is_array()) return FailFound("an array or null", json);
-        const auto& elements = json.get_ref<const Json::array_t&>();
-        std::vector<std::optional<T>> result;
-        result.reserve(elements.size());
-        const size_t mark = path_.size();
-        for (size_t i = 0; i < elements.size(); ++i) {
-            path_.append("[").append(std::to_string(i)).append("]");
-            if (!Value(elements[i], result.emplace_back())) return false;
-            path_.resize(mark);
-        }
-        out = std::move(result);
-        return true;
-    }
-
-    bool Members(const Object& o, UserData& d) {
-        return Field(o, "uid", d.uid) && Field(o, "characters", d.characters) &&
-               Field(o, "charactersPos", d.charactersPos) && Field(o, "rooms", d.rooms);
-    }
-
-    bool Members(const Object& o, CharacterData& c) {
-        return Field(o, "name", c.name) && Field(o, "description", c.description) &&
-               Field(o, "skinIndex", c.skinIndex) && Field(o, "hairIndex", c.hairIndex) &&
-               Field(o, "hairColorHex", c.hairColorHex) && Field(o, "bodyIndex", c.bodyIndex) &&
-               Field(o, "eyeColorHex", c.eyeColorHex) && Field(o, "eyeout", c.eyeout) &&
-               Field(o, "eyein", c.eyein) && Field(o, "smile", c.smile) && Field(o, "closeeye", c.closeeye) &&
-               Field(o, "brownout", c.brownout) && Field(o, "brownin", c.brownin) &&
-               Field(o, "audioPitch", c.audioPitch);
-    }
-
-    bool Members(const Object& o, CharacterPosition& p) {
-        return Field(o, "roomIndex", p.roomIndex) && Field(o, "x", p.x) && Field(o, "y", p.y) && Field(o, "z", p.z);
-    }
-
-    bool Members(const Object& o, RoomData& r) {
-        return Field(o, "position", r.position) && Field(o, "items", r.items);
-    }
-
-    bool Members(const Object& o, Item& item) {
-        return Field(o, "objectType", item.objectType) && Field(o, "itemIndex", item.itemIndex) &&
-               Field(o, "position", item.position) && Field(o, "euler", item.euler) && Field(o, "parent", item.parent);
-    }
-
-    bool Members(const Object& o, Value3& v) { return Field(o, "x", v.x) && Field(o, "y", v.y) && Field(o, "z", v.z); }
-
-    std::string path_;
-    std::string reason_;
+    JsonCursor cursor_;
+    std::vector<PathPart> path_;
+    std::string misfit_;
+    std::string nameScratch_;
+    std::string textScratch_;
 };
 
 bool IsBlank(std::string_view text) {
@@ -357,40 +390,57 @@ bool IsBlank(std::string_view text) {
 }  // namespace
 
 std::string UserDataJson::Write(const UserData& data) {
-    // A rough size from typical members, so a save is built with one or two allocations.
-    const auto count = [](const auto& array) { return array ? array->size() : 0; };
-    size_t rooms = 0;
-    if (data.rooms) {
-        for (const auto& room : *data.rooms) rooms += room ? count(room->items) : 0;
-    }
     std::string out;
-    out.reserve(80 + 400 * count(data.characters) + 60 * count(data.charactersPos) + 200 * rooms);
-    DocumentWriter(out).Write(data);
+    out.reserve(SizeEstimate(data));
+    DocumentWriter(out, nullptr).Members(data);
     return out;
+}
+
+bool UserDataJson::Write(const UserData& data, std::ostream& stream) {
+    std::string chunk;
+    chunk.reserve(std::min<size_t>(SizeEstimate(data), 1 << 17));
+    DocumentWriter writer(chunk, &stream);
+    writer.Members(data);
+    writer.Flush();
+    return static_cast<bool>(stream);
 }
 
 std::optional<UserData> UserDataJson::Read(std::string_view text) {
     if (IsBlank(text)) return std::nullopt;
-    Json document;
-    try {
-        document = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        engine::LogError(std::string("Saved game data is not valid JSON: ") + e.what());
+    DocumentReader reader(text);
+    JsonCursor& cursor = reader.Cursor();
+    const auto notJson = [&] {
+        engine::LogError("Saved game data is not valid JSON: " + cursor.Error());
+        return std::nullopt;
+    };
+
+    UserData data;
+    DocumentReader::Outcome outcome = DocumentReader::Outcome::ok;
+    std::string misfit;
+    const JsonCursor::Kind kind = cursor.Next();
+    if (kind == JsonCursor::Kind::object) {
+        outcome = reader.Object(data);
+        if (outcome == DocumentReader::Outcome::broken) return notJson();
+        misfit = reader.Misfit();
+    } else {
+        if (!cursor.SkipValue()) return notJson();
+        if (kind != JsonCursor::Kind::null) {
+            outcome = DocumentReader::Outcome::misfit;
+            misfit = std::string("Saved game data is unreadable: expected an object, found ") +
+                     JsonCursor::KindName(kind);
+        }
+    }
+    // Whatever follows the document, a NUL byte included, makes the text something else.
+    if (!cursor.AtEnd()) {
+        cursor.Fail("text after the document");
+        return notJson();
+    }
+    if (outcome == DocumentReader::Outcome::misfit) {
+        engine::LogError(misfit);
         return std::nullopt;
     }
     // A save of a missing record: nothing to load, and nothing wrong either.
-    if (document.is_null()) return std::nullopt;
-    if (!document.is_object()) {
-        engine::LogError(std::string("Saved game data is unreadable: expected an object, found ") +
-                         document.type_name());
-        return std::nullopt;
-    }
-    DocumentReader reader;
-    UserData data;
-    if (!reader.Read(document.get_ref<const Object&>(), data)) {
-        engine::LogError(reader.Message());
-        return std::nullopt;
-    }
+    if (kind == JsonCursor::Kind::null) return std::nullopt;
     return data;
 }
 

@@ -2,6 +2,7 @@
 // The stored text of the save document (settings key "UserData", also the cloud backup) and the
 // way back. Writing gives the one exact compact form, members in record order, every member
 // present; reading accepts that form and older or newer variants of it, and refuses the rest.
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,14 +17,22 @@ public:
     // member written (absent ones as null), integers in decimal, objectType as its number, floats
     // and texts as JsonText writes them. Never fails.
     static std::string Write(const UserData& data);
+    // The same text handed to a stream piece by piece, so that it is never held whole; false when
+    // the stream failed.
+    static bool Write(const UserData& data, std::ostream& stream);
 
     // The record for a document, or std::nullopt for no record. Each field takes the member of
-    // exactly its name, otherwise one whose name differs only in ASCII letter case; other members
-    // are ignored and fields without a member keep their defaults. An empty (or all-whitespace)
-    // text and the text null give no record quietly; anything that is not JSON or does not fit
-    // the records (wrong kind of value, a fraction or a number out of range for an integer, a
-    // string where a number is expected except "NaN", "Infinity" and "-Infinity" for floats)
-    // gives no record and one logged error naming the place. Never throws.
+    // exactly its name (the last one when the name is repeated), otherwise the one whose name
+    // differs only in ASCII letter case and comes first in byte order; other members are ignored
+    // and fields without a member keep their defaults. An integer field takes any integral number
+    // in its range, whatever its form (7, 7.0, 0.7e1, -0.0); a float field the float nearest to
+    // the number's text, ±infinity beyond the float range. An empty (or all-whitespace) text and
+    // the text null give no record quietly; anything that is not JSON (text after the document
+    // included, a NUL byte too) or does not fit the records (wrong kind of value, a fraction or a
+    // number out of range for an integer, a string where a number is expected except "NaN",
+    // "Infinity" and "-Infinity" for floats) gives no record and one logged error naming the
+    // place. Reads in one pass straight into the records: no tree of the document is built, so
+    // the memory it takes is that of the records. Never throws.
     static std::optional<UserData> Read(std::string_view text);
 };
 

@@ -199,7 +199,9 @@ void PlayerGame::UpdateCharacterData() {
             listCharacter.emplace_back(model);
     }
 
-    std::vector<std::optional<CharacterData>> characters;
+    // Each entry is the model's own record object, not a copy: an edit to a model's record is in
+    // the document from now on, with or without another refresh.
+    std::vector<std::shared_ptr<CharacterData>> characters;
     std::vector<std::optional<CharacterPosition>> positions;
     characters.reserve(listCharacter.size());
     positions.reserve(listCharacter.size());

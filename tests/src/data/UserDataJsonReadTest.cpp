@@ -5,12 +5,19 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <bit>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <vector>
 
 #include "tests/support/LogCapture.h"
 
 namespace {
 
 using namespace Scripts::Data;
+using namespace std::string_literals;
 
 // Reads a document that must be accepted, failing the test on any logged error.
 UserData ReadGood(const std::string& text) {
@@ -33,7 +40,7 @@ TEST(UserDataJsonRead, NamesWithSpecialCharactersRoundTrip) {
         CharacterData character;
         character.name = name;
         character.description = name;
-        data.characters = {{character}};
+        data.characters.emplace().push_back(std::make_shared<CharacterData>(character));
         const std::string text = UserDataJson::Write(data);
         EXPECT_EQ(ReadGood(text), data) << text;
     }
@@ -43,7 +50,7 @@ TEST(UserDataJsonRead, NonLatinNamesAreWrittenAsPlainCharacters) {
     UserData data;
     CharacterData character;
     character.name = "\xe3\x81\x95\xe3\x81\x8f\xe3\x82\x89";
-    data.characters = {{character}};
+    data.characters.emplace().push_back(std::make_shared<CharacterData>(character));
     EXPECT_NE(UserDataJson::Write(data).find("\"name\":\"\xe3\x81\x95\xe3\x81\x8f\xe3\x82\x89\""), std::string::npos);
 }
 
@@ -64,8 +71,9 @@ TEST(UserDataJsonRead, NullsEmptiesAndMissingMembersStayWhatTheyWere) {
     EXPECT_FALSE(data.uid.has_value());
     ASSERT_TRUE(data.characters.has_value());
     ASSERT_EQ(data.characters->size(), 2u);
-    EXPECT_FALSE((*data.characters)[0].has_value());
-    EXPECT_EQ((*data.characters)[1], CharacterData{});
+    EXPECT_EQ((*data.characters)[0], nullptr);
+    ASSERT_NE((*data.characters)[1], nullptr);
+    EXPECT_EQ(*(*data.characters)[1], CharacterData{});
     ASSERT_TRUE(data.charactersPos.has_value());
     EXPECT_TRUE(data.charactersPos->empty());
     EXPECT_FALSE(data.rooms.has_value());
@@ -148,7 +156,8 @@ const BadDocument badDocuments[] = {
     {"null for a float", R"({"characters":[{"smile":null}]})"},
     {"other string for a float", R"({"characters":[{"eyeout":"fast"}]})"},
     {"fraction for an integer", R"({"charactersPos":[{"roomIndex":1.5}]})"},
-    {"exponent for an integer", R"({"charactersPos":[{"roomIndex":1e2}]})"},
+    {"exponent that leaves a fraction", R"({"charactersPos":[{"roomIndex":15e-1}]})"},
+    {"integer beyond any double", R"({"charactersPos":[{"roomIndex":1e400}]})"},
     {"integer above 32 bits", R"({"charactersPos":[{"roomIndex":2147483648}]})"},
     {"integer below 32 bits", R"({"charactersPos":[{"roomIndex":-2147483649}]})"},
     {"integer beyond 64 bits", R"({"charactersPos":[{"roomIndex":99999999999999999999}]})"},
@@ -158,6 +167,16 @@ const BadDocument badDocuments[] = {
     {"encoded surrogate", "{\"uid\":\"\xed\xa0\x80\"}"},
     {"lone surrogate escape", R"({"uid":"\ud800"})"},
     {"raw control character", "{\"uid\":\"a\x01\"}"},
+    {"text after a NUL byte", "{\"uid\":\"ab\"}\0garbage"s},
+    {"a NUL byte after the document", "{}\0"s},
+    {"a NUL byte inside a text", "{\"uid\":\"a\0b\"}"s},
+    {"a NUL byte alone", "\0"s},
+    {"byte order mark alone", "\xEF\xBB\xBF"},
+    {"byte order mark cut short", "\xEF\xBB{}"},
+    {"byte order mark after space", " \xEF\xBB\xBF{}"},
+    {"misfit after a null top", R"(null {"uid":5})"},
+    {"duplicate name whose last value misfits", R"({"uid":"a","uid":5})"},
+    {"least folded name misfits", R"({"charactersPos":[{"RoomIndex":2,"ROOMINDEX":"x"}]})"},
 };
 
 TEST(UserDataJsonRead, InvalidDocumentsGiveNoRecordAndOneError) {
@@ -172,6 +191,169 @@ TEST(UserDataJsonRead, ErrorNamesWhereTheDocumentDoesNotFit) {
     testing_support::LogCapture log;
     EXPECT_FALSE(UserDataJson::Read(R"({"characters":[{},{"SkinIndex":0.5}]})").has_value());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, R"(characters\[1\]\.skinIndex)")) << log.Lines().at(0).text;
+}
+
+struct NumberCase {
+    const char* text;
+    std::optional<std::int32_t> skinIndex;  // none: the document is unreadable
+};
+
+// An integer takes every integral form of a value in range; anything else keeps the save aside.
+const NumberCase integerCases[] = {
+    {"1", 1},
+    {"1.0", 1},
+    {"1e2", 100},
+    {"1E+2", 100},
+    {"-0.0", 0},
+    {"-0", 0},
+    {"0e999999999999", 0},
+    {"100e-2", 1},
+    {"0.5e1", 5},
+    {"2147483647", 2147483647},
+    {"2147483647.000", 2147483647},
+    {"21474836470e-1", 2147483647},
+    {"-2147483648", -2147483647 - 1},
+    {"-2.147483648e9", -2147483647 - 1},
+    {"2147483648", std::nullopt},
+    {"2.147483648e9", std::nullopt},
+    {"-2147483649", std::nullopt},
+    {"1.5", std::nullopt},
+    {"2147483647.5", std::nullopt},
+    {"1e-1", std::nullopt},
+    {"1e-999999999999", std::nullopt},
+    {"1e10", std::nullopt},
+    {"1e400", std::nullopt},
+    {"99999999999999999999", std::nullopt},
+};
+
+TEST(UserDataJsonRead, IntegerFieldsTakeIntegralNumbersInAnyForm) {
+    for (const NumberCase& c : integerCases) {
+        const std::string text = std::string(R"({"characters":[{"skinIndex":)") + c.text + "}]}";
+        testing_support::LogCapture log;
+        const auto data = UserDataJson::Read(text);
+        if (c.skinIndex) {
+            ASSERT_TRUE(data.has_value()) << c.text;
+            EXPECT_EQ((*data->characters)[0]->skinIndex, *c.skinIndex) << c.text;
+            EXPECT_EQ(log.Errors(), 0) << c.text;
+        } else {
+            EXPECT_FALSE(data.has_value()) << c.text;
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Error, R"(unreadable at characters\[0\]\.skinIndex)")) << c.text;
+        }
+    }
+}
+
+struct FloatTextCase {
+    const char* text;
+    float x;
+};
+
+const FloatTextCase floatTextCases[] = {
+    {"1e400", std::numeric_limits<float>::infinity()},
+    {"-1e400", -std::numeric_limits<float>::infinity()},
+    {"1e39", std::numeric_limits<float>::infinity()},
+    {"3.40282356e38", FLT_MAX},  // above the largest float, but nearer to it than to infinity
+    {"3.40282357e38", std::numeric_limits<float>::infinity()},
+    {"1e-400", 0.0f},
+    {"-1e-400", -0.0f},
+    {"7e-46", 0.0f},  // under half the smallest subnormal
+    {"8e-46", std::numeric_limits<float>::denorm_min()},
+    {"123456789012345678901234567890", 1.2345679e29f},
+    {"0.1", 0.1f},
+    {"-0.0", -0.0f},
+};
+
+TEST(UserDataJsonRead, FloatFieldsTakeTheNearestFloatAndInfinityBeyondTheRange) {
+    for (const FloatTextCase& c : floatTextCases) {
+        const UserData data = ReadGood(std::string(R"({"charactersPos":[{"x":)") + c.text + "}]}");
+        ASSERT_TRUE(data.charactersPos.has_value()) << c.text;
+        const float x = (*data.charactersPos)[0]->x;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(x), std::bit_cast<std::uint32_t>(c.x)) << c.text << " read as " << x;
+    }
+}
+
+TEST(UserDataJsonRead, RepeatedAndFoldedNamesPickTheSameMemberAsEver) {
+    struct Case {
+        const char* text;
+        std::int32_t roomIndex;
+    };
+    const Case cases[] = {
+        // The last of one exact name, whatever the ones before it held.
+        {R"({"charactersPos":[{"roomIndex":1,"roomIndex":2}]})", 2},
+        {R"({"charactersPos":[{"roomIndex":"bad","roomIndex":2}]})", 2},
+        {R"({"charactersPos":[{"roomIndex":2,"RoomIndex":"bad"}]})", 2},
+        {R"({"charactersPos":[{"RoomIndex":"bad","roomIndex":2}]})", 2},
+        // Without the exact name, the least name in byte order ('O' before 'o').
+        {R"({"charactersPos":[{"RoomIndex":2,"ROOMINDEX":1}]})", 1},
+        {R"({"charactersPos":[{"ROOMINDEX":1,"RoomIndex":2}]})", 1},
+        {R"({"charactersPos":[{"ROOMINDEX":1,"RoomIndex":"bad"}]})", 1},
+        // A whole array replaced by a later member of the same name.
+        {R"({"charactersPos":[{"roomIndex":"bad"}],"charactersPos":[{"roomIndex":3}]})", 3},
+        {R"({"CHARACTERSPOS":[{"roomIndex":"bad"}],"charactersPos":[{"roomIndex":4}]})", 4},
+    };
+    for (const Case& c : cases) {
+        const UserData data = ReadGood(c.text);
+        ASSERT_TRUE(data.charactersPos && data.charactersPos->size() == 1) << c.text;
+        EXPECT_EQ((*data.charactersPos)[0]->roomIndex, c.roomIndex) << c.text;
+    }
+}
+
+// Whether nlohmann::json, a strict JSON parser, takes the text. It refuses numbers beyond the
+// double range, which the save reader takes (they are JSON all the same); nullopt for those.
+std::optional<bool> StrictParserAccepts(const std::string& text) {
+    try {
+        (void)nlohmann::json::parse(text);
+        return true;
+    } catch (const nlohmann::json::out_of_range&) {
+        return std::nullopt;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+// The save reader takes exactly the JSON texts a strict parser takes: a table of the corners of
+// the grammar, then random edits of them, each placed where the reader keeps nothing of it.
+TEST(UserDataJsonRead, TakesExactlyTheTextsAStrictParserTakes) {
+    const std::vector<std::string> values = {
+        "0", "-0", "01", "-", "1.", ".5", "1.5e", "1e+", "1E-7", "-12.5e+3", "2.", "+1", "0x10", "1e400",
+        "true", "false", "null", "tru", "nul", "True", "NaN", "Infinity",
+        R"("")", R"("a\"b")", R"("\u00e9\uD83D\uDE00")", R"("\uDE00")", R"("\uD83Dx")", R"("\x")", R"("\/")",
+        R"("\u12")", R"("\u12G4")", "\"\xc3\xa9\"", "\"\xc3\"", "\"\xe0\x80\x80\"", "\"\xf4\x90\x80\x80\"",
+        "\"\x7f\"", "\"\x1f\"", "\"\t\"",
+        "[]", "[1,]", "[,1]", "[1 2]", "[[[[[]]]]]", "[[]", "{}", R"({"a":1,})", R"({"a"})", R"({"a":})",
+        R"({a:1})", R"({"a":1 "b":2})", R"({"a":[{"b":{"c":[null,true,{}]}}]})", " [ 1 , { \"a\" : 2 } ] ",
+        "\n\r\t[]", "[]\f", "/*x*/1", "[1]//",
+    };
+    std::mt19937 random(20261225);
+    const std::string pieces[] = {"{", "}", "[", "]", ",", ":", "\"", "\\", "0", "1", "-", ".", "e",
+                                  "null", "true", " ", "\xc3", "\xa9", "\x01", "\"a\":"};
+    std::vector<std::string> texts = values;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = values[random() % values.size()];
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = text.empty() ? 0 : random() % (text.size() + 1);
+            switch (random() % 3) {
+                case 0: text.insert(at, pieces[random() % std::size(pieces)]); break;
+                case 1:
+                    if (at < text.size()) text.erase(at, 1);
+                    break;
+                default:
+                    if (at < text.size()) text[at] = pieces[random() % std::size(pieces)][0];
+                    break;
+            }
+        }
+        texts.push_back(std::move(text));
+    }
+    testing_support::LogCapture log;
+    int compared = 0;
+    for (const std::string& value : texts) {
+        const std::string text = R"({"unknown":)" + value + "}";
+        const std::optional<bool> strict = StrictParserAccepts(text);
+        if (!strict) continue;
+        ++compared;
+        ASSERT_EQ(UserDataJson::Read(text).has_value(), *strict) << text;
+    }
+    EXPECT_GT(compared, 10000);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <random>
 
+#include "src/data/JsonText.h"
+#include "src/data/SavedFields.h"
 #include "src/data/UserDataJson.h"
 #include "tests/support/LogCapture.h"
 
@@ -14,38 +17,54 @@ namespace {
 using namespace Scripts::Data;
 
 // Random records reaching every member, null and empty arrays, null elements, texts with every
-// kind of character the writer treats differently and floats from all of their bit patterns.
+// kind of character the writer treats differently and floats from all of their bit patterns. The
+// records are filled through their saved-field tables, so a new member is covered by itself.
 class RandomUserData {
 public:
     explicit RandomUserData(std::uint32_t seed) : random_(seed) {}
 
-    UserData Make() {
-        UserData data;
-        data.uid = Text();
-        data.characters = Array<CharacterData>([&] { return Character(); });
-        data.charactersPos = Array<CharacterPosition>(
-            [&] { return CharacterPosition{Int(), Float(), Float(), Float()}; });
-        data.rooms = Array<RoomData>([&] { return Room(); });
-        return data;
-    }
+    UserData Make() { return Record<UserData>(); }
 
 private:
     bool OneIn(int n) { return std::uniform_int_distribution<int>(1, n)(random_) == 1; }
 
-    template <typename T, typename Make>
-    NullableArray<T> Array(Make make) {
-        if (OneIn(5)) return std::nullopt;
-        std::vector<std::optional<T>> elements(std::uniform_int_distribution<int>(0, 4)(random_));
-        for (auto& element : elements) {
-            if (!OneIn(6)) element = make();
-        }
-        return elements;
+    template <typename T>
+    T Record() {
+        T record;
+        ForEachSavedField<T>([&](const auto& field) { Fill(record.*(field.member)); });
+        return record;
     }
 
-    template <typename T, typename Make>
-    std::optional<T> Nullable(Make make) {
-        if (OneIn(5)) return std::nullopt;
-        return make();
+    void Fill(std::optional<std::string>& text) { text = Text(); }
+    void Fill(std::int32_t& value) { value = Int(); }
+    void Fill(Scripts::World::ObjectType& value) {
+        value = static_cast<Scripts::World::ObjectType>(OneIn(2) ? 0 : Int());
+    }
+    void Fill(float& value) { value = Float(); }
+
+    template <typename T>
+    void Fill(std::optional<T>& record) {
+        if (!OneIn(5)) record = Record<T>();
+    }
+
+    std::size_t Length() { return static_cast<std::size_t>(std::uniform_int_distribution<int>(0, 4)(random_)); }
+
+    template <typename T>
+    void Fill(NullableArray<T>& array) {
+        if (OneIn(5)) return;
+        array.emplace(Length());
+        for (auto& element : *array) {
+            if (!OneIn(6)) element = Record<T>();
+        }
+    }
+
+    template <typename T>
+    void Fill(SharedArray<T>& array) {
+        if (OneIn(5)) return;
+        array.emplace(Length());
+        for (auto& element : *array) {
+            if (!OneIn(6)) element = std::make_shared<T>(Record<T>());
+        }
     }
 
     std::int32_t Int() {
@@ -79,28 +98,6 @@ private:
         return text;
     }
 
-    Value3 Vector() { return Value3{Float(), Float(), Float()}; }
-
-    CharacterData Character() {
-        return CharacterData{Text(),  Text(),  Int(),   Int(),   Text(),  Int(),   Text(),
-                             Float(), Float(), Float(), Float(), Float(), Float(), Float()};
-    }
-
-    RoomData Room() {
-        RoomData room;
-        room.position = Nullable<Value3>([&] { return Vector(); });
-        room.items = Array<Item>([&] {
-            Item item;
-            item.objectType = static_cast<Scripts::World::ObjectType>(OneIn(2) ? 0 : Int());
-            item.itemIndex = Text();
-            item.position = Nullable<Value3>([&] { return Vector(); });
-            item.euler = Nullable<Value3>([&] { return Vector(); });
-            item.parent = Text();
-            return item;
-        });
-        return room;
-    }
-
     std::mt19937 random_;
 };
 
@@ -115,6 +112,67 @@ TEST(UserDataJsonRoundTrip, RandomDocumentsReadBackToTheSameRecordAndText) {
         ASSERT_EQ(*read, data) << "document " << i << ": " << text;
         ASSERT_EQ(UserDataJson::Write(*read), text) << "document " << i;
     }
+    EXPECT_EQ(log.Errors(), 0);
+}
+
+// The text of one float as the writer gives it, read back and written again.
+std::string ReadThenWrite(const std::string& text) {
+    const std::optional<UserData> read = UserDataJson::Read(text);
+    return read ? UserDataJson::Write(*read) : std::string("unreadable");
+}
+
+// Floats whose nine-digit text lies so near the middle between two floats that reading it as a
+// double first and then rounding that to a float lands on the neighbour.
+const std::uint32_t doubleRoundingBits[] = {0x15ae43fd};
+
+TEST(UserDataJsonRoundTrip, KnownDoubleRoundingFloatsReadBackToThemselves) {
+    for (const std::uint32_t bits : doubleRoundingBits) {
+        const float value = std::bit_cast<float>(bits);
+        std::string number;
+        JsonText::AppendFloat(number, value);
+        // The case is real: through a double the text turns into another float.
+        EXPECT_NE(std::bit_cast<std::uint32_t>(static_cast<float>(std::strtod(number.c_str(), nullptr))), bits)
+            << number;
+
+        UserData data;
+        data.charactersPos.emplace().push_back(CharacterPosition{0, value, -value, value});
+        const std::string text = UserDataJson::Write(data);
+        const std::optional<UserData> read = UserDataJson::Read(text);
+        ASSERT_TRUE(read.has_value()) << text;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>((*read->charactersPos)[0]->x), bits) << text;
+        EXPECT_EQ(ReadThenWrite(text), text);
+    }
+}
+
+// Read then write gives the same text for every float in a large sample of bit patterns (all of
+// their kinds: subnormal, normal, both signs, every exponent), written a thousand to a document.
+TEST(UserDataJsonRoundTrip, EveryFloatTextReadsBackToTheSameText) {
+    testing_support::LogCapture log;
+    std::mt19937 random(0x15ae43fd);
+    constexpr int documents = 400;
+    constexpr int perDocument = 1000;
+    int changed = 0;
+    for (int d = 0; d < documents; ++d) {
+        UserData data;
+        auto& positions = data.charactersPos.emplace();
+        for (int i = 0; i < perDocument; ++i) {
+            float xyz[3];
+            for (float& value : xyz) {
+                do {
+                    value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+                } while (std::isnan(value));
+            }
+            positions.push_back(CharacterPosition{i, xyz[0], xyz[1], xyz[2]});
+        }
+        if (d == 0) (*positions.front()).x = std::bit_cast<float>(doubleRoundingBits[0]);
+        const std::string text = UserDataJson::Write(data);
+        const std::string again = ReadThenWrite(text);
+        if (again != text) {
+            ++changed;
+            ADD_FAILURE() << "document " << d << " changed";
+        }
+    }
+    EXPECT_EQ(changed, 0);
     EXPECT_EQ(log.Errors(), 0);
 }
 

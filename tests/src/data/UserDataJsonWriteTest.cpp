@@ -42,7 +42,7 @@ TEST(UserDataJsonWrite, TypicalSaveHasTheExactForm) {
     wall.objectType = ObjectType::wall;
 
     UserData data;
-    data.characters = {{mia, std::nullopt}};
+    data.characters = {{std::make_shared<CharacterData>(mia), nullptr}};
     data.charactersPos = {{CharacterPosition{-1, 0.5f, 0.0f, 12.25f}, CharacterPosition{}}};
     data.rooms = {{RoomData{Value3{}, {{kitchen, wall, std::nullopt}}}}};
 
