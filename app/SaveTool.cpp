@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "src/data/UserDataJson.h"
@@ -15,21 +15,29 @@ int RunSaveTool(const std::vector<std::string>& args) {
         std::fprintf(stderr, "companion-house: unknown command (see --help)\n");
         return 2;
     }
-    std::ifstream in(args[2], std::ios::binary);
+    std::ifstream in(args[2], std::ios::binary | std::ios::ate);
     if (!in) {
         std::fprintf(stderr, "companion-house: cannot open %s\n", args[2].c_str());
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // The text is read once into a buffer of its size: a save may be large, and neither the text
+    // nor the document written from it is held twice.
+    const std::streamoff size = in.tellg();
+    std::string text;
+    if (size > 0) text.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (size < 0 || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+        std::fprintf(stderr, "companion-house: cannot read %s\n", args[2].c_str());
+        return 1;
+    }
     // The reader logs why a document is unreadable; those lines go to standard error.
-    const auto data = Scripts::Data::UserDataJson::Read(text.str());
+    const auto data = Scripts::Data::UserDataJson::Read(text);
     if (!data) {
         std::fprintf(stderr, "companion-house: %s is not a readable save document\n", args[2].c_str());
         return 1;
     }
-    std::cout << Scripts::Data::UserDataJson::Write(*data);
-    return std::cout.good() ? 0 : 1;
+    text = std::string();
+    return Scripts::Data::UserDataJson::Write(*data, std::cout) ? 0 : 1;
 }
 
 }  // namespace app

@@ -140,7 +140,7 @@ TEST_F(GameWindowTest, TwoCharactersWithDifferentSkinColoursDrawInDifferentColou
     PlayerCustomize* first = MenuGame::instance->playerCustomize.get();
     ASSERT_TRUE(first && first->customizeAble);
     PlayerCustomize* second = engine::Instantiate(first, first->transform()->parent());
-    Scripts::Data::CharacterData pale = first->characterData.value_or(Scripts::Data::CharacterData{});
+    Scripts::Data::CharacterData pale = first->characterData ? *first->characterData : Scripts::Data::CharacterData{};
     Scripts::Data::CharacterData dark = pale;
     pale.skinIndex = 0;
     dark.skinIndex = 7;

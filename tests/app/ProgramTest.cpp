@@ -53,7 +53,7 @@ TEST(ProgramTest, SaveNormalizeRewritesWithTheGamesOwnWriter) {
     Scripts::Data::CharacterData character;
     character.name = "Mia \"M\"\n";
     character.audioPitch = 1.25f;
-    data.characters = std::vector<std::optional<Scripts::Data::CharacterData>>{character};
+    data.characters.emplace().push_back(std::make_shared<Scripts::Data::CharacterData>(character));
     const std::string written = Scripts::Data::UserDataJson::Write(data);
     const auto good = dir.Path() / "good.json";
     std::ofstream(good) << written;

@@ -352,7 +352,7 @@ TEST_F(PlayerCustomizeTest, NoRecordInstallsADefaultOneAndKeepsTheLook) {
     c->LoadCharacter(Record(1, 1, 0));
     const auto slots = c->body->sharedMaterials();
     const Color skinColor = slots[0]->color;
-    c->LoadCharacter(std::nullopt);
+    c->LoadCharacter(nullptr);
     ASSERT_TRUE(c->characterData);
     EXPECT_EQ(*c->characterData, CharacterData{});
     EXPECT_EQ(c->body->sharedMaterials(), slots);
@@ -362,7 +362,7 @@ TEST_F(PlayerCustomizeTest, NoRecordInstallsADefaultOneAndKeepsTheLook) {
 
 TEST_F(PlayerCustomizeTest, StartAppliesTheRecordTheModelHolds) {
     PlayerCustomize* c = Spawn();
-    c->characterData = Record(1, 1, 1);
+    c->characterData = std::make_shared<CharacterData>(Record(1, 1, 1));
     EXPECT_EQ(c->body->sharedMaterial(), skin);
     Step();
     EXPECT_EQ(c->body->sharedMaterial()->color, catalogue->skinColors[1]);

@@ -188,7 +188,7 @@ TEST_F(MenuGameTest, CreatingTheFirstCharacterSavesItAndOpensTheSignIn) {
     menu->OpenCharacterCreator();
     Scripts::Data::CharacterData record;
     record.name = "Mira";
-    model->characterData = record;
+    model->characterData = std::make_shared<Scripts::Data::CharacterData>(record);
     creator->onCreateCharacterEvent.Invoke();
 
     ASSERT_TRUE(store->HasKey(keeper->saveUserKey));

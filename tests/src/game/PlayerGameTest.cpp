@@ -71,7 +71,7 @@ UserData Document(const std::vector<std::pair<std::string, CharacterPosition>>& 
     doc.characters.emplace();
     doc.charactersPos.emplace();
     for (const auto& [name, pos] : characters) {
-        doc.characters->emplace_back(Character(name));
+        doc.characters->push_back(std::make_shared<CharacterData>(Character(name)));
         doc.charactersPos->emplace_back(pos);
     }
     doc.rooms = std::vector<std::optional<RoomData>>{house};
@@ -211,7 +211,7 @@ TEST_F(PlayerGameTest, SavingRightAfterLoadingWritesTheSameHouseAndCharacters) {
                                    {"hall", {kCell, 0, 0}, {0, 0, 0}},
                                    {"hall", {kCell, 0, kCell}, {0, 180, 0}}}));
     doc.uid = "kept-as-read";
-    doc.characters->emplace_back(std::nullopt);  // a null entry stays a character
+    doc.characters->push_back(nullptr);  // a null entry stays a character
     doc.charactersPos->emplace_back(CharacterPosition{2, kCell, 0, kCell});
     doc.rooms->push_back(House({{"hall", {9, 9, 9}, {}}}));  // only the first house is read
     Store(UserDataJson::Write(doc));
@@ -237,9 +237,10 @@ TEST_F(PlayerGameTest, SavingRightAfterLoadingWritesTheSameHouseAndCharacters) {
 
     ASSERT_EQ(saved.characters->size(), 4u);
     ASSERT_EQ(saved.charactersPos->size(), 4u);
-    for (size_t i = 0; i < 3; ++i) EXPECT_EQ((*saved.characters)[i], (*doc.characters)[i]) << i;
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(*(*saved.characters)[i], *(*doc.characters)[i]) << i;
     // The null record was given a fresh empty one when its model was made.
-    EXPECT_EQ((*saved.characters)[3], CharacterData{});
+    ASSERT_NE((*saved.characters)[3], nullptr);
+    EXPECT_EQ(*(*saved.characters)[3], CharacterData{});
     for (size_t i = 0; i < 4; ++i) {
         const CharacterPosition& a = *(*saved.charactersPos)[i];
         const CharacterPosition& b = *(*doc.charactersPos)[i];
@@ -250,7 +251,7 @@ TEST_F(PlayerGameTest, SavingRightAfterLoadingWritesTheSameHouseAndCharacters) {
 
 TEST_F(PlayerGameTest, FirstSaveCollectsTheActiveStartModelAndTheAuthoredHouse) {
     BuildScene();
-    startModel->characterData = Character("Mia");
+    startModel->characterData = std::make_shared<CharacterData>(Character("Mia"));
     GameObject* hidden = GameObject::Create("Hidden", keeper->transform());
     hidden->AddComponent<PlayerCustomize>();
     hidden->SetActive(false);
@@ -438,6 +439,56 @@ TEST_F(PlayerGameTest, MaxRoomIsTheHouseUntilTheAccountRecordArrives) {
 
     keeper->network->userData = varnel::Cloud::Data::UserData{"uid-1", 0, 5};
     EXPECT_EQ(keeper->MaxRoom(), 5);
+}
+
+// A character's record is one object: the document's entry and the model's characterData, so an
+// edit through the model is in the next save without a refresh, and a refresh hands the document
+// the models' own records.
+TEST_F(PlayerGameTest, TheDocumentHoldsEachCharactersOwnRecordNotACopy) {
+    UserData doc = Document({{"Ann", {0, 0, 0, 0}}, {"Bob", {1, kCell, 0, 0}}},
+                            House({{"hall", {0, 0, 0}, {}}, {"kitchen", {kCell, 0, 0}, {}}}));
+    doc.characters->push_back(nullptr);
+    doc.charactersPos->push_back(CharacterPosition{-1, 0, 0, 0});
+    Store(UserDataJson::Write(doc));
+    BuildScene();
+    keeper->LoadData(keeper->userData);
+
+    auto& records = *keeper->userData->characters;
+    ASSERT_EQ(keeper->listCharacter.size(), 3u);
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(keeper->listCharacter[i]->characterData.get(), records[i].get()) << i;
+    // A null entry gives its model a new record of its own; the document keeps its null.
+    ASSERT_TRUE(keeper->listCharacter[2]->characterData);
+    EXPECT_EQ(records[2], nullptr);
+
+    keeper->listCharacter[1]->characterData->name = "Bea";
+    ASSERT_TRUE(keeper->SaveData());
+    EXPECT_EQ((*Stored().characters)[1]->name, "Bea");
+
+    keeper->UpdateCharacterData();
+    const auto& refreshed = *keeper->userData->characters;
+    ASSERT_EQ(refreshed.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(refreshed[i].get(), keeper->listCharacter[i]->characterData.get()) << i;
+    }
+    keeper->listCharacter[2]->characterData->name = "Cy";
+    ASSERT_TRUE(keeper->SaveData());
+    EXPECT_EQ((*Stored().characters)[2]->name, "Cy");
+}
+
+// Models made from a template that holds a record start with an equal record of their own, so
+// an edit to one character never changes another.
+TEST_F(PlayerGameTest, CharactersMadeFromTheTemplateDoNotShareItsRecord) {
+    BuildScene();
+    keeper->basePlayerPrefab->characterData = std::make_shared<CharacterData>(Character("Template"));
+    PlayerCustomize* first = keeper->NewDummyCharacter();
+    PlayerCustomize* second = keeper->NewDummyCharacter();
+    ASSERT_TRUE(first && second && first->characterData && second->characterData);
+    EXPECT_NE(first->characterData, keeper->basePlayerPrefab->characterData);
+    EXPECT_NE(first->characterData, second->characterData);
+    EXPECT_EQ(*first->characterData, Character("Template"));
+    first->characterData->name = "Changed";
+    EXPECT_EQ(second->characterData->name, "Template");
+    EXPECT_EQ(keeper->basePlayerPrefab->characterData->name, "Template");
 }
 
 }  // namespace
