@@ -30,14 +30,15 @@ int RunSaveTool(const std::vector<std::string>& args) {
         std::fprintf(stderr, "companion-house: cannot read %s\n", args[2].c_str());
         return 1;
     }
-    // The reader logs why a document is unreadable; those lines go to standard error.
-    const auto data = Scripts::Data::UserDataJson::Read(text);
-    if (!data) {
+    // The reader logs why a document is unreadable; those lines go to standard error. Nothing is
+    // written for such a document, and the records of a readable one are never all held at once.
+    std::cout.flush();
+    if (!Scripts::Data::UserDataJson::Normalize(text, std::cout)) {
+        if (!std::cout) return 1;
         std::fprintf(stderr, "companion-house: %s is not a readable save document\n", args[2].c_str());
         return 1;
     }
-    text = std::string();
-    return Scripts::Data::UserDataJson::Write(*data, std::cout) ? 0 : 1;
+    return 0;
 }
 
 }  // namespace app

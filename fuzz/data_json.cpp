@@ -1,10 +1,15 @@
 // Feeds arbitrary text to the save document reader. Whatever the text, reading must neither crash
 // nor leak, and any record it accepts must write a document that reads back to the very same
-// text: the writer's output is a fixed point of read-then-write.
+// text: the writer's output is a fixed point of read-then-write. The reader's own JSON syntax
+// must also take exactly what a strict parser (nlohmann::json) takes, tried where the reader
+// keeps nothing of the value: as an unknown member.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Log.h"
@@ -19,7 +24,30 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using Scripts::Data::UserDataJson;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (text.find('\0') == std::string_view::npos) {
+        const std::string wrapped = "{\"unknown\":" + std::string(text) + "}";
+        bool strict = false;
+        bool comparable = true;
+        try {
+            (void)nlohmann::json::parse(wrapped);
+            strict = true;
+        } catch (const nlohmann::json::out_of_range&) {
+            comparable = false;  // a number beyond the double range, which the save reader takes
+        } catch (const nlohmann::json::exception&) {
+        }
+        if (comparable && UserDataJson::Read(wrapped).has_value() != strict) {
+            std::fprintf(stderr, "the reader and a strict parser disagree on:\n%s\n", wrapped.c_str());
+            std::abort();
+        }
+    }
+
     const auto record = UserDataJson::Read(text);
+    std::ostringstream normalized;
+    if (UserDataJson::Normalize(text, normalized) != record.has_value() ||
+        (record && normalized.str() != UserDataJson::Write(*record))) {
+        std::fprintf(stderr, "normalize differs from read then write\n");
+        std::abort();
+    }
     if (!record) return 0;
     const std::string written = UserDataJson::Write(*record);
     const auto reread = UserDataJson::Read(written);

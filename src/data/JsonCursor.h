@@ -42,6 +42,10 @@ public:
     // Any value, however deep, without keeping it.
     bool SkipValue();
 
+    // Where the cursor stands, as an offset into the text, and a jump back to such a place.
+    size_t Offset() const { return static_cast<size_t>(p_ - begin_); }
+    void Seek(size_t offset) { p_ = begin_ + offset; }
+
     bool Failed() const { return failed_; }
     // "line L, column C: reason" for the first error.
     std::string Error() const;

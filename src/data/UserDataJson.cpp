@@ -29,13 +29,27 @@ public:
     void Members(const Record& record) {
         bool first = true;
         ForEachSavedField<Record>([&](const auto& field) {
-            out_.append(first ? "{\"" : ",\"");
+            Name(first, field.name);
             first = false;
-            out_.append(field.name);
-            out_.append("\":");
             Value(record.*(field.member));
         });
+        EndRecord();
+    }
+
+    // The opening of a member: "{" before the first, "," before the others, then its name.
+    void Name(bool first, std::string_view name) {
+        out_.append(first ? "{\"" : ",\"");
+        out_.append(name);
+        out_.append("\":");
+    }
+
+    void EndRecord() {
         out_.push_back('}');
+        if (stream_ && out_.size() >= kChunk) Flush();
+    }
+
+    void Raw(std::string_view text) {
+        out_.append(text);
         if (stream_ && out_.size() >= kChunk) Flush();
     }
 
@@ -44,9 +58,6 @@ public:
         stream_->write(out_.data(), static_cast<std::streamsize>(out_.size()));
         out_.clear();
     }
-
-private:
-    static constexpr size_t kChunk = 1 << 16;
 
     void Value(const std::optional<std::string>& text) { JsonText::AppendNullableString(out_, text); }
     void Value(std::int32_t value) { JsonText::AppendInt(out_, value); }
@@ -98,6 +109,9 @@ private:
         out_.push_back(']');
     }
 
+private:
+    static constexpr size_t kChunk = 1 << 16;
+
     std::string& out_;
     std::ostream* stream_;
 };
@@ -132,6 +146,39 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 // "roomIndex" and "RoomIndex", in either order, reads the same.
 enum class Match : std::uint8_t { none, folded, exact };
 
+// The field a member's name belongs to, and how well it matches.
+template <size_t count>
+std::pair<size_t, Match> FindField(const std::array<std::string_view, count>& names, std::string_view name) {
+    for (size_t i = 0; i < count; ++i) {
+        if (names[i] == name) return {i, Match::exact};
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (EqualsIgnoringAsciiCase(names[i], name)) return {i, Match::folded};
+    }
+    return {count, Match::none};
+}
+
+// Whether a member of this name and match now gives the field its value, noting it if so.
+template <size_t count>
+bool Wins(size_t index, Match match, std::string_view name, std::array<Match, count>& matched,
+                 std::vector<std::pair<size_t, std::string>>& foldedNames) {
+    if (match == Match::exact) {
+        matched[index] = Match::exact;
+        return true;
+    }
+    if (matched[index] == Match::exact) return false;
+    auto known = std::find_if(foldedNames.begin(), foldedNames.end(),
+                              [&](const auto& entry) { return entry.first == index; });
+    if (known == foldedNames.end()) {
+        foldedNames.emplace_back(index, std::string(name));
+    } else {
+        if (name.compare(known->second) > 0) return false;
+        known->second.assign(name);
+    }
+    matched[index] = Match::folded;
+    return true;
+}
+
 // Reads a document straight from its text into the records in one pass. A syntax error stops
 // the read at once; a value that does not fit its field only counts once it is clear that no
 // later member of a better-matching name replaces it, so the outcome is exactly that of a reader
@@ -140,10 +187,18 @@ class DocumentReader {
 public:
     enum class Outcome { ok, misfit, broken };
 
-    explicit DocumentReader(std::string_view text) : cursor_(text) {}
+    // Keeping no elements, the reader only checks that the document reads (for Normalize), with
+    // the memory of one element at a time.
+    DocumentReader(std::string_view text, bool keepElements) : cursor_(text), keepElements_(keepElements) {}
 
     JsonCursor& Cursor() { return cursor_; }
     const std::string& Misfit() const { return misfit_; }
+
+    // One value of a field's type at the cursor.
+    template <typename Member>
+    Outcome Read(Member& out) {
+        return Value(out);
+    }
 
     template <typename Record>
     Outcome Object(Record& record) {
@@ -159,24 +214,7 @@ public:
             do {
                 std::string_view name;
                 if (!cursor_.ReadName(nameScratch_, name)) return Outcome::broken;
-                size_t index = count;
-                Match match = Match::none;
-                for (size_t i = 0; i < count; ++i) {
-                    if (names[i] == name) {
-                        index = i;
-                        match = Match::exact;
-                        break;
-                    }
-                }
-                if (match == Match::none) {
-                    for (size_t i = 0; i < count; ++i) {
-                        if (EqualsIgnoringAsciiCase(names[i], name)) {
-                            index = i;
-                            match = Match::folded;
-                            break;
-                        }
-                    }
-                }
+                const auto [index, match] = FindField(names, name);
                 if (match == Match::none || !Wins(index, match, name, matched, foldedNames)) {
                     if (!cursor_.SkipValue()) return Outcome::broken;
                     continue;
@@ -201,26 +239,6 @@ private:
         std::string_view name;  // empty for an array element
         size_t index = 0;
     };
-
-    template <size_t count>
-    static bool Wins(size_t index, Match match, std::string_view name, std::array<Match, count>& matched,
-                     std::vector<std::pair<size_t, std::string>>& foldedNames) {
-        if (match == Match::exact) {
-            matched[index] = Match::exact;
-            return true;
-        }
-        if (matched[index] == Match::exact) return false;
-        auto known = std::find_if(foldedNames.begin(), foldedNames.end(),
-                                  [&](const auto& entry) { return entry.first == index; });
-        if (known == foldedNames.end()) {
-            foldedNames.emplace_back(index, std::string(name));
-        } else {
-            if (name.compare(known->second) > 0) return false;
-            known->second.assign(name);
-        }
-        matched[index] = Match::folded;
-        return true;
-    }
 
     template <typename Record, size_t... I>
     Outcome FieldAt(Record& record, size_t index, std::index_sequence<I...>) {
@@ -350,8 +368,9 @@ private:
         if (kind == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
         if (kind != JsonCursor::Kind::array) return Found("an array or null", kind);
         auto& elements = out.emplace();
+        std::optional<Record> scratch;
         return Elements([&](JsonCursor::Kind element) {
-            std::optional<Record>& slot = elements.emplace_back();
+            std::optional<Record>& slot = keepElements_ ? elements.emplace_back() : (scratch.reset(), scratch);
             if (element == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
             if (element != JsonCursor::Kind::object) return Found("an object or null", element);
             return Object(slot.emplace());
@@ -364,8 +383,9 @@ private:
         if (kind == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
         if (kind != JsonCursor::Kind::array) return Found("an array or null", kind);
         auto& elements = out.emplace();
+        std::shared_ptr<Record> scratch;
         return Elements([&](JsonCursor::Kind element) {
-            std::shared_ptr<Record>& slot = elements.emplace_back();
+            std::shared_ptr<Record>& slot = keepElements_ ? elements.emplace_back() : (scratch.reset(), scratch);
             if (element == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
             if (element != JsonCursor::Kind::object) return Found("an object or null", element);
             slot = std::make_shared<Record>();
@@ -374,10 +394,123 @@ private:
     }
 
     JsonCursor cursor_;
+    bool keepElements_;
     std::vector<PathPart> path_;
     std::string misfit_;
     std::string nameScratch_;
     std::string textScratch_;
+};
+
+// The record an array element holds.
+template <typename Element>
+struct ElementRecord;
+template <typename Record>
+struct ElementRecord<std::optional<Record>> {
+    using type = Record;
+};
+template <typename Record>
+struct ElementRecord<std::shared_ptr<Record>> {
+    using type = Record;
+};
+
+// Writes the document for a text that DocumentReader has found readable, straight from the text:
+// each record's members are located first (by the reader's rule for which member wins), then
+// written in record order, arrays element by element. Nothing of the document is held but the
+// place of each member of the records being written, so a huge save costs no more than its text.
+class DocumentNormalizer {
+public:
+    DocumentNormalizer(std::string_view text, DocumentWriter& writer) : reader_(text, false), writer_(writer) {}
+
+    // Writes the record whose object starts at offset; returns the offset past its object.
+    template <typename Record>
+    size_t Object(size_t offset) {
+        constexpr size_t count = kSavedFieldCount<Record>;
+        static constexpr std::array<std::string_view, count> names = SavedNames<Record>();
+        constexpr size_t none = static_cast<size_t>(-1);
+        std::array<size_t, count> where;
+        where.fill(none);
+        std::array<Match, count> matched{};
+        std::vector<std::pair<size_t, std::string>> foldedNames;
+
+        JsonCursor& cursor = reader_.Cursor();
+        cursor.Seek(offset);
+        cursor.Take('{', "expected an object");
+        if (!cursor.TakeIf('}')) {
+            do {
+                std::string_view name;
+                cursor.ReadName(nameScratch_, name);
+                const auto [index, match] = FindField(names, name);
+                if (match != Match::none && Wins(index, match, name, matched, foldedNames)) {
+                    cursor.Next();
+                    where[index] = cursor.Offset();
+                }
+                cursor.SkipValue();
+            } while (cursor.TakeIf(','));
+            cursor.Take('}', "expected ',' or '}' after an object member");
+        }
+        const size_t end = cursor.Offset();
+
+        size_t i = 0;
+        ForEachSavedField<Record>([&](const auto& field) {
+            writer_.Name(i == 0, field.name);
+            Field(field, where[i]);
+            ++i;
+        });
+        writer_.EndRecord();
+        return end;
+    }
+
+private:
+    template <typename Record, typename Member>
+    void Field(const SavedField<Record, Member>& field, size_t offset) {
+        JsonCursor& cursor = reader_.Cursor();
+        if (offset == static_cast<size_t>(-1)) {
+            writer_.Value(Member{});
+            return;
+        }
+        cursor.Seek(offset);
+        if constexpr (detail::KindOf<Member>() == FieldKind::array ||
+                      detail::KindOf<Member>() == FieldKind::sharedArray ||
+                      detail::KindOf<Member>() == FieldKind::record) {
+            if (cursor.Next() == JsonCursor::Kind::null) {
+                writer_.Raw("null");
+                return;
+            }
+        }
+        if constexpr (detail::KindOf<Member>() == FieldKind::record) {
+            Object<typename Member::value_type>(offset);
+        } else if constexpr (detail::KindOf<Member>() == FieldKind::array ||
+                             detail::KindOf<Member>() == FieldKind::sharedArray) {
+            using Element = typename Member::value_type::value_type;
+            using Inner = typename ElementRecord<Element>::type;
+            cursor.Take('[', "expected an array");
+            writer_.Raw("[");
+            if (!cursor.TakeIf(']')) {
+                bool first = true;
+                do {
+                    if (!first) writer_.Raw(",");
+                    first = false;
+                    if (cursor.Next() == JsonCursor::Kind::null) {
+                        cursor.ReadLiteral();
+                        writer_.Raw("null");
+                    } else {
+                        cursor.Seek(Object<Inner>(cursor.Offset()));
+                    }
+                } while (cursor.TakeIf(','));
+                cursor.Take(']', "expected ',' or ']' after an array element");
+            }
+            writer_.Raw("]");
+        } else {
+            Member value{};
+            reader_.Read(value);
+            writer_.Value(value);
+        }
+        (void)field;
+    }
+
+    DocumentReader reader_;
+    DocumentWriter& writer_;
+    std::string nameScratch_;
 };
 
 bool IsBlank(std::string_view text) {
@@ -405,9 +538,13 @@ bool UserDataJson::Write(const UserData& data, std::ostream& stream) {
     return static_cast<bool>(stream);
 }
 
-std::optional<UserData> UserDataJson::Read(std::string_view text) {
+namespace {
+
+// The record for a text, or none (logged when the text is unreadable); keepElements as for
+// DocumentReader.
+std::optional<UserData> ReadDocument(std::string_view text, bool keepElements) {
     if (IsBlank(text)) return std::nullopt;
-    DocumentReader reader(text);
+    DocumentReader reader(text, keepElements);
     JsonCursor& cursor = reader.Cursor();
     const auto notJson = [&] {
         engine::LogError("Saved game data is not valid JSON: " + cursor.Error());
@@ -442,6 +579,24 @@ std::optional<UserData> UserDataJson::Read(std::string_view text) {
     // A save of a missing record: nothing to load, and nothing wrong either.
     if (kind == JsonCursor::Kind::null) return std::nullopt;
     return data;
+}
+
+}  // namespace
+
+std::optional<UserData> UserDataJson::Read(std::string_view text) { return ReadDocument(text, true); }
+
+bool UserDataJson::Normalize(std::string_view text, std::ostream& stream) {
+    // First the whole text is read as Read reads it, keeping one array element at a time, so it
+    // is refused (with the same log line) before anything is written.
+    if (!ReadDocument(text, false)) return false;
+    JsonCursor cursor(text);
+    cursor.Next();
+    std::string chunk;
+    chunk.reserve(1 << 17);
+    DocumentWriter writer(chunk, &stream);
+    DocumentNormalizer(text, writer).Object<UserData>(cursor.Offset());
+    writer.Flush();
+    return static_cast<bool>(stream);
 }
 
 }  // namespace Scripts::Data

@@ -34,6 +34,12 @@ public:
     // place. Reads in one pass straight into the records: no tree of the document is built, so
     // the memory it takes is that of the records. Never throws.
     static std::optional<UserData> Read(std::string_view text);
+
+    // Write(Read(text)) to a stream, false (with Read's log line) when Read gives no record, but
+    // without holding the records: the text is read twice, first to check it, keeping one array
+    // element at a time, then to write each record from where its members stand. A save of
+    // millions of records costs little more than its text.
+    static bool Normalize(std::string_view text, std::ostream& stream);
 };
 
 }  // namespace Scripts::Data

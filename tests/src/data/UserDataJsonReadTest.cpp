@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "tests/support/LogCapture.h"
@@ -19,12 +20,16 @@ namespace {
 using namespace Scripts::Data;
 using namespace std::string_literals;
 
-// Reads a document that must be accepted, failing the test on any logged error.
+// Reads a document that must be accepted, failing the test on any logged error. Normalize must
+// write what reading then writing gives.
 UserData ReadGood(const std::string& text) {
     testing_support::LogCapture log;
     auto data = UserDataJson::Read(text);
     EXPECT_EQ(log.Errors(), 0) << text;
     EXPECT_TRUE(data.has_value()) << text;
+    std::ostringstream normalized;
+    EXPECT_TRUE(UserDataJson::Normalize(text, normalized)) << text;
+    if (data) EXPECT_EQ(normalized.str(), UserDataJson::Write(*data)) << text;
     return data.value_or(UserData{});
 }
 
@@ -184,6 +189,10 @@ TEST(UserDataJsonRead, InvalidDocumentsGiveNoRecordAndOneError) {
         testing_support::LogCapture log;
         EXPECT_FALSE(UserDataJson::Read(bad.text).has_value()) << bad.why;
         EXPECT_EQ(log.Errors(), 1) << bad.why;
+        std::ostringstream normalized;
+        EXPECT_FALSE(UserDataJson::Normalize(bad.text, normalized)) << bad.why;
+        EXPECT_EQ(normalized.str(), "") << bad.why;
+        EXPECT_EQ(log.Errors(), 2) << bad.why;
     }
 }
 

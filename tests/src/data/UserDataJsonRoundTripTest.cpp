@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <sstream>
 
 #include "src/data/JsonText.h"
 #include "src/data/SavedFields.h"
@@ -174,6 +175,46 @@ TEST(UserDataJsonRoundTrip, EveryFloatTextReadsBackToTheSameText) {
     }
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(log.Errors(), 0);
+}
+
+// Normalize writes exactly what reading then writing writes, and refuses exactly what reading
+// refuses, also for documents edited at random: members repeated, renamed in other letter case,
+// reordered by the edits, values of the wrong kind, broken syntax.
+TEST(UserDataJsonRoundTrip, NormalizeWritesWhatReadingThenWritingWrites) {
+    testing_support::LogCapture log;
+    RandomUserData random(7);
+    std::mt19937 edits(11);
+    const std::string pieces[] = {"{", "}", "[", "]", ",", ":", "\"", "null", "1", "-0.0", "1e2", "\"x\"",
+                                  "\"ROOMINDEX\":", "\"roomIndex\":", "\"Characters\":", "\"X\":", "{}", "[{}]"};
+    int readable = 0;
+    for (int i = 0; i < 4000; ++i) {
+        std::string text = UserDataJson::Write(random.Make());
+        const int count = static_cast<int>(edits() % 4);
+        for (int e = 0; e < count; ++e) {
+            const size_t at = edits() % (text.size() + 1);
+            switch (edits() % 3) {
+                case 0: text.insert(at, pieces[edits() % std::size(pieces)]); break;
+                case 1: text.erase(at, 1 + edits() % 8); break;
+                default: {
+                    // A member copied to another place: a repeated name.
+                    const size_t from = text.find("\"", at);
+                    if (from == std::string::npos) break;
+                    const size_t to = text.find_first_of(",}", from);
+                    if (to == std::string::npos) break;
+                    text.insert(edits() % (text.size() + 1), text.substr(from, to - from) + ",");
+                    break;
+                }
+            }
+        }
+        const std::optional<UserData> read = UserDataJson::Read(text);
+        std::ostringstream normalized;
+        const bool done = UserDataJson::Normalize(text, normalized);
+        ASSERT_EQ(done, read.has_value()) << text;
+        if (!read) continue;
+        ++readable;
+        ASSERT_EQ(normalized.str(), UserDataJson::Write(*read)) << text;
+    }
+    EXPECT_GT(readable, 1000);
 }
 
 }  // namespace
