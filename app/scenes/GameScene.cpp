@@ -75,7 +75,9 @@ const std::vector<std::string>& GreetingLines() {
 
 std::shared_ptr<engine::AudioClip> SilentClip(const std::string& name, float seconds) {
     constexpr int kRate = 22050;
-    return engine::AudioClip::FromSamples(name, std::vector<float>(static_cast<size_t>(seconds * kRate)), 1, kRate);
+    // Mono at a fixed positive rate: nothing here can be refused.
+    return engine::AudioClip::FromSamples(name, std::vector<float>(static_cast<size_t>(seconds * kRate)), 1, kRate)
+        .value();
 }
 
 engine::VirtualCamera* AddView(const std::string& name, Transform* parent, const Vector3& position,

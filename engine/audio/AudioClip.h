@@ -9,23 +9,21 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 class AudioClip {
 public:
-    // Null (with the reason in `error`, or logged as a warning when no `error` is given) when the
-    // channel count is not 1 or 2, the rate is not positive or the sample count is not a whole
-    // number of frames. Non-finite samples are replaced by silence.
-    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> samples, int channels,
-                                                  int frequency, std::string* error = nullptr);
-    // Decodes WAV bytes (see WavFile for the formats); null on malformed or unsupported input,
-    // reported the same way as FromSamples.
-    static std::shared_ptr<AudioClip> FromWav(std::span<const std::uint8_t> bytes, std::string name = {},
-                                              std::string* error = nullptr);
-    static std::shared_ptr<AudioClip> FromWav(const std::vector<std::uint8_t>& bytes, std::string name = {},
-                                              std::string* error = nullptr);
-    static std::shared_ptr<AudioClip> FromWav(std::string_view bytes, std::string name = {},
-                                              std::string* error = nullptr);
+    // Refused (kind Invalid) when the channel count is not 1 or 2, the rate is not positive or
+    // the sample count is not a whole number of frames. Non-finite samples become silence.
+    static Result<std::shared_ptr<AudioClip>> FromSamples(std::string name, std::vector<float> samples, int channels,
+                                                          int frequency);
+    // Decodes WAV bytes (see WavFile for the formats); malformed or unsupported input is refused
+    // the same way as by FromSamples.
+    static Result<std::shared_ptr<AudioClip>> FromWav(std::span<const std::uint8_t> bytes, std::string name = {});
+    static Result<std::shared_ptr<AudioClip>> FromWav(const std::vector<std::uint8_t>& bytes, std::string name = {});
+    static Result<std::shared_ptr<AudioClip>> FromWav(std::string_view bytes, std::string name = {});
 
     // The whole clip as a 16-bit PCM WAV file.
     std::vector<std::uint8_t> ToWav16() const;

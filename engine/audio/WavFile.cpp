@@ -28,6 +28,8 @@ void Write32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
 }
 
+Error Bad(std::string text) { return Fail(ErrorKind::Invalid, std::move(text)); }
+
 bool TagIs(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
 
 struct Format {
@@ -38,11 +40,8 @@ struct Format {
     int bits = 0;
 };
 
-bool ParseFormat(const std::uint8_t* p, std::uint32_t size, Format& f, std::string& error) {
-    if (size < 16) {
-        error = "fmt chunk is " + std::to_string(size) + " bytes, needs at least 16";
-        return false;
-    }
+Result<void> ParseFormat(const std::uint8_t* p, std::uint32_t size, Format& f) {
+    if (size < 16) return Bad("fmt chunk is " + std::to_string(size) + " bytes, needs at least 16");
     f.code = Read16(p);
     f.channels = Read16(p + 2);
     f.sampleRate = static_cast<int>(std::min<std::uint32_t>(Read32(p + 4), 0x7FFFFFFF));
@@ -50,36 +49,24 @@ bool ParseFormat(const std::uint8_t* p, std::uint32_t size, Format& f, std::stri
     f.bits = Read16(p + 14);
     if (f.code == kFormatExtensible) {
         // The sub-format GUID starts with the ordinary format code; the rest is fixed.
-        if (size < 40) {
-            error = "extensible fmt chunk is " + std::to_string(size) + " bytes, needs 40";
-            return false;
-        }
+        if (size < 40) return Bad("extensible fmt chunk is " + std::to_string(size) + " bytes, needs 40");
         f.code = Read16(p + 24);
     }
-    if (f.code != kFormatPcm && f.code != kFormatFloat) {
-        error = "unsupported sample format " + std::to_string(f.code) + " (only PCM and float)";
-        return false;
-    }
-    if (f.channels != 1 && f.channels != 2) {
-        error = "unsupported channel count " + std::to_string(f.channels) + " (mono or stereo)";
-        return false;
-    }
-    if (f.sampleRate <= 0 || f.sampleRate > kMaxSampleRate) {
-        error = "sample rate " + std::to_string(f.sampleRate) + " is out of range";
-        return false;
-    }
+    if (f.code != kFormatPcm && f.code != kFormatFloat)
+        return Bad("unsupported sample format " + std::to_string(f.code) + " (only PCM and float)");
+    if (f.channels != 1 && f.channels != 2)
+        return Bad("unsupported channel count " + std::to_string(f.channels) + " (mono or stereo)");
+    if (f.sampleRate <= 0 || f.sampleRate > kMaxSampleRate)
+        return Bad("sample rate " + std::to_string(f.sampleRate) + " is out of range");
     const bool intOk = f.code == kFormatPcm && (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
     const bool floatOk = f.code == kFormatFloat && f.bits == 32;
-    if (!intOk && !floatOk) {
-        error = "unsupported bit depth " + std::to_string(f.bits) + (f.code == kFormatFloat ? " for float" : "");
-        return false;
-    }
+    if (!intOk && !floatOk)
+        return Bad("unsupported bit depth " + std::to_string(f.bits) + (f.code == kFormatFloat ? " for float" : ""));
     if (f.blockAlign != f.channels * f.bits / 8) {
-        error = "block align " + std::to_string(f.blockAlign) + " does not match " +
-                std::to_string(f.channels) + " channels of " + std::to_string(f.bits) + " bits";
-        return false;
+        return Bad("block align " + std::to_string(f.blockAlign) + " does not match " + std::to_string(f.channels) +
+                   " channels of " + std::to_string(f.bits) + " bits");
     }
-    return true;
+    return Ok();
 }
 
 float DecodeSample(const std::uint8_t* p, const Format& f) {
@@ -105,17 +92,12 @@ float DecodeSample(const std::uint8_t* p, const Format& f) {
 
 }  // namespace
 
-bool WavFile::Decode(std::span<const std::uint8_t> bytes, Decoded& out, std::string& error) {
+Result<WavFile::Decoded> WavFile::Decode(std::span<const std::uint8_t> bytes) {
+    Decoded out;
     const std::uint8_t* base = bytes.data();
     const std::size_t size = bytes.size();
-    if (size < 12) {
-        error = "file is " + std::to_string(size) + " bytes, too short for a RIFF header";
-        return false;
-    }
-    if (!TagIs(base, "RIFF") || !TagIs(base + 8, "WAVE")) {
-        error = "not a RIFF/WAVE file";
-        return false;
-    }
+    if (size < 12) return Bad("file is " + std::to_string(size) + " bytes, too short for a RIFF header");
+    if (!TagIs(base, "RIFF") || !TagIs(base + 8, "WAVE")) return Bad("not a RIFF/WAVE file");
     // Writers that stream disagree about the RIFF size, so the file's own length is what counts.
     Format format;
     bool haveFormat = false;
@@ -127,21 +109,14 @@ bool WavFile::Decode(std::span<const std::uint8_t> bytes, Decoded& out, std::str
         const std::uint32_t chunkSize = Read32(chunk + 4);
         const std::size_t available = size - pos - 8;
         if (TagIs(chunk, "fmt ")) {
-            if (chunkSize > available) {
-                error = "fmt chunk runs past the end of the file";
-                return false;
-            }
-            if (!ParseFormat(chunk + 8, chunkSize, format, error)) return false;
+            if (chunkSize > available) return Bad("fmt chunk runs past the end of the file");
+            if (auto parsed = ParseFormat(chunk + 8, chunkSize, format); !parsed) return parsed.error();
             haveFormat = true;
         } else if (TagIs(chunk, "data")) {
-            if (!haveFormat) {
-                error = "data chunk comes before the fmt chunk";
-                return false;
-            }
+            if (!haveFormat) return Bad("data chunk comes before the fmt chunk");
             if (chunkSize > available) {
-                error = "data chunk claims " + std::to_string(chunkSize) + " bytes but only " +
-                        std::to_string(available) + " follow";
-                return false;
+                return Bad("data chunk claims " + std::to_string(chunkSize) + " bytes but only " +
+                           std::to_string(available) + " follow");
             }
             data = chunk + 8;
             dataSize = chunkSize;
@@ -150,14 +125,8 @@ bool WavFile::Decode(std::span<const std::uint8_t> bytes, Decoded& out, std::str
         // Chunks are padded to an even length.
         pos += 8 + static_cast<std::size_t>(chunkSize) + (chunkSize & 1);
     }
-    if (!haveFormat) {
-        error = "no fmt chunk";
-        return false;
-    }
-    if (!data) {
-        error = "no data chunk";
-        return false;
-    }
+    if (!haveFormat) return Bad("no fmt chunk");
+    if (!data) return Bad("no data chunk");
     // A trailing partial frame (a writer cut off mid-frame) is dropped rather than refused.
     const std::size_t frames = dataSize / static_cast<std::size_t>(format.blockAlign);
     const int bytesPerSample = format.bits / 8;
@@ -167,7 +136,7 @@ bool WavFile::Decode(std::span<const std::uint8_t> bytes, Decoded& out, std::str
     for (std::size_t i = 0; i < out.samples.size(); ++i) {
         out.samples[i] = DecodeSample(data + i * static_cast<std::size_t>(bytesPerSample), format);
     }
-    return true;
+    return out;
 }
 
 std::vector<std::uint8_t> WavFile::Header16(int channels, int sampleRate, std::uint32_t dataBytes) {

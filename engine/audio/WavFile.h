@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 class WavFile {
@@ -20,8 +22,8 @@ public:
     // The size of the header Header16 writes: the data chunk starts at this offset.
     static constexpr std::size_t kHeader16Size = 44;
 
-    // False with a reason in `error` when the bytes are not a WAV file this engine can play.
-    static bool Decode(std::span<const std::uint8_t> bytes, Decoded& out, std::string& error);
+    // Says what is wrong (kind Invalid) when the bytes are not a WAV file this engine can play.
+    static Result<Decoded> Decode(std::span<const std::uint8_t> bytes);
 
     // A canonical 44-byte header for 16-bit PCM whose data chunk holds `dataBytes` bytes.
     static std::vector<std::uint8_t> Header16(int channels, int sampleRate, std::uint32_t dataBytes);

@@ -13,18 +13,16 @@ VoiceHandle Refuse(const std::string& key, const std::string& reason) {
     return {};
 }
 
-bool CheckModel(const std::string& bytes, std::string& error) {
+engine::Result<void> CheckModel(const std::string& bytes) {
     const auto doc = nlohmann::json::parse(bytes, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        error = "the model is not an espeak-ng voice model (expected a JSON object)";
-        return false;
+        return engine::Fail(engine::ErrorKind::Invalid,
+                            "the model is not an espeak-ng voice model (expected a JSON object)");
     }
     const auto engineName = doc.value("engine", std::string());
-    if (engineName != "espeak-ng") {
-        error = "the model is for \"" + engineName + "\", not espeak-ng";
-        return false;
-    }
-    return true;
+    if (engineName != "espeak-ng")
+        return engine::Fail(engine::ErrorKind::Invalid, "the model is for \"" + engineName + "\", not espeak-ng");
+    return engine::Ok();
 }
 
 }  // namespace
@@ -38,11 +36,11 @@ VoiceHandle EspeakSpeechEngine::LoadVoice(const std::string& key) {
     const auto configText = engine::Resources::LoadText(configKey);
     if (!configText) return Refuse(key, "its config resource \"" + configKey + "\" is missing");
 
-    std::string error;
-    if (!CheckModel(*model, error)) return Refuse(key, error);
-    VoiceConfig config;
-    if (!VoiceConfig::Parse(*configText, config, error)) return Refuse(key, "bad config: " + error);
-    if (!worker_.WaitUntilStarted(&error)) return Refuse(key, error);
+    if (auto checked = CheckModel(*model); !checked) return Refuse(key, checked.error().text);
+    auto parsed = VoiceConfig::Parse(*configText);
+    if (!parsed) return Refuse(key, "bad config: " + parsed.error().text);
+    VoiceConfig config = std::move(parsed).value();
+    if (auto started = worker_.WaitUntilStarted(); !started) return Refuse(key, started.error().text);
     if (!worker_.HasVoice(config.voice)) return Refuse(key, "espeak-ng has no voice \"" + config.voice + "\"");
     if (!config.variant.empty() && !worker_.HasVariant(config.variant)) {
         return Refuse(key, "espeak-ng has no variant \"" + config.variant + "\"");

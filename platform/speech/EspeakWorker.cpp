@@ -187,11 +187,11 @@ void EspeakWorker::Submit(VoiceConfig config, std::string text, Completion done)
     wake_.notify_one();
 }
 
-bool EspeakWorker::WaitUntilStarted(std::string* error) {
+engine::Result<void> EspeakWorker::WaitUntilStarted() {
     std::unique_lock lock(mutex_);
     started_.wait(lock, [this] { return startDone_; });
-    if (error) *error = startError_;
-    return startError_.empty();
+    if (!startError_.empty()) return engine::Fail(engine::ErrorKind::Unavailable, startError_);
+    return engine::Ok();
 }
 
 std::string EspeakWorker::ResolveVoice(const std::string& voice) const {

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/Result.h"
 #include "engine/core/Task.h"
 #include "platform/speech/SpeechResult.h"
 #include "platform/speech/VoiceConfig.h"
@@ -35,10 +36,10 @@ public:
     void Submit(VoiceConfig config, std::string text, Completion done);
 
     // Blocks until the library has started (a few milliseconds, once; never behind a synthesis).
-    // False with the reason when espeak-ng could not start (for instance no espeak-ng-data).
-    bool WaitUntilStarted(std::string* error = nullptr);
+    // The reason (kind Unavailable) when espeak-ng could not start (for instance no espeak-ng-data).
+    engine::Result<void> WaitUntilStarted();
     // Whether espeak-ng has this voice (by name, file name or language) or variant; both
-    // case-insensitive. Valid once WaitUntilStarted returned true.
+    // case-insensitive. Valid once WaitUntilStarted succeeded.
     bool HasVoice(const std::string& voice) const { return !ResolveVoice(voice).empty(); }
     // The voice file a config's "voice" selects: an exact name or file name first, else the
     // voice that prefers the language most; empty when there is none.

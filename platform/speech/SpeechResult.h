@@ -14,8 +14,8 @@ struct SpeechResult {
     int sampleRate = 0;
 
     float Seconds() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
-    // Null (logged) only if the result is empty or its rate is not positive.
-    std::shared_ptr<engine::AudioClip> ToClip(std::string name) const {
+    // Refused only if its rate is not positive.
+    engine::Result<std::shared_ptr<engine::AudioClip>> ToClip(std::string name) const {
         return engine::AudioClip::FromSamples(std::move(name), samples, 1, sampleRate);
     }
 };

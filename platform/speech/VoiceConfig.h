@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
+
 namespace platform::speech {
 
 struct VoiceConfig {
@@ -26,8 +28,8 @@ struct VoiceConfig {
     int wordGap = 0;
     int sampleRate = 0;  // 0: keep the synthesiser's own rate
 
-    // False with a reason in `error` when the text is not a valid config.
-    static bool Parse(std::string_view json, VoiceConfig& out, std::string& error);
+    // Says what is wrong (kind Invalid) when the text is not a valid config.
+    static engine::Result<VoiceConfig> Parse(std::string_view json);
 };
 
 }  // namespace platform::speech

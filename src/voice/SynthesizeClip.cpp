@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/Guarded.h"
+#include "engine/core/Log.h"
 
 namespace Scripts::Voice {
 
@@ -26,11 +27,12 @@ engine::Task<ClipPtr> SynthesizeClip(std::shared_ptr<SpeechEngine> speechEngine,
                     const engine::TaskResult<SpeechResult>& result) mutable {
         if (!result.Succeeded()) {
             done.SetError("voice: \"" + key + "\" could not speak: " + result.error);
-        } else if (ClipPtr clip = result.value->ToClip(key)) {
+        } else if (auto clip = result.value->ToClip(key)) {
             // The voice is released even if a receiver misbehaves, so nothing is left loaded.
-            if (clipCallback) engine::Guarded("voice: a clip receiver", [&] { clipCallback(clip); });
-            done.SetResult(std::move(clip));
+            if (clipCallback) engine::Guarded("voice: a clip receiver", [&] { clipCallback(*clip); });
+            done.SetResult(std::move(clip).value());
         } else {
+            engine::LogWarning("audio clip '" + key + "': " + clip.error().text);
             done.SetError("voice: \"" + key + "\" produced no audio");
         }
         speechEngine->ReleaseVoice(voice);

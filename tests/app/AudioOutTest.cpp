@@ -32,9 +32,9 @@ TEST(AudioOutTest, AHeadlessRunWritesTheSpokenGreetingToTheWavFile) {
     const auto wav = dir.Path() / "run.wav";
     ASSERT_EQ(RunGame("--seconds 3 --data-dir " + dir.Str() + " --audio-out " + wav.string()), 0);
 
-    std::string error;
-    const auto clip = engine::AudioClip::FromWav(ReadFile(wav), "run", &error);
-    ASSERT_NE(clip, nullptr) << error;
+    const auto decoded = engine::AudioClip::FromWav(ReadFile(wav), "run");
+    ASSERT_TRUE(decoded) << decoded.error().text;
+    const auto clip = *decoded;
     EXPECT_EQ(clip->frequency(), 48000);
     EXPECT_EQ(clip->channels(), 2);
     // Everything the mixer played over the run, frame for frame.
@@ -77,7 +77,7 @@ TEST(AudioOutTest, AConfiguredVoiceModelThatIsNotPackedIsReportedAndNothingIsSpo
         const std::string log = ReadFile(dir.Path() / "companion-house.log");
         EXPECT_NE(log.find("\"voices/nobody\""), std::string::npos) << log;
         EXPECT_NE(log.find("not packed with the game"), std::string::npos) << log;
-        const auto clip = engine::AudioClip::FromWav(ReadFile(wav), "run");
+        const auto clip = engine::AudioClip::FromWav(ReadFile(wav), "run").ValueOr(nullptr);
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(Peak(*clip, 0.0f, clip->length()), 0.0f) << "no other voice stands in";
     }

@@ -89,15 +89,15 @@ TEST(AudioClipTest, RoundTripThroughWav16KeepsFormatAndSamples) {
         samples.push_back(std::sin(i * 0.05f) * 0.9f);
         samples.push_back(i % 2 ? -1.0f : 1.0f);  // full scale on the right channel
     }
-    auto clip = engine::AudioClip::FromSamples("tone", samples, 2, 22050);
+    auto clip = engine::AudioClip::FromSamples("tone", samples, 2, 22050).ValueOr(nullptr);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->samples(), 2000);
     EXPECT_FLOAT_EQ(clip->length(), 2000.0f / 22050.0f);
 
     const auto wav = clip->ToWav16();
-    std::string error;
-    auto back = engine::AudioClip::FromWav(wav, "back", &error);
-    ASSERT_NE(back, nullptr) << error;
+    auto decoded = engine::AudioClip::FromWav(wav, "back");
+    ASSERT_TRUE(decoded) << decoded.error().text;
+    auto back = *decoded;
     EXPECT_EQ(back->channels(), 2);
     EXPECT_EQ(back->frequency(), 22050);
     ASSERT_EQ(back->data().size(), samples.size());
@@ -138,9 +138,9 @@ TEST(AudioClipTest, DecodesEveryIntegerDepthFloatAndExtensible) {
         {"partial last frame is dropped", Header(1, 2, 8000, 16), {0x00, 0x40, 0x00, 0xC0, 0x00}, {0.5f, -0.5f}},
     };
     for (const auto& c : cases) {
-        std::string error;
-        auto clip = engine::AudioClip::FromWav(MakeWav(c.header, c.data), c.label, &error);
-        ASSERT_NE(clip, nullptr) << c.label << ": " << error;
+        auto decoded = engine::AudioClip::FromWav(MakeWav(c.header, c.data), c.label);
+        ASSERT_TRUE(decoded) << c.label << ": " << decoded.error().text;
+        auto clip = *decoded;
         EXPECT_EQ(clip->channels(), c.header.channels) << c.label;
         EXPECT_EQ(clip->frequency(), 8000) << c.label;
         ASSERT_EQ(clip->data().size(), c.expected.size()) << c.label;
@@ -178,27 +178,33 @@ TEST(AudioClipTest, MalformedHeadersFailWithAReason) {
         {"huge data size", [&] { auto b = good(); b[43] = 0xFF; return b; }, "only 2 follow"},
     };
     for (const auto& c : cases) {
-        std::string error;
         const Bytes bytes = c.make();
-        EXPECT_EQ(engine::AudioClip::FromWav(bytes, c.label, &error), nullptr) << c.label;
+        const auto decoded = engine::AudioClip::FromWav(bytes, c.label);
+        ASSERT_FALSE(decoded) << c.label;
+        const std::string& error = decoded.error().text;
         EXPECT_NE(error.find(c.errorMentions), std::string::npos) << c.label << ": " << error;
     }
 }
 
-TEST(AudioClipTest, FailureWithoutAnErrorSlotIsLogged) {
+// The caller decides what a bad clip means (the voice logs it, a test fails), so the clip says
+// what is wrong and writes no log line of its own.
+TEST(AudioClipTest, FailureIsReturnedNotLogged) {
     testing_support::LogCapture log;
-    EXPECT_EQ(engine::AudioClip::FromWav(std::string_view("RIFF"), "broken.wav"), nullptr);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "broken\\.wav.*too short"));
+    const auto decoded = engine::AudioClip::FromWav(std::string_view("RIFF"), "broken.wav");
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error().kind, engine::ErrorKind::Invalid);
+    EXPECT_NE(decoded.error().text.find("too short"), std::string::npos) << decoded.error().text;
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "broken\\.wav"));
 }
 
 TEST(AudioClipTest, FromSamplesChecksTheLayout) {
-    std::string error;
-    EXPECT_EQ(engine::AudioClip::FromSamples("a", {0.1f, 0.2f, 0.3f}, 2, 48000, &error), nullptr);
-    EXPECT_NE(error.find("do not divide"), std::string::npos);
-    EXPECT_EQ(engine::AudioClip::FromSamples("b", {0.1f}, 3, 48000, &error), nullptr);
-    EXPECT_EQ(engine::AudioClip::FromSamples("c", {0.1f}, 1, 0, &error), nullptr);
+    const auto uneven = engine::AudioClip::FromSamples("a", {0.1f, 0.2f, 0.3f}, 2, 48000);
+    ASSERT_FALSE(uneven);
+    EXPECT_NE(uneven.error().text.find("do not divide"), std::string::npos);
+    EXPECT_FALSE(engine::AudioClip::FromSamples("b", {0.1f}, 3, 48000));
+    EXPECT_FALSE(engine::AudioClip::FromSamples("c", {0.1f}, 1, 0));
 
-    auto clip = engine::AudioClip::FromSamples("d", {NAN, 0.5f, INFINITY}, 1, 100);
+    auto clip = engine::AudioClip::FromSamples("d", {NAN, 0.5f, INFINITY}, 1, 100).ValueOr(nullptr);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->data(), (std::vector<float>{0.0f, 0.5f, 0.0f}));
 }

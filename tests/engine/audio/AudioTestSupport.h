@@ -13,14 +13,14 @@ inline std::shared_ptr<engine::AudioClip> Sine(float frequency, float seconds, i
     std::vector<float> s(static_cast<std::size_t>(seconds * static_cast<float>(rate)));
     for (std::size_t i = 0; i < s.size(); ++i)
         s[i] = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / rate));
-    return engine::AudioClip::FromSamples("sine", std::move(s), 1, rate);
+    return engine::AudioClip::FromSamples("sine", std::move(s), 1, rate).value();
 }
 
 inline std::shared_ptr<engine::AudioClip> Square(float frequency, float seconds, int rate = 48000) {
     std::vector<float> s(static_cast<std::size_t>(seconds * static_cast<float>(rate)));
     for (std::size_t i = 0; i < s.size(); ++i)
         s[i] = std::fmod(static_cast<double>(i) * frequency / rate, 1.0) < 0.5 ? 1.0f : -1.0f;
-    return engine::AudioClip::FromSamples("square", std::move(s), 1, rate);
+    return engine::AudioClip::FromSamples("square", std::move(s), 1, rate).value();
 }
 
 // Frequency from the rising zero crossings in [begin, end), each located between samples by

@@ -51,9 +51,9 @@ TEST_F(MixerOutputTest, WavFileOutputHoldsEverythingThatWasMixed) {
         // The header is already right mid-run: the file is readable before the output closes.
         std::ifstream in(path, std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-        std::string error;
-        auto clip = engine::AudioClip::FromWav(bytes, "mix", &error);
-        ASSERT_NE(clip, nullptr) << error;
+        auto decoded = engine::AudioClip::FromWav(bytes, "mix");
+        ASSERT_TRUE(decoded) << decoded.error().text;
+        auto clip = *decoded;
         EXPECT_EQ(clip->frequency(), 48000);
         EXPECT_EQ(clip->channels(), 2);
         const auto expected = heard->Samples();

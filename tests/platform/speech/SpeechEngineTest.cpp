@@ -73,7 +73,7 @@ TEST_F(SpeechEngineTest, EveryDefaultVoiceSpeaksASentenceAndIsCounted) {
         EXPECT_GT(result.value->Seconds(), 1.5f);
         EXPECT_LT(result.value->Seconds(), 8.0f);
         EXPECT_GT(Rms(result.value->samples), 0.02);
-        auto clip = result.value->ToClip("reply");
+        auto clip = result.value->ToClip("reply").ValueOr(nullptr);
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->samples(), static_cast<int>(result.value->samples.size()));
         seconds.push_back(result.value->Seconds());

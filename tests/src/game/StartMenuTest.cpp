@@ -61,7 +61,7 @@ protected:
         for (int i = 0; i < 3; ++i) {
             startMenu->speakTexts.push_back("Line " + std::to_string(i + 1));
             startMenu->speakClip.push_back(
-                engine::AudioClip::FromSamples("greeting" + std::to_string(i), std::vector<float>(800), 1, 8000));
+                engine::AudioClip::FromSamples("greeting" + std::to_string(i), std::vector<float>(800), 1, 8000).value());
         }
     }
     ~StartMenuTest() override { engine::Screen::Reset(); }

@@ -22,7 +22,7 @@ TEST(SdlAudioDeviceTest, PullsTheMixWhileOpenAndStopsWhenClosed) {
     EXPECT_EQ(device->sampleRate(), 48000);
     EXPECT_EQ(device->channels(), 2);
 
-    auto clip = AudioClip::FromSamples("tone", std::vector<float>(48000 * 2, 0.25f), 2, 48000);
+    auto clip = AudioClip::FromSamples("tone", std::vector<float>(48000 * 2, 0.25f), 2, 48000).ValueOr(nullptr);
     ASSERT_TRUE(clip);
     auto voice = std::make_shared<AudioVoice>();
     voice->Start(clip, AudioVoice::Params{});
