@@ -2,16 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <variant>
 
-#include "app/CommandLine.h"
 #include "app/ProgramAds.h"
-#include "app/ProgramSettings.h"
 #include "app/ProgramVoice.h"
-#include "app/automation/ScriptParser.h"
-#include "app/automation/ScriptRunner.h"
 #include "app/SaveTool.h"
+#include "app/automation/ScriptRunner.h"
 #include "app/scenes/Scenes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioOutput.h"
@@ -19,8 +18,8 @@
 #include "engine/backend/headless/FrameLoop.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Application.h"
-#include "engine/core/Config.h"
 #include "engine/core/Log.h"
+#include "engine/resources/FolderLock.h"
 #include "engine/resources/Paths.h"
 #include "engine/storage/SettingsStore.h"
 #ifdef CH_HAVE_WINDOW
@@ -31,6 +30,8 @@
 namespace app {
 namespace {
 
+void Say(const std::string& message) { std::fprintf(stderr, "companion-house: %s\n", message.c_str()); }
+
 bool DisplayAvailable() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && std::string(driver) == "offscreen") return true;
@@ -39,168 +40,243 @@ bool DisplayAvailable() {
     return (x && *x) || (wayland && *wayland);
 }
 
-// The --config file, else the player's own file when there is one. A file that is there but
-// cannot be used stops the program: playing on with features silently off would hide the mistake.
-std::optional<engine::Config> ReadConfiguration(const CommandLine& cl, std::string* error) {
-    if (cl.configFile) return engine::Config::Load(*cl.configFile, error);
-    const auto file = engine::Paths::ConfigFile();
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return engine::Config();
-    return engine::Config::Load(file, error);
+// What a run draws with: a window, an offscreen renderer (a headless run asked for pictures) or
+// nothing. `reason` says why there is no renderer, for the message of a screenshot that fails.
+struct Renderer {
+    bool headless = true;
+#ifdef CH_HAVE_WINDOW
+    std::unique_ptr<engine::SdlBackend> window;
+#endif
+    std::unique_ptr<engine::HeadlessBackend> input;
+    std::string reason;
+
+    // Writes the last frame drawn as a PNG, making its folder first; empty, else the reason.
+    std::string Screenshot(const std::filesystem::path& file) const {
+        std::error_code ec;
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+        if (ec) return "the folder " + file.parent_path().string() + " cannot be created: " + ec.message();
+#ifdef CH_HAVE_WINDOW
+        if (window) {
+            if (window->SaveScreenshot(file.string())) return {};
+            return "no screenshot was written to " + file.string() + " (the reason is in the log)";
+        }
+#endif
+        return "no screenshot was written to " + file.string() + ": " + reason;
+    }
+};
+
+Renderer OpenRenderer(engine::Application& application, const CommandLine& cl, bool wantsPictures) {
+    Renderer renderer;
+    renderer.headless = cl.headless;
+    if (!renderer.headless && !DisplayAvailable()) {
+        Say("no display found, running headless");
+        renderer.headless = true;
+    }
+#ifdef CH_HAVE_WINDOW
+    engine::SdlWindowOptions options;
+    options.width = cl.windowWidth;
+    options.height = cl.windowHeight;
+    std::string error;
+    if (!renderer.headless) {
+        renderer.window = engine::SdlBackend::Create(application, options, &error);
+        if (!renderer.window) {
+            Say(error + ", running headless");
+            renderer.headless = true;
+        }
+    } else if (wantsPictures) {
+        // A headless run that is asked for a picture draws offscreen at the --window size; it
+        // stays headless in every other way (no sound card, input only from the script).
+        options.hidden = true;
+        options.offscreen = true;
+        options.vsync = false;
+        renderer.window = engine::SdlBackend::Create(application, options, &error);
+        if (!renderer.window)
+            renderer.reason = "a headless run draws offscreen, and that failed here (" + error +
+                              "); run with a display, or under xvfb-run without --headless";
+    }
+#else
+    if (!renderer.headless) Say("this build has no window backend, running headless");
+    renderer.headless = true;
+    renderer.reason = "this build has no window backend, so nothing is drawn; build it with SDL2 and OpenGL";
+#endif
+#ifdef CH_HAVE_WINDOW
+    if (!renderer.window)
+#endif
+        renderer.input = std::make_unique<engine::HeadlessBackend>(application);
+    if (renderer.reason.empty()) renderer.reason = "this run draws nothing";
+    return renderer;
 }
 
 }  // namespace
 
-int Main(int argc, const char* const* argv) {
-    const CommandLine cl = ParseCommandLine(argc, argv);
-    if (!cl.error.empty()) {
-        std::fprintf(stderr, "companion-house: %s\n", cl.error.c_str());
-        return 2;
+int Program::Main(int argc, const char* const* argv) {
+    Program program;
+    if (auto stop = program.ReadCommandLine(argc, argv)) return *stop;
+    if (auto stop = program.LoadScript()) return *stop;
+    if (auto stop = program.ReadConfiguration()) return *stop;
+    if (auto stop = program.ClaimDataFolder()) return *stop;
+    program.OpenLogAndStore();
+    const int status = program.Play();
+    program.Close();
+    return status;
+}
+
+int Main(int argc, const char* const* argv) { return Program::Main(argc, argv); }
+
+Program::Program() = default;
+Program::~Program() = default;
+
+std::optional<int> Program::ReadCommandLine(int argc, const char* const* argv) {
+    cl_ = ParseCommandLine(argc, argv);
+    if (!cl_.error.empty()) {
+        Say(cl_.error);
+        return kRefused;
     }
-    if (cl.help) {
+    if (cl_.help) {
         std::fputs(UsageText().c_str(), stdout);
-        return 0;
+        return kOk;
     }
-    if (!cl.command.empty()) return RunSaveTool(cl.command);
+    if (!cl_.command.empty()) return RunSaveTool(cl_.command);
+    return std::nullopt;
+}
 
+std::optional<int> Program::LoadScript() {
     // A script is read whole before the game starts, so a mistake on any line costs no play time.
-    std::optional<automation::ScriptParser::Result> script;
-    if (cl.script) {
-        script = automation::ScriptParser::Load(*cl.script);
-        if (script->error) {
-            std::fprintf(stderr, "companion-house: script %s failed at %s\n", cl.script->c_str(), script->error->Describe().c_str());
-            return 1;
-        }
-    }
+    if (!cl_.script) return std::nullopt;
+    script_ = automation::ScriptParser::Load(*cl_.script);
+    if (!script_->error) return std::nullopt;
+    Say("script " + *cl_.script + " failed at " + script_->error->Describe());
+    return kFailed;
+}
 
-    std::string configError;
-    const std::optional<engine::Config> config = ReadConfiguration(cl, &configError);
-    if (!config) {
-        std::fprintf(stderr, "companion-house: %s\n", configError.c_str());
-        return 2;
+std::optional<int> Program::ReadConfiguration() {
+    // The --config file, else the player's own file when there is one. A file that is there but
+    // cannot be used stops the program: playing on with features silently off would hide it.
+    std::string error;
+    if (cl_.configFile) {
+        config_ = engine::Config::Load(*cl_.configFile, &error);
+    } else {
+        const auto own = engine::Paths::ConfigFile();
+        std::error_code ec;
+        config_ = std::filesystem::exists(own, ec) ? engine::Config::Load(own, &error) : engine::Config();
     }
+    if (config_) return std::nullopt;
+    Say(error);
+    return kRefused;
+}
 
-    if (cl.dataDir) engine::Paths::SetDataDir(*cl.dataDir);
+std::optional<int> Program::ClaimDataFolder() {
+    if (cl_.dataDir) engine::Paths::SetDataDir(*cl_.dataDir);
+    const auto folder = engine::Paths::DataDirLocation();
+    std::string why;
+    if (!engine::Paths::PrepareDataDir(&why)) {
+        Say("the data folder " + folder.string() + " " + why + "; nothing could be saved there, so the game does not start");
+        return kRefused;
+    }
+    // Two games on one folder would each save over the other's house, the last one silently winning.
+    lock_ = engine::FolderLock::Acquire(folder, &why);
+    if (!lock_) {
+        Say("the data folder " + folder.string() + " cannot be used: " + why +
+            "; close that one, or give this one its own --data-dir");
+        return kRefused;
+    }
+    return std::nullopt;
+}
+
+void Program::OpenLogAndStore() {
     engine::Logger::SetFile((engine::Paths::DataDir() / "companion-house.log").string());
-    const ProgramSettings settings = ProgramSettings::Read(*config);
-    config->Report();
-    ProgramSettings::SetCurrent(&settings);
-    auto store = engine::SettingsStore::Open(engine::Paths::DataDir());
-    if (!store) {
-        engine::LogError("the settings store could not be opened; nothing will be saved");
+    settings_ = ProgramSettings::Read(*config_);
+    config_->Report();
+    ProgramSettings::SetCurrent(&settings_);
+    store_ = engine::SettingsStore::Open(engine::Paths::DataDir());
+    if (!store_) engine::LogError("the settings store could not be opened; nothing will be saved");
+    engine::SettingsStore::SetCurrent(store_.get());
+}
+
+bool Program::WantsPictures() const {
+    if (cl_.screenshot) return true;
+    if (!script_) return false;
+    for (const auto& line : script_->commands)
+        if (std::holds_alternative<automation::commands::Screenshot>(line.command)) return true;
+    return false;
+}
+
+int Program::Play() {
+    int status = kOk;
+    engine::Application application;
+    RegisterScenes(application.scenes());
+    Renderer renderer = OpenRenderer(application, cl_, WantsPictures());
+
+    // With a window the sound card pulls the mix; otherwise the mix is pushed into nothing at
+    // the pace of the frames. The device is declared after the audio system so it closes first.
+    // --audio-out pushes the mix through a WAV file in front of the output (a device that
+    // pulls cannot be copied from, so such a run is heard only in the file).
+    const bool pullAudio = !renderer.headless && !cl_.audioOut;
+    std::unique_ptr<engine::AudioOutput> pushedAudio;
+    if (!pullAudio) pushedAudio = std::make_unique<engine::NullAudioOutput>();
+    if (cl_.audioOut) pushedAudio = std::make_unique<engine::WavFileAudioOutput>(*cl_.audioOut, std::move(pushedAudio));
+    engine::AudioSystem audio(application, std::move(pushedAudio));
+    if (cl_.audioOut && !renderer.headless) engine::Log("audio: the mix goes to " + *cl_.audioOut + ", not to the sound card");
+#ifdef CH_HAVE_WINDOW
+    std::unique_ptr<engine::SdlAudioDevice> audioDevice;
+    if (pullAudio) {
+        std::string error;
+        audioDevice = engine::SdlAudioDevice::Open(audio.mixer(), &error);
+        if (audioDevice) {
+            engine::Log("audio: " + audioDevice->driver() + ", " + std::to_string(audioDevice->sampleRate()) + " Hz");
+        } else {
+            engine::LogWarning("audio: " + error + "; the game plays without sound");
+            audio.mixer().SetOutput(std::make_unique<engine::NullAudioOutput>());
+        }
     }
-    engine::SettingsStore::SetCurrent(store.get());
-
-    int status = 0;
-    {
-        engine::Application application;
-        RegisterScenes(application.scenes());
-
-        bool headless = cl.headless;
-        if (!headless && !DisplayAvailable()) {
-            std::fprintf(stderr, "companion-house: no display found, running headless\n");
-            headless = true;
-        }
-#ifdef CH_HAVE_WINDOW
-        std::unique_ptr<engine::SdlBackend> window;
-        if (!headless) {
-            engine::SdlWindowOptions options;
-            options.width = cl.windowWidth;
-            options.height = cl.windowHeight;
-            std::string error;
-            window = engine::SdlBackend::Create(application, options, &error);
-            if (!window) {
-                std::fprintf(stderr, "companion-house: %s, running headless\n", error.c_str());
-                headless = true;
-            }
-        }
-#else
-        if (!headless) {
-            std::fprintf(stderr, "companion-house: this build has no window backend, running headless\n");
-            headless = true;
-        }
 #endif
-        std::unique_ptr<engine::HeadlessBackend> headlessBackend;
-        if (headless) headlessBackend = std::make_unique<engine::HeadlessBackend>(application);
-
-        // With a window the sound card pulls the mix; otherwise the mix is pushed into nothing at
-        // the pace of the frames. The device is declared after the audio system so it closes first.
-        // --audio-out pushes the mix through a WAV file in front of the output (a device that
-        // pulls cannot be copied from, so such a run is heard only in the file).
-        const bool pullAudio = !headless && !cl.audioOut;
-        std::unique_ptr<engine::AudioOutput> pushedAudio;
-        if (!pullAudio) pushedAudio = std::make_unique<engine::NullAudioOutput>();
-        if (cl.audioOut) pushedAudio = std::make_unique<engine::WavFileAudioOutput>(*cl.audioOut, std::move(pushedAudio));
-        engine::AudioSystem audio(application, std::move(pushedAudio));
-        if (cl.audioOut && !headless) engine::Log("audio: the mix goes to " + *cl.audioOut + ", not to the sound card");
-#ifdef CH_HAVE_WINDOW
-        std::unique_ptr<engine::SdlAudioDevice> audioDevice;
-        if (pullAudio) {
-            std::string error;
-            audioDevice = engine::SdlAudioDevice::Open(audio.mixer(), &error);
-            if (audioDevice) {
-                engine::Log("audio: " + audioDevice->driver() + ", " + std::to_string(audioDevice->sampleRate()) + " Hz");
-            } else {
-                engine::LogWarning(error + "; the game plays silently");
-                audio.mixer().SetOutput(std::make_unique<engine::NullAudioOutput>());
-            }
-        }
-#endif
-        // The runner exists before scene 0 loads so that expect-log also sees start-up lines.
-        std::unique_ptr<automation::ScriptRunner> runner;
-        if (script) {
-            automation::ScriptRunner::Options options;
-#ifdef CH_HAVE_WINDOW
-            if (window) {
-                options.screenshot = [&window](const std::filesystem::path& file) -> std::string {
-                    if (window->SaveScreenshot(file.string())) return {};
-                    return "no screenshot was written to " + file.string() + " (the reason is in the log)";
-                };
-            }
-#endif
-            runner = std::make_unique<automation::ScriptRunner>(std::move(script->commands), std::move(options));
-        }
-        // The voices and the speech engine, before any scene can speak.
-        ProgramVoice voice(settings.voice);
-        // The advertising client, before the game scene can make its rewarded-video manager.
-        ProgramAds ads(settings.ads);
-        application.scenes().LoadSceneImmediate(0);
-
-        engine::RunLimits limits;
-        limits.frames = cl.frames;
-        limits.seconds = cl.seconds;
-        limits.fast = cl.fast;
-        engine::FrameLoop::BeforeFrame beforeFrame;
-        if (runner) beforeFrame = [&runner] { return runner->BeforeFrame(); };
-        engine::FrameLoop::Run(application, limits, beforeFrame);
-
-        if (runner) {
-            runner->Interrupted(application.quitRequested() ? "the game quit" : "the run reached its --frames or --seconds limit");
-            if (const auto& failure = runner->failure()) {
-                std::fprintf(stderr, "companion-house: script %s failed at %s\n", cl.script->c_str(), failure->Describe().c_str());
-                status = 1;
-            }
-        }
-
-        if (cl.screenshot) {
-#ifdef CH_HAVE_WINDOW
-            if (!window || !window->SaveScreenshot(*cl.screenshot)) status = 1;
-#else
-            status = 1;
-#endif
-            if (status != 0) {
-                std::fprintf(stderr, "companion-house: no screenshot written to %s%s\n", cl.screenshot->c_str(),
-                             headless ? " (a headless run draws nothing)" : "");
-            }
-        }
-        // The scene goes before the window, so nothing is left drawing into a closed context.
-        application.scenes().UnloadAll();
+    // The runner exists before scene 0 loads so that expect-log also sees start-up lines.
+    std::unique_ptr<automation::ScriptRunner> runner;
+    if (script_) {
+        automation::ScriptRunner::Options options;
+        options.screenshot = [&renderer](const std::filesystem::path& file) { return renderer.Screenshot(file); };
+        runner = std::make_unique<automation::ScriptRunner>(std::move(script_->commands), std::move(options));
     }
+    // The voices and the speech engine, before any scene can speak.
+    ProgramVoice voice(settings_.voice);
+    // The advertising client, before the game scene can make its rewarded-video manager.
+    ProgramAds ads(settings_.ads);
+    application.scenes().LoadSceneImmediate(0);
+
+    engine::RunLimits limits;
+    limits.frames = cl_.frames;
+    limits.seconds = cl_.seconds;
+    limits.fast = cl_.fast;
+    engine::FrameLoop::BeforeFrame beforeFrame;
+    if (runner) beforeFrame = [&runner] { return runner->BeforeFrame(); };
+    engine::FrameLoop::Run(application, limits, beforeFrame);
+
+    // Each outcome is reported on its own: a failed script does not unmake a picture taken after it.
+    if (runner) {
+        runner->Interrupted(application.quitRequested() ? "the game quit" : "the run reached its --frames or --seconds limit");
+        if (const auto& failure = runner->failure()) {
+            Say("script " + *cl_.script + " failed at " + failure->Describe());
+            status = kFailed;
+        }
+    }
+    if (cl_.screenshot) {
+        if (const std::string error = renderer.Screenshot(*cl_.screenshot); !error.empty()) {
+            Say(error);
+            status = kFailed;
+        }
+    }
+    // The scene goes before the window, so nothing is left drawing into a closed context.
+    application.scenes().UnloadAll();
+    return status;
+}
+
+void Program::Close() {
     engine::SettingsStore::SetCurrent(nullptr);
     ProgramSettings::SetCurrent(nullptr);
-    if (store) store->Save();
+    if (store_) store_->Save();
+    store_.reset();
     engine::Logger::SetFile("");
-    return status;
+    lock_.reset();
 }
 
 }  // namespace app

@@ -10,9 +10,21 @@
 
 namespace app {
 
+std::string SaveUsageText() {
+    return "usage: companion-house save normalize FILE\n"
+           "\n"
+           "  normalize FILE  read FILE as a save document with the game's own reader and write it to\n"
+           "                  standard output with the game's own writer (status 1: not readable)\n";
+}
+
 int RunSaveTool(const std::vector<std::string>& args) {
-    if (args.size() != 3 || args[0] != "save" || args[1] != "normalize") {
-        std::fprintf(stderr, "companion-house: unknown command (see --help)\n");
+    if (args.empty() || args[0] != "save") {
+        std::fprintf(stderr, "companion-house: unknown command %s (see --help)\n", args.empty() ? "" : args[0].c_str());
+        return 2;
+    }
+    if (args.size() != 3 || args[1] != "normalize") {
+        if (args.size() >= 2 && args[1] != "normalize") std::fprintf(stderr, "companion-house: unknown save command %s\n", args[1].c_str());
+        std::fputs(SaveUsageText().c_str(), stderr);
         return 2;
     }
     std::ifstream in(args[2], std::ios::binary | std::ios::ate);

@@ -109,15 +109,55 @@ void Paths::ClearDataDir() {
 
 bool Paths::HasDataDirOverride() { return DataDirOverride().has_value(); }
 
+std::filesystem::path Paths::DataDirLocation() {
+    if (auto given = DataDirOverride()) return *given;
+    return AbsoluteEnv("XDG_DATA_HOME").value_or(Home() / ".local" / "share") / kAppFolder;
+}
+
 std::filesystem::path Paths::DataDir() {
-    fs::path folder;
-    if (auto given = DataDirOverride()) {
-        folder = *given;
-    } else {
-        folder = AbsoluteEnv("XDG_DATA_HOME").value_or(Home() / ".local" / "share") / kAppFolder;
-    }
+    fs::path folder = DataDirLocation();
     EnsureFolder(folder, true);
     return folder;
+}
+
+bool Paths::PrepareDataDir(std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    const fs::path folder = DataDirLocation();
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode)) return fail("is a file, not a folder");
+    } else if (errno == ENOTDIR) {
+        std::error_code ec;
+        for (fs::path part = folder.parent_path(); part.has_relative_path(); part = part.parent_path()) {
+            if (fs::exists(part, ec) && !fs::is_directory(part, ec))
+                return fail("cannot be created: " + part.string() + " is a file, not a folder");
+        }
+        return fail(std::string("cannot be created: ") + std::strerror(ENOTDIR));
+    } else if (errno != ENOENT) {
+        return fail(std::string("cannot be reached: ") + std::strerror(errno));
+    } else {
+        // Missing parents are made as well; a part of the path that is a file stops it here.
+        std::error_code ec;
+        if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), ec);
+        if (ec) return fail("cannot be created: " + ec.message());
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return fail(std::string("cannot be created: ") + std::strerror(errno));
+        ::chmod(folder.c_str(), 0700);
+    }
+    // Permission bits do not tell the whole story (a read-only file system, a full disk, root
+    // squash), so a real file is written and removed.
+    std::string probe = (folder / ".write-test-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return fail(std::string("cannot be written: ") + std::strerror(errno));
+    const bool written = ::write(fd, "x", 1) == 1;
+    const int writeError = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!written) return fail(std::string("cannot be written: ") + std::strerror(writeError));
+    return true;
 }
 
 std::filesystem::path Paths::CacheDir() {

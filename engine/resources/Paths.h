@@ -3,6 +3,7 @@
 // cloud, credentials), the cache folder (downloads that can be fetched again) and the pictures
 // folder (saved pictures). Owns only the process-wide data folder override (--data-dir).
 #include <filesystem>
+#include <string>
 
 namespace engine {
 
@@ -30,6 +31,12 @@ public:
     static bool HasDataDirOverride();
 
     static std::filesystem::path DataDir();
+    // Where the data folder is, without making it.
+    static std::filesystem::path DataDirLocation();
+    // Makes the data folder when it is missing and proves a file can be written in it, so that a
+    // game that could save nothing never starts. False with the reason in `error` (a sentence
+    // that follows the folder's name, e.g. "is a file, not a folder").
+    static bool PrepareDataDir(std::string* error);
     static std::filesystem::path CacheDir();
     static std::filesystem::path PicturesDir();
     // The configuration file read when no --config is given. Nothing is created: the file is the

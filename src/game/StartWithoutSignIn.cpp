@@ -11,7 +11,7 @@ void StartWithoutSignIn::Start() {
         engine::LogError("StartWithoutSignIn: no menu switcher in the scene; no screen is chosen");
         return;
     }
-    engine::Log("StartWithoutSignIn: sign-in is not available in this build; starting on the start menu");
+    // No line for the player here: a game without sign-in simply opens on the start menu.
     menu->StartGame(false);
 }
 

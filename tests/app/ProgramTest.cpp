@@ -1,6 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <thread>
+#include <vector>
 #include <fstream>
 #include <string>
 
@@ -117,6 +129,166 @@ TEST(ProgramTest, ThePlayersOwnConfigFileIsReadAndItsUnknownMembersNamed) {
         EXPECT_NE(first, std::string::npos) << unknown << "\n" << log;
         EXPECT_EQ(log.find(unknown, first + 1), std::string::npos) << "named once: " << unknown;
     }
+}
+
+struct FolderRefusal {
+    const char* label;
+    // Makes the data folder's path under the test's folder; null when the case cannot be made
+    // here (a read-only folder is writable for root).
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)> make;
+    const char* reason;
+};
+
+// A data folder the game cannot save in stops it before any scene starts: one line naming the
+// folder and the reason, status 2, and nothing written anywhere.
+TEST(ProgramTest, ADataFolderThatCannotBeWrittenStopsTheProgramWithStatusTwo) {
+    namespace fs = std::filesystem;
+    const FolderRefusal cases[] = {
+        {"a file", [](const fs::path& dir) -> std::optional<fs::path> {
+             std::ofstream(dir / "save") << "not a folder";
+             return dir / "save";
+         }, "is a file, not a folder"},
+        {"under a file", [](const fs::path& dir) -> std::optional<fs::path> {
+             std::ofstream(dir / "save") << "not a folder";
+             return dir / "save" / "data";
+         }, "cannot be created: .*/save is a file, not a folder"},
+        {"read-only folder", [](const fs::path& dir) -> std::optional<fs::path> {
+             if (::geteuid() == 0) return std::nullopt;
+             fs::create_directory(dir / "locked");
+             fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+             return dir / "locked";
+         }, "cannot be written: Permission denied"},
+        {"read-only folder for every user", [](const fs::path&) -> std::optional<fs::path> {
+             // The kernel's own folders refuse new files even to root.
+             if (!fs::is_directory("/proc/1")) return std::nullopt;
+             return fs::path("/proc/1");
+         }, "cannot be written: "},
+        {"folder that cannot be made", [](const fs::path&) -> std::optional<fs::path> {
+             if (!fs::is_directory("/proc/1")) return std::nullopt;
+             return fs::path("/proc/1/companion-house");
+         }, "cannot be created: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testing_support::TempDir dir;
+        const auto folder = c.make(dir.Path());
+        if (!folder) continue;
+        const GameRun run = RunGame("--headless --fast --frames 5 --data-dir " + folder->string(),
+                                    testing_support::Capture::OutputAndErrors);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(std::regex_search(run.output, std::regex("^companion-house: the data folder " + folder->string() + " " +
+                                                             c.reason + "[^\n]*\n$")))
+            << run.output;
+        std::filesystem::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::add);
+        if (fs::is_directory(dir.Path() / "locked")) fs::permissions(dir.Path() / "locked", fs::perms::owner_all);
+        EXPECT_FALSE(fs::exists(*folder / "settings.db"));
+        EXPECT_FALSE(fs::exists(*folder / "companion-house.log"));
+    }
+}
+
+// The game started in the background, as a second terminal would; killed with SIGKILL when the
+// test is done with it.
+class BackgroundGame {
+public:
+    explicit BackgroundGame(const std::vector<std::string>& args) {
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(CH_GAME_BINARY));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, CH_GAME_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~BackgroundGame() { Kill(); }
+
+    pid_t pid() const { return pid_; }
+    // SIGKILL: the game gets no chance to tidy up, as in a crash.
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Waits for a condition another process brings about; the bound is generous so a loaded machine
+// only makes it slower.
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+TEST(ProgramTest, ASecondGameOnTheSameDataFolderIsRefusedUntilTheFirstIsGoneEvenByKill) {
+    testing_support::TempDir dir;
+    BackgroundGame first({"--headless", "--data-dir", dir.Str()});
+    ASSERT_GT(first.pid(), 0);
+    const auto lockFile = dir.Path() / "companion-house.lock";
+    // The first game writes its process id once the folder is its own.
+    ASSERT_TRUE(WaitFor([&] { return testing_support::ReadFile(lockFile) == std::to_string(first.pid()) + "\n"; }));
+
+    const std::string args = "--headless --fast --frames 5 --data-dir " + dir.Str();
+    const GameRun refused = RunGame(args, testing_support::Capture::OutputAndErrors);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.output, "companion-house: the data folder " + dir.Str() +
+                                  " cannot be used: it is in use by another running companion-house (process " +
+                                  std::to_string(first.pid()) + "); close that one, or give this one its own --data-dir\n");
+
+        {
+        testing_support::TempDir other;
+        EXPECT_EQ(RunGame("--headless --fast --frames 5 --data-dir " + other.Str()).status, 0) << "another folder is free";
+    }
+
+    first.Kill();
+    ASSERT_TRUE(std::filesystem::exists(lockFile)) << "a killed game leaves its lock file behind";
+    const GameRun allowed = RunGame(args, testing_support::Capture::OutputAndErrors);
+    EXPECT_EQ(allowed.status, 0) << allowed.output;
+    EXPECT_EQ(allowed.output.find("in use"), std::string::npos) << allowed.output;
+}
+
+#ifdef CH_HAVE_WINDOW
+TEST(ProgramTest, AFailedScriptAndAWrittenScreenshotAreEachReportedAsTheyAre) {
+    testing_support::TempDir dir;
+    const auto script = dir.Path() / "fails.script";
+    std::ofstream(script) << "frames 3\nexpect-text Nowhere/Label ^never$\n";
+    const auto shot = dir.Path() / "shot.png";
+    const GameRun run = RunGame("--headless --fast --frames 300 --data-dir " + dir.Str() + " --script " + script.string() +
+                                " --screenshot " + shot.string(), testing_support::Capture::OutputAndErrors);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("failed at line 2"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_EQ(run.output.find("no screenshot"), std::string::npos) << run.output;
+}
+#endif
+
+TEST(ProgramTest, SaveWithoutItsCommandOrFileShowsTheUsageOfSave) {
+    for (const char* args : {"save", "save normalize", "save frobnicate x"}) {
+        SCOPED_TRACE(args);
+        const GameRun run = RunGame(args, testing_support::Capture::OutputAndErrors);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.output.find("usage: companion-house save normalize FILE"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("unknown command"), std::string::npos) << run.output;
+    }
+    const GameRun other = RunGame("frobnicate", testing_support::Capture::OutputAndErrors);
+    EXPECT_EQ(other.status, 2);
+    EXPECT_NE(other.output.find("unknown command frobnicate"), std::string::npos) << other.output;
+}
+
+TEST(ProgramTest, ANormalRunSaysNothingAPlayerCannotUse) {
+    testing_support::TempDir dir;
+    const GameRun run = RunGame("--headless --fast --frames 120 --data-dir " + dir.Str(), testing_support::Capture::OutputAndErrors);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "") << "a headless run that goes well prints nothing";
 }
 
 using StartupTest = testing_support::EngineTest;

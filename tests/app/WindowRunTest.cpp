@@ -79,11 +79,51 @@ TEST(WindowRunTest, ScreenshotAfterTheLastFrameShowsTheSceneAtTheWindowsSize) {
     EXPECT_EQ(image.height(), 400);
 }
 
-TEST(WindowRunTest, AHeadlessRunHasNoScreenshotToGive) {
+TEST(WindowRunTest, AHeadlessRunDrawsItsScreenshotOffscreenOnItsOwnIntoAFolderMadeForIt) {
+    testing_support::TempDir dir;
+    const auto shot = dir.Path() / "new" / "folder" / "menu.png";
+    // No display and no SDL_VIDEODRIVER: the program sets up the offscreen renderer itself.
+    const auto run = testing_support::RunGame(
+        "--headless --fast --frames 30 --window 360x640 --screenshot " + shot.string() + " --data-dir " + dir.Str(),
+        testing_support::Capture::OutputAndErrors, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const engine::Texture2D image = ReadPng(shot);
+    EXPECT_EQ(image.width(), 360);
+    EXPECT_EQ(image.height(), 640);
+    const PixelStats stats = Measure(image);
+    EXPECT_GT(stats.colours, 200) << "the scene is drawn, not a blank frame";
+    EXPECT_LT(stats.largestShare, 0.5f);
+}
+
+TEST(WindowRunTest, AHeadlessScreenshotThatCannotBeDrawnSaysWhatToRunInstead) {
     testing_support::TempDir dir;
     const auto shot = dir.Path() / "none.png";
-    EXPECT_EQ(RunOffscreen("--headless --fast --frames 3 --screenshot " + shot.string() + " --data-dir " + dir.Str()), 1);
+    // No GL vendor library can be found, as on a server without Mesa's EGL.
+    const auto run = testing_support::RunGame(
+        "--headless --fast --frames 3 --screenshot " + shot.string() + " --data-dir " + dir.Str(),
+        testing_support::Capture::OutputAndErrors, "env -u DISPLAY __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json");
+    EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_NE(run.output.find("companion-house: no screenshot was written to " + shot.string() + ": a headless run draws offscreen"),
+              std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("run with a display, or under xvfb-run without --headless"), std::string::npos) << run.output;
+}
+
+TEST(WindowRunTest, WithoutASoundCardTheGamePlaysSilentlyAndSaysSoInOneLine) {
+    testing_support::TempDir dir;
+    // An ALSA with no devices at all, as on a machine without a sound card; the sound library
+    // would print its own "ALSA lib ..." lines to standard error.
+    const auto alsaConfig = dir.Path() / "asound.conf";
+    std::ofstream(alsaConfig) << "";
+    const auto run = testing_support::RunGame(
+        "--frames 5 --data-dir " + (dir.Path() / "data").string(), testing_support::Capture::OutputAndErrors,
+        "env -u DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=" + alsaConfig.string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
+    std::size_t audioLines = 0;
+    for (std::size_t at = run.output.find("audio:"); at != std::string::npos; at = run.output.find("audio:", at + 1)) ++audioLines;
+    EXPECT_EQ(audioLines, 1u) << run.output;
+    EXPECT_NE(run.output.find("the game plays without sound"), std::string::npos) << run.output;
 }
 
 #endif

@@ -1,13 +1,37 @@
 #include "engine/backend/sdl/SdlAudioDevice.h"
 
+#include <dlfcn.h>
+
 #include <SDL.h>
 
 #include "engine/audio/Mixer.h"
 
 namespace engine {
+namespace {
+
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its own lines ("ALSA lib confmisc.c:855:(parse_card) cannot find card '0'", eight of
+// them) straight to standard error when a machine has no sound card; the reason also reaches
+// SDL_GetError, which is what the player is told. The handler is set in the same copy of the
+// library SDL loads for itself, which stays loaded for the life of the process.
+void QuietenAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (!alsa) return true;  // no ALSA here: nothing to quieten
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsaMessage);
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(Mixer& mixer, std::string* error) {
     std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice(mixer));
+    QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = std::string("SDL audio could not start: ") + SDL_GetError();
         return nullptr;

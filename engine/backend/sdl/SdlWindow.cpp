@@ -35,6 +35,7 @@ bool Fail(std::string* error, const std::string& why) {
 std::unique_ptr<SdlWindow> SdlWindow::Create(const SdlWindowOptions& options, std::string* error) {
     std::unique_ptr<SdlWindow> window(new SdlWindow());
     const SystemLeakScope systemAllocations;
+    if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Fail(error, std::string("SDL video could not start: ") + SDL_GetError());
         return nullptr;

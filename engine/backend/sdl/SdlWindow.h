@@ -17,6 +17,9 @@ struct SdlWindowOptions {
     int height = 960;
     bool hidden = false;
     bool vsync = true;
+    // Draw with SDL's offscreen driver (EGL, no display needed) whatever SDL_VIDEODRIVER says:
+    // what a headless run uses when it is asked for a picture.
+    bool offscreen = false;
 };
 
 class SdlWindow {
