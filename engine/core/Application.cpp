@@ -70,20 +70,6 @@ std::vector<Component*> Application::LiveComponents() const {
     return out;
 }
 
-template <class F>
-void Application::ForEachLive(F&& call) {
-    for (Component* c : LiveComponents()) {
-        // Earlier callbacks of this pass may have disabled or destroyed it.
-        if (!c->live_ || c->IsDestroyed()) continue;
-        if (!c->started_) {
-            c->started_ = true;
-            Guarded(*c, "Start", [&] { c->Start(); });
-            if (!c->live_ || c->IsDestroyed()) continue;
-        }
-        call(*c);
-    }
-}
-
 void Application::Step(float deltaTime) {
     if (deltaTime < 0) deltaTime = 0;
     auto& t = Time::state_;
@@ -107,19 +93,23 @@ void Application::Step(float deltaTime) {
         fixedAccumulator_ -= fixedStep;
         t.fixedTime += fixedStep;
         t.inFixedStep = true;
-        ForEachLive([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        dispatch_.Run(FramePass::FixedUpdate, scenes_.GetActiveScene(), [](Component& c) {
+            Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+        });
         RunSystems(FramePhase::Physics);
         t.inFixedStep = false;
         routines_.Resume(RoutinePhase::FixedUpdate);
     }
 
     // 3. Update, then the routines and systems of the frame
-    ForEachLive([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
+    dispatch_.Run(FramePass::Update, scenes_.GetActiveScene(), [](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
     routines_.Resume(RoutinePhase::Update);
     RunSystems(FramePhase::Update);
 
     // 4.
-    ForEachLive([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    dispatch_.Run(FramePass::LateUpdate, scenes_.GetActiveScene(), [](Component& c) {
+        Guarded(c, "LateUpdate", [&] { c.LateUpdate(); });
+    });
     RunSystems(FramePhase::LateUpdate);
 
     // 5.
@@ -139,13 +129,14 @@ void Application::SetFocus(bool hasFocus) {
         if (c->live_ && !c->IsDestroyed()) Guarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(hasFocus); });
 }
 
-void Application::Bury(std::unique_ptr<Object> object) { graveyard_.push_back(std::move(object)); }
+void Application::Bury(GraveKey, std::unique_ptr<Object> object) { graveyard_.push_back(std::move(object)); }
 
-void Application::MarkForCompaction(GameObject* object) { compaction_.push_back(object); }
+void Application::MarkForCompaction(GraveKey, GameObject* object) { compaction_.push_back(object); }
 
 void Application::FreeDestroyed() {
     // Destructors of freed objects may destroy more; loop until nothing is left.
     while (!compaction_.empty() || !graveyard_.empty()) {
+        dispatch_.DropDestroyed();
         auto compaction = std::move(compaction_);
         compaction_.clear();
         for (GameObject* go : compaction) go->CompactComponents();

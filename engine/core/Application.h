@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/FrameDispatch.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
@@ -48,12 +49,21 @@ public:
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    // Opens Bury and MarkForCompaction to their one caller, the game object's Destroy.
+    class GraveKey {
+        friend class GameObject;
+        GraveKey() {}
+    };
     // Keeps destroyed objects alive until the end of the frame.
-    void Bury(std::unique_ptr<Object> object);
-    void MarkForCompaction(GameObject* object);
+    void Bury(GraveKey, std::unique_ptr<Object> object);
+    // The object's destroyed components leave its list at the end of the frame.
+    void MarkForCompaction(GraveKey, GameObject* object);
     void FreeDestroyed();
 
 private:
+    friend class Component;
+    friend class Lifecycle;
+    friend class Transform;
     struct System {
         int id;
         FramePhase phase;
@@ -62,11 +72,11 @@ private:
     };
     void RunSystems(FramePhase phase);
     std::vector<Component*> LiveComponents() const;
-    template <class F>
-    void ForEachLive(F&& call);
 
     std::shared_ptr<MainThreadQueue> mainQueue_;
     RoutineScheduler routines_;
+    // Before the scenes: it must outlive every component, and it is told when one is freed.
+    FrameDispatch dispatch_;
     SceneManager scenes_;
     std::vector<System> systems_;
     int nextSystemId_ = 1;

@@ -1,8 +1,14 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
+
+Component::~Component() {
+    if (listed_)
+        if (auto* app = Application::Current()) app->dispatch_.Forget(this);
+}
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 

@@ -20,10 +20,11 @@ void CollectTree(GameObject& object, std::vector<GameObject*>& out) {
 }
 
 
-void Bury(std::unique_ptr<Object> object) {
-    if (auto* app = Application::Current()) app->Bury(std::move(object));
-}
 }  // namespace
+
+void GameObject::Bury(std::unique_ptr<Object> object) {
+    if (auto* app = Application::Current()) app->Bury(Application::GraveKey(), std::move(object));
+}
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {
     auto t = std::make_unique<Transform>();
@@ -175,13 +176,18 @@ std::unique_ptr<GameObject> GameObject::CloneTree(const GameObject& source, deta
     copy->layer = source.layer;
     copy->activeSelf_ = source.activeSelf_;
     copy->activeInHierarchy_ = false;
-    copy->AdoptHandle(map.at(source.Handle().get()));
+    // Only what something refers to has a handle, and only those need one in the copy.
+    auto adopt = [&map](Object& to, const Object& from) {
+        if (!from.HasHandle()) return;
+        if (auto it = map.find(from.Handle().get()); it != map.end()) to.AdoptHandle(it->second);
+    };
+    adopt(*copy, source);
     copy->components_.clear();
     copy->transform_ = nullptr;
     for (const auto& component : source.components_) {
         if (component->IsDestroyed()) continue;
         std::unique_ptr<Component> c = component->Clone();
-        c->AdoptHandle(map.at(component->Handle().get()));
+        adopt(*c, *component);
         c->gameObject_ = copy.get();
         if (!copy->transform_) copy->transform_ = static_cast<Transform*>(c.get());
         copy->components_.push_back(std::move(c));
@@ -203,9 +209,9 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     }
     detail::HandleMap map;
     original->VisitTree(true, [&](const GameObject& go) {
-        map[go.Handle().get()] = std::make_shared<ObjectHandle>();
+        if (go.HasHandle()) map[go.Handle().get()] = std::make_shared<ObjectHandle>();
         for (const auto& c : go.components())
-            if (!c->IsDestroyed()) map[c->Handle().get()] = std::make_shared<ObjectHandle>();
+            if (!c->IsDestroyed() && c->HasHandle()) map[c->Handle().get()] = std::make_shared<ObjectHandle>();
         return true;
     });
     detail::HandleMap*& active = detail::ActiveCloneMap();
@@ -311,7 +317,7 @@ void GameObject::DestroyComponent(Component& c) {
     c.ReleaseHandle();
     // The component stays in the list (skipped by every lookup) until the end of the frame, so
     // loops over an object's components never see the list shift under them.
-    if (auto* app = Application::Current()) app->MarkForCompaction(owner);
+    if (auto* app = Application::Current()) app->MarkForCompaction(Application::GraveKey(), owner);
 }
 
 void GameObject::CompactComponents() {

@@ -127,6 +127,7 @@ private:
     static std::unique_ptr<GameObject> CloneTree(const GameObject& source, detail::HandleMap& map);
     static void DestroyObject(GameObject& object);
     static void DestroyComponent(Component& component);
+    static void Bury(std::unique_ptr<Object> object);
     std::unique_ptr<GameObject> Detach();
     void CompactComponents();
     void Attach(std::unique_ptr<Component> component);

@@ -37,6 +37,8 @@ void Lifecycle::Sync(Component& c) {
     const bool want = go->activeInHierarchy() && c.IsEnabledSelf();
     if (want && !c.live_) {
         c.live_ = true;
+        // It joins the frame's callback lists at the start of the next pass.
+        if (auto* app = Application::Current()) app->dispatch_.Invalidate();
         Guarded(c, "OnEnable", [&] { c.OnEnable(); });
     } else if (!want && c.live_) {
         c.live_ = false;

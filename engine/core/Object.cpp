@@ -12,7 +12,12 @@ namespace {
 std::atomic<uint64_t> gNextId{1};
 }
 
-Object::Object() : handle_(std::make_shared<ObjectHandle>(ObjectHandle{this})), id_(gNextId++) {}
+Object::Object() : id_(gNextId++) {}
+
+const std::shared_ptr<ObjectHandle>& Object::Handle() const {
+    if (!handle_) handle_ = std::make_shared<ObjectHandle>(ObjectHandle{released_ ? nullptr : const_cast<Object*>(this)});
+    return handle_;
+}
 
 Object::Object(const Object&) : Object() {}
 
@@ -24,9 +29,11 @@ void Object::AdoptHandle(std::shared_ptr<ObjectHandle> handle) {
     if (handle_ && handle_->target == this) handle_->target = nullptr;
     handle_ = std::move(handle);
     handle_->target = this;
+    released_ = false;
 }
 
 void Object::ReleaseHandle() {
+    released_ = true;
     if (handle_ && handle_->target == this) handle_->target = nullptr;
 }
 

@@ -2,6 +2,7 @@
 // The base of everything that lives in a scene: game objects and their components. An object
 // owns a shared handle that every Ref to it holds; destroying the object clears the handle, so
 // references read null at once while the memory itself stays valid until the end of the frame.
+// The handle is made when the first Ref is, so an object nobody refers to costs no handle.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,7 +26,8 @@ public:
     uint64_t GetInstanceID() const { return id_; }
     // True from the moment Destroy was called on this object (or an ancestor).
     bool IsDestroyed() const { return destroyed_; }
-    const std::shared_ptr<ObjectHandle>& Handle() const { return handle_; }
+    const std::shared_ptr<ObjectHandle>& Handle() const;
+    bool HasHandle() const { return handle_ != nullptr; }
 
 protected:
     friend class GameObject;
@@ -35,9 +37,10 @@ protected:
     void ReleaseHandle();
 
 private:
-    std::shared_ptr<ObjectHandle> handle_;
+    mutable std::shared_ptr<ObjectHandle> handle_;
     uint64_t id_ = 0;
     bool destroyed_ = false;
+    bool released_ = false;  // references read null from now on
 };
 
 // Destroys a game object with its subtree, or removes a component from its object. Takes effect

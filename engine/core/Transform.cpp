@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
@@ -106,6 +107,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move((*list)[from]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + to, std::move(owned));
+    if (auto* app = Application::Current()) app->dispatch_.Invalidate();
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -161,6 +163,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y), safeDiv(worldScale.z, parentScale.z)};
     }
     Changed();
+    // Callback order follows the hierarchy.
+    if (auto* app = Application::Current()) app->dispatch_.Invalidate();
     Lifecycle::Refresh(*self);
 }
 

@@ -27,6 +27,7 @@ public:
 
     std::unique_ptr<Component> Clone() const override { return std::make_unique<Transform>(*this); }
     std::string TypeName() const override { return "Transform"; }
+    uint8_t DefinedCallbacks() const override { return 0; }
 
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(const Vector3& value) { localPosition_ = value; Changed(); }

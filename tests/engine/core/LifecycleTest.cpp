@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
@@ -276,6 +279,123 @@ TEST_F(LifecycleTest, ObjectMadeWhileASceneUnloadsIsUnloadedWithIt) {
     EXPECT_EQ(app().routines().RunningCount(), 0u);
     Step(3);  // the sanitizer build checks that nothing reads the freed object
     unload::gJournal = nullptr;
+}
+
+namespace passes {
+// Runs a test's action in its Update (once, on the first frame it is called).
+class Actor : public Cloneable<Actor> {
+public:
+    std::function<void()> act;
+    void Update() override {
+        if (auto a = std::exchange(act, nullptr)) a();
+    }
+};
+
+int gCalls = 0;
+// An Update defined in an abstract base, and one out of reach of the engine (private).
+class UpdatesInBase : public Behaviour {
+public:
+    void Update() override { ++gCalls; }
+};
+class FromBase : public Cloneable<FromBase, UpdatesInBase> {};
+class PrivateUpdate : public Cloneable<PrivateUpdate> {
+private:
+    void Update() override { ++gCalls; }
+};
+class StartOnly : public Cloneable<StartOnly> {
+public:
+    void Start() override { ++gCalls; }
+};
+}  // namespace passes
+
+TEST_F(LifecycleTest, ChangesDuringAPassTakeEffectAsDocumented) {
+    struct Case {
+        const char* what;
+        bool targetEnabled;
+        std::function<void(GameObject* targetObject, Recorder* target)> act;
+        std::vector<std::string> firstFrame;  // the target's callbacks in the frame of the change
+        int updatesNextFrame;
+    };
+    const std::vector<Case> cases = {
+        {"enabled", false, [](GameObject*, Recorder* t) { t->SetEnabled(true); },
+         {"t.OnEnable", "t.Start", "t.LateUpdate"}, 1},
+        {"disabled", true, [](GameObject*, Recorder* t) { t->SetEnabled(false); }, {"t.OnDisable"}, 0},
+        {"destroyed", true, [](GameObject*, Recorder* t) { Destroy(t); }, {"t.OnDisable", "t.OnDestroy"}, 0},
+        {"object destroyed", true, [](GameObject* go, Recorder*) { Destroy(go); }, {"t.OnDisable", "t.OnDestroy"}, 0},
+        {"object deactivated", true, [](GameObject* go, Recorder*) { go->SetActive(false); }, {"t.OnDisable"}, 0},
+        {"disabled and enabled again", true,
+         [](GameObject*, Recorder* t) {
+             t->SetEnabled(false);
+             t->SetEnabled(true);
+         },
+         {"t.OnDisable", "t.OnEnable", "t.Update", "t.LateUpdate"}, 1},
+    };
+    for (const auto& c : cases) {
+        auto* actorObject = GameObject::Create("actor");
+        auto* actor = actorObject->AddComponent<passes::Actor>();
+        auto* targetObject = GameObject::Create("target");
+        Recorder* target;
+        {
+            BuildScope scope;
+            target = targetObject->AddComponent<Recorder>();
+            target->journal = &journal;
+            target->label = "t";
+            target->SetEnabled(c.targetEnabled);
+        }
+        Ref<GameObject> targetRef = targetObject;
+        if (c.targetEnabled) Step();  // started and running before the change
+        journal.Clear();
+        actor->act = [&] { c.act(targetObject, target); };
+        Step(1, 0.01f);
+        // Whether a fixed step falls in this frame depends on the cases before; it is not the point.
+        std::erase_if(journal.lines, [](const std::string& line) { return line.ends_with(".FixedUpdate"); });
+        EXPECT_EQ(journal.lines, c.firstFrame) << c.what;
+        journal.Clear();
+        Step(1, 0.01f);
+        EXPECT_EQ(journal.Count("t.Update"), c.updatesNextFrame) << c.what;
+        Destroy(actorObject);
+        Destroy(targetRef.get());  // the case may have destroyed it already
+        Step();
+        journal.Clear();
+    }
+}
+
+TEST_F(LifecycleTest, CallbacksFollowTheHierarchyAfterReparentingAndSiblingMoves) {
+    std::vector<GameObject*> objects;
+    for (const char* name : {"a", "b", "c"}) {
+        objects.push_back(GameObject::Create(name));
+        Add(objects.back());
+    }
+    auto updates = [&] {
+        journal.Clear();
+        Step(1, 0.01f);
+        std::string order;
+        for (const auto& line : journal.lines)
+            if (line.ends_with(".Update")) order += line.substr(0, line.find('.'));
+        return order;
+    };
+    EXPECT_EQ(updates(), "abc");
+    objects[2]->transform()->SetAsFirstSibling();
+    EXPECT_EQ(updates(), "cab");
+    objects[1]->transform()->SetParent(objects[2]->transform());
+    EXPECT_EQ(updates(), "cba");
+    objects[0]->transform()->SetParent(objects[1]->transform());
+    objects[2]->transform()->SetAsLastSibling();  // the only root left: no change
+    EXPECT_EQ(updates(), "cba");
+    objects[1]->transform()->SetParent(nullptr);
+    EXPECT_EQ(updates(), "cba");
+    objects[2]->transform()->SetAsLastSibling();
+    EXPECT_EQ(updates(), "bac");
+}
+
+TEST_F(LifecycleTest, PerFrameCallbacksAreFoundWhereverTheTypeDefinesThem) {
+    auto* go = GameObject::Create("a");
+    passes::gCalls = 0;
+    go->AddComponent<passes::FromBase>();
+    go->AddComponent<passes::PrivateUpdate>();
+    go->AddComponent<passes::StartOnly>();
+    Step(3);
+    EXPECT_EQ(passes::gCalls, 2 * 3 + 1);
 }
 
 }  // namespace
