@@ -265,6 +265,7 @@ void InputField::OnSelect(BaseEventData& eventData) {
     caret_ = anchor_ = static_cast<int>(chars_.size());
     blinkStart_ = Time::unscaledTime();
     onSelect.Invoke(text_);
+    onFocusChanged.Invoke(true);
 }
 
 void InputField::OnDeselect(BaseEventData& eventData) {
@@ -274,6 +275,7 @@ void InputField::OnDeselect(BaseEventData& eventData) {
     anchor_ = caret_;
     onEndEdit.Invoke(text_);
     onDeselect.Invoke(text_);
+    onFocusChanged.Invoke(false);
 }
 
 int InputField::CharIndexAt(const Vector2& screenPoint, const Camera* camera) const {

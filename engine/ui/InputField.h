@@ -48,6 +48,9 @@ public:
     Event<std::string> onSubmit;
     Event<std::string> onSelect;
     Event<std::string> onDeselect;
+    // Gaining (true) and losing (false) the focus in one event, for listeners that only care
+    // whether the player is typing. Raised after onSelect and after onDeselect.
+    Event<bool> onFocusChanged;
 
     const std::string& text() const { return text_; }
     void SetText(std::string_view value) { Assign(value, true); }

@@ -73,6 +73,18 @@ TEST_F(InputFieldTest, SelectionGainedAndLostThroughPointerPresses) {
     EXPECT_EQ(log, (std::vector<std::string>{"end:hi", "deselect:hi"}));
 }
 
+TEST_F(InputFieldTest, FocusChangeFollowsSelectAndDeselectOnce) {
+    std::vector<bool> focus;
+    field->onFocusChanged.AddListener([&](bool typing) { focus.push_back(typing); });
+    events->Click(Centre());
+    events->Click(Centre());
+    events->Click(Vector2(5, 5));
+    events->Click(Vector2(5, 5));
+    events->Click(Centre());
+    field->gameObject()->SetActive(false);
+    EXPECT_EQ(focus, (std::vector<bool>{true, false, true, false}));
+}
+
 TEST_F(InputFieldTest, HidingAFocusedFieldEndsEditing) {
     field->SetTextWithoutNotify("draft");
     events->Click(Centre());

@@ -1,0 +1,195 @@
+#include "src/conversation/ChatConversation.h"
+
+#include <memory>
+
+#include "engine/core/Base64.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Culture.h"
+#include "engine/core/Log.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+
+namespace Varnel {
+
+using engine::SettingsStore;
+
+void ChatConversation::Awake() {
+    if (instance && instance.get() != this)
+        engine::LogWarning("ChatConversation: a second chat window was created; the newest one is used");
+    instance = this;
+}
+
+void ChatConversation::Start() {
+    if (!inputChat) {
+        engine::LogWarning("ChatConversation: no text field set; typing does not pause character control");
+        return;
+    }
+    engine::Ref<ChatConversation> self = this;
+    inputChat->onFocusChanged.AddListener([self](bool focused) {
+        if (self) self->onTextEditEvent.Invoke(focused);
+    });
+}
+
+void ChatConversation::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+bool ChatConversation::IsPlayer(const std::string& uid) const { return playerUid.find(uid) != std::string::npos; }
+
+void ChatConversation::Open(bool active) {
+    engine::RectTransform* panel = chatUI.get();
+    if (!panel) {
+        engine::LogWarning("ChatConversation: no chat panel set; nothing slides");
+        return;
+    }
+    engine::Tweens::Kill(panel);
+    if (active) {
+        panel->SetSizeDelta({0, 0});
+        panel->gameObject()->SetActive(true);
+        const engine::Rect safe = engine::Screen::safeArea();
+        const float ratio = safe.width > 0 ? safe.height / safe.width : kReferenceRatio;
+        const float height = ratio <= kReferenceRatio ? kOpenHeight : kOpenHeight * ratio / kReferenceRatio;
+        engine::Tweens::SizeDelta(panel, {0, height}, kSlideSeconds);
+        return;
+    }
+    engine::Ref<engine::GameObject> panelObject = panel->gameObject();
+    engine::Tweens::SizeDelta(panel, {0, 0}, kSlideSeconds)
+        ->SetEase(engine::Ease::OutQuint)
+        .OnComplete([panelObject] {
+            if (panelObject) panelObject->SetActive(false);
+        });
+}
+
+void ChatConversation::LoadChat(const std::string& chatuid) {
+    LoadChatFromLocal();
+    if (contentMessage) {
+        // From the last child, since each destroyed child leaves the list at once.
+        for (int i = contentMessage->childCount() - 1; i >= 0; --i) engine::Destroy(contentMessage->GetChild(i)->gameObject());
+    }
+    const auto it = chatDict->find(chatuid);
+    if (it != chatDict->end()) {
+        for (const ChatData& message : it->second) SpawnChatUI(message, false);
+    }
+    StartReload();
+}
+
+void ChatConversation::NewChat(const std::string& uid, const std::string& senderName, const std::string& content,
+                               const std::string& mainUid, bool isTexture) {
+    const bool fromPlayer = IsPlayer(uid);
+    if (waittingOpponent) waittingOpponent->SetActive(fromPlayer);
+    ChatData data;
+    data.senderuid = uid;
+    data.sendername = senderName;
+    data.text = content;
+    data.time = engine::Culture::Current().FormatGeneral(engine::Clock::Now());
+    data.texture = isTexture;
+    SpawnChatUI(data, !fromPlayer);
+    AddChatToDict(mainUid, data);
+    SaveChatToLocal();
+}
+
+void ChatConversation::DeleteChat(const std::string& chatuid) {
+    LoadChatFromLocal();
+    if (chatDict->erase(chatuid) == 0) return;
+    SaveChatToLocal();
+}
+
+MessageText* ChatConversation::SpawnChatUI(const ChatData& data, bool anim) {
+    const MessageText* prefab = IsPlayer(data.senderuid) ? yourMessagePrefab.get()
+                                : data.texture           ? otherMessageImagePrefab.get()
+                                                         : otherMessagePrefab.get();
+    if (!prefab || !contentMessage) {
+        engine::LogWarning("ChatConversation: no bubble template or message list set; a message is not shown");
+        return nullptr;
+    }
+
+    // The picture is read before any bubble is made, so a bad one leaves no empty bubble behind.
+    std::shared_ptr<engine::Sprite> picture;
+    if (data.texture) {
+        const auto bytes = engine::Base64::Decode(data.text);
+        auto texture = std::make_shared<engine::Texture2D>(1024, 1024);
+        if (!bytes || !texture->LoadImage(*bytes)) {
+            engine::LogWarning("ChatConversation: a picture from " + data.sendername +
+                               " is not a Base64 image; it is left out of the conversation");
+            return nullptr;
+        }
+        picture = engine::Sprite::Create(
+            texture, engine::Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())),
+            engine::Vector2(0, 0));
+    }
+
+    MessageText* bubble = engine::Instantiate(prefab, contentMessage.get());
+    bubble->transform()->SetLocalRotation(engine::Quaternion::Euler(0, 0, 180));
+    bubble->chatData = data;
+    if (data.texture) {
+        if (bubble->textImage) bubble->textImage->sprite = picture;
+    } else {
+        bubble->SetText(data.text, anim);
+    }
+    bubble->SetTime(data.time);
+    bubble->transform()->SetSiblingIndex(0);
+    if (contentMessage->gameObject()->activeSelf()) StartReload();
+    return bubble;
+}
+
+void ChatConversation::AddChatToDict(const std::string& otheruid, const ChatData& data) {
+    if (!chatDict) chatDict.emplace();
+    (*chatDict)[otheruid].push_back(data);
+}
+
+void ChatConversation::SaveChatToLocal() {
+    SettingsStore* store = SettingsStore::Current();
+    if (!store) {
+        engine::LogWarning("ChatConversation: no settings store; the chat histories are kept only until the game ends");
+        return;
+    }
+    if (unreadable_) {
+        // The entry that could not be read goes aside before it is overwritten; if that fails the
+        // entry is left alone too, so nothing the player had is lost.
+        if (!store->SetString(UnreadableKey(), *unreadable_)) {
+            engine::LogError("ChatConversation: the unreadable chat histories could not be copied aside; they are not overwritten");
+            return;
+        }
+        unreadable_.reset();
+    }
+    store->SetString(saveChatKey, ChatHistoryJson::Write(chatDict ? *chatDict : ChatDict{}));
+}
+
+void ChatConversation::LoadChatFromLocal() {
+    if (chatDict) return;
+    chatDict.emplace();
+    SettingsStore* store = SettingsStore::Current();
+    if (!store || !store->HasKey(saveChatKey)) return;
+    const std::string stored = store->GetString(saveChatKey);
+    std::string error;
+    std::optional<ChatDict> read = ChatHistoryJson::Read(stored, &error);
+    if (!read) {
+        engine::LogError("ChatConversation: the stored chat histories (\"" + saveChatKey + "\") cannot be read (" + error +
+                         "); the game starts with none and keeps the text as \"" + UnreadableKey() +
+                         "\" before the next write");
+        unreadable_ = stored;
+        return;
+    }
+    chatDict = std::move(*read);
+}
+
+void ChatConversation::StartReload() {
+    // A routine cannot run on a hidden window; the list lays itself out when it is shown anyway.
+    if (isActiveAndEnabled()) StartCoroutine(ReloadUI());
+}
+
+engine::Routine ChatConversation::ReloadUI() {
+    if (!contentMessage) co_return;
+    engine::Ref<engine::VerticalLayoutGroup> layout = contentMessage->gameObject()->GetComponent<engine::VerticalLayoutGroup>();
+    if (!layout) co_return;
+    layout->SetEnabled(false);
+    co_await engine::WaitForEndOfFrame{};
+    if (layout) layout->SetEnabled(true);
+}
+
+}  // namespace Varnel

@@ -1,0 +1,96 @@
+#pragma once
+// The chat window and the keeper of every character's chat history on the device. It shows one
+// conversation as a list of bubbles, keeps every conversation in memory by character name and
+// writes them all to the settings store ("listchat") after every change. It owns the histories;
+// the panel, text field, buttons, list and bubble templates are scene objects it refers to.
+#include <optional>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/ToggleGroup.h"
+#include "src/conversation/ChatData.h"
+#include "src/conversation/ChatHistoryJson.h"
+#include "src/conversation/MessageText.h"
+
+namespace Varnel {
+
+class ChatConversation : public engine::Cloneable<ChatConversation> {
+public:
+    // Raised with true when the text field gains the focus and false when it loses it, so
+    // character control can pause while the player types.
+    class OnTextEditEvent : public engine::Event<bool> {};
+
+    // The panel's open height on a 16:9 (or wider) safe area; taller screens scale it up.
+    static constexpr float kOpenHeight = 1600.0f;
+    static constexpr float kReferenceRatio = 1.7777778f;
+    static constexpr float kSlideSeconds = 1.0f;
+
+    // The chat window of the running scene; set when created, cleared when destroyed.
+    static inline engine::Ref<ChatConversation> instance;
+
+    OnTextEditEvent onTextEditEvent;
+
+    // Scene settings.
+    engine::Ref<engine::Text> nameChat;
+    engine::Ref<engine::InputField> inputChat;
+    engine::Ref<engine::Button> buttonChat;
+    engine::Ref<engine::ToggleGroup> chatTypeGroup;
+    engine::Ref<engine::RectTransform> chatUI;
+    engine::Ref<MessageText> otherMessagePrefab;
+    engine::Ref<MessageText> otherMessageImagePrefab;
+    engine::Ref<MessageText> yourMessagePrefab;
+    engine::Ref<engine::Transform> contentMessage;
+    engine::Ref<engine::GameObject> waittingOpponent;
+
+    // Every history by character name; empty until first read from the settings store.
+    std::optional<ChatDict> chatDict;
+    std::string saveChatKey = "listchat";
+    std::string playerUid = "Player";
+    std::string playerName = "m";
+
+    // Slides the chat panel open (to the height the safe area calls for) or shut over 1 second.
+    void Open(bool active);
+    // Shows the stored history of chatuid, newest message first in the list.
+    void LoadChat(const std::string& chatuid);
+    // Shows one new message in the list on screen and stores it under mainUid.
+    void NewChat(const std::string& uid, const std::string& senderName, const std::string& content,
+                 const std::string& mainUid, bool isTexture);
+    // Forgets the history of chatuid; the bubbles on screen stay.
+    void DeleteChat(const std::string& chatuid);
+    // Makes and fills one bubble at the top of the list. A picture whose text is not a Base64
+    // image gives no bubble (nullptr) and a logged warning.
+    MessageText* SpawnChatUI(const ChatData& data, bool anim);
+    void AddChatToDict(const std::string& otheruid, const ChatData& data);
+    void SaveChatToLocal();
+    // Reads the histories once per run; later calls keep what is in memory.
+    void LoadChatFromLocal();
+    // Turns the list's vertical layout off until the end of the frame and on again, so the list
+    // lays itself out anew.
+    engine::Routine ReloadUI();
+
+    // A sender counts as the player when playerUid contains its uid (so "Play" does too).
+    bool IsPlayer(const std::string& uid) const;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    std::string UnreadableKey() const { return saveChatKey + ".unreadable"; }
+
+private:
+    void StartReload();
+
+    // A stored entry that could not be read, kept until it is copied aside before the next write.
+    std::optional<std::string> unreadable_;
+};
+
+}  // namespace Varnel

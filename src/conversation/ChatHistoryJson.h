@@ -1,0 +1,29 @@
+#pragma once
+// The JSON form of every character's chat history: one object whose members are characters'
+// names, each an array of message objects ("senderuid", "sendername", "text", "time", "texture"),
+// oldest first. Stateless.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "src/conversation/ChatData.h"
+
+namespace Varnel {
+
+using ChatDict = std::map<std::string, std::vector<ChatData>>;
+
+class ChatHistoryJson {
+public:
+    // Texts that are not UTF-8 are written with U+FFFD in place of the bad bytes, so one odd name
+    // never makes the whole entry unreadable.
+    static std::string Write(const ChatDict& dict);
+
+    // The JSON literal null reads as an empty history. A member that is missing or null reads as
+    // an empty text (false for "texture"), a null list as an empty one. Anything that is not JSON
+    // or not of this shape gives nothing, with the reason in error.
+    static std::optional<ChatDict> Read(std::string_view text, std::string* error = nullptr);
+};
+
+}  // namespace Varnel
