@@ -9,6 +9,8 @@
 
 #include "app/assets/characters/CharacterAssets.h"
 #include "app/assets/rooms/RoomAssets.h"
+#include "app/scenes/ChatHooks.h"
+#include "app/scenes/ChatWindow.h"
 #include "app/scenes/GameHooks.h"
 #include "app/scenes/GameVoice.h"
 #include "app/scenes/Scenes.h"
@@ -157,8 +159,7 @@ GameObject* BuildGameMenu(const UiKit& ui, Transform* canvas) {
     Button* openMenu = ui.MakeButton(UiKit::Rect("btnMenu", bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 110}, {-25, 0}),
                                      "Menu", ButtonStyle::Secondary);
 
-    // The game's panels, one at a time. Panel 0 is the menu; the chat window (panel 1) joins with
-    // the chat work.
+    // The game's panels, one at a time. Panel 0 is the menu; the chat window adds itself as panel 1.
     auto* panels = game->AddComponent<Scripts::UI::PanelGame>();
     RectTransform* dialog = nullptr;
     PanelScale* menuPanel = BuildDialog(ui, "panelMenu", game->transform(), {760, 560}, &dialog);
@@ -320,6 +321,7 @@ void BuildGameScene(engine::Scene&) {
     canvas->matchWidthOrHeight = 0.5f;
     Transform* root = canvasObject->transform();
     GameObject* gameMenu = BuildGameMenu(ui, root);
+    GameObject::Create("ChatHooks")->AddComponent<ChatHooks>()->chat = ChatWindow::Build(ui, gameMenu->transform(), templates->transform());
     GameObject* startMenu = BuildStartMenu(ui, root, menu);
     // The voice managers; the greeting is spoken with the game's voice once its clips are made.
     auto* greeting = startMenu->GetComponent<Scripts::UI::StartMenu>();

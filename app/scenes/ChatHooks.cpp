@@ -1,0 +1,78 @@
+#include "app/scenes/ChatHooks.h"
+
+#include <cmath>
+
+#include "app/automation/Hooks.h"
+#include "engine/core/Base64.h"
+#include "engine/render/Texture2D.h"
+#include "src/game/MenuGame.h"
+#include "src/game/PanelGame.h"
+
+namespace app {
+
+using Varnel::ChatConversation;
+
+namespace {
+
+// A soft sunset of bands, so a picture bubble shows something a glance can check.
+std::string PaintedPicture() {
+    constexpr int kSize = 256;
+    engine::Texture2D picture(kSize, kSize);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const float v = static_cast<float>(y) / kSize;
+            const float sun = std::hypot(x - kSize * 0.5f, y - kSize * 0.45f) < kSize * 0.18f ? 1.0f : 0.0f;
+            picture.SetPixel(x, y, engine::Color(0.95f - 0.4f * v + 0.05f * sun, 0.55f + 0.2f * v + 0.3f * sun,
+                                                 0.45f + 0.45f * v - 0.2f * sun, 1.0f));
+        }
+    }
+    return engine::Base64::Encode(picture.EncodeToJPG(85));
+}
+
+}  // namespace
+
+void ChatHooks::Awake() {
+    engine::Ref<ChatHooks> self = this;
+    automation::RegisterHook(kOpen, [self](std::string_view name) -> std::string {
+        return self ? self->Open(std::string(name)) : "the chat window is gone";
+    });
+    automation::RegisterHook(kSay, [self](std::string_view text) -> std::string {
+        return self ? self->Send(true, std::string(text), false) : "the chat window is gone";
+    });
+    automation::RegisterHook(kReply, [self](std::string_view text) -> std::string {
+        return self ? self->Send(false, std::string(text), false) : "the chat window is gone";
+    });
+    automation::RegisterHook(kPicture, [self](std::string_view) -> std::string {
+        return self ? self->Send(false, PaintedPicture(), true) : "the chat window is gone";
+    });
+}
+
+void ChatHooks::OnDestroy() {
+    for (const char* name : {kOpen, kSay, kReply, kPicture}) automation::UnregisterHook(name);
+}
+
+std::string ChatHooks::Open(const std::string& name) {
+    if (name.empty()) return "chat-open wants the name of a character";
+    ChatConversation* window = chat.get();
+    if (!window) return "the scene has no chat window";
+    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
+    if (menu && menu->gameMenu && !menu->gameMenu->activeInHierarchy()) menu->StartGame(true);
+    if (Scripts::UI::PanelGame* panels = Scripts::UI::PanelGame::instance.get()) panels->ShowChat();
+    else window->gameObject()->SetActive(true);
+    if (!window->gameObject()->activeInHierarchy()) return "the chat window could not be shown";
+    open_ = name;
+    if (window->nameChat) window->nameChat->text = name;
+    window->LoadChat(name);
+    window->Open(true);
+    return {};
+}
+
+std::string ChatHooks::Send(bool fromPlayer, const std::string& text, bool picture) {
+    ChatConversation* window = chat.get();
+    if (!window || open_.empty()) return "no chat is open; call chat-open NAME first";
+    if (fromPlayer) window->NewChat(window->playerUid, window->playerName, text, open_, false);
+    else window->NewChat(open_, open_, text, open_, picture);
+    return {};
+}
+
+}  // namespace app

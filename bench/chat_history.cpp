@@ -1,0 +1,173 @@
+// Cost of one chat message with a long stored history: 2,000 text messages and 50 pictures
+// (about 10 MB of JSON), where every message rewrites the whole entry. Beside it, the parts of
+// that cost: the JSON text alone, the settings store's write of it, and a plain SQLite write of
+// the same bytes as one value (same journal settings as the store) as the floor of any design
+// that keeps the histories as one entry.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Base64.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Log.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "src/conversation/ChatConversation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Varnel::ChatData;
+using Varnel::ChatDict;
+
+constexpr int kTexts = 2000;
+constexpr int kPictures = 50;
+constexpr size_t kPictureBytes = 150000;  // a 512 x 512 JPEG of a drawing; 200,000 Base64 characters
+
+ChatDict MakeHistory() {
+    std::mt19937 random(7);
+    ChatDict dict;
+    const char* names[] = {"Ann", "Bo", "Cleo", "Dev"};
+    for (int i = 0; i < kTexts; ++i) {
+        const bool player = i % 2 == 0;
+        const std::string name = names[i % 4];
+        dict[name].push_back(ChatData{player ? "Player" : name, player ? "m" : name,
+                                      "Message " + std::to_string(i) +
+                                          ": what a lovely evening, shall we plant tomatoes in the garden tomorrow?",
+                                      "12/24/2026 7:15:42 PM", false});
+    }
+    std::vector<std::uint8_t> bytes(kPictureBytes);
+    for (int i = 0; i < kPictures; ++i) {
+        for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+        const std::string name = names[i % 4];
+        dict[name].push_back(ChatData{name, name, engine::Base64::Encode(bytes), "12/24/2026 7:20:00 PM", true});
+    }
+    return dict;
+}
+
+const ChatDict& History() {
+    static const ChatDict dict = MakeHistory();
+    return dict;
+}
+
+const std::string& HistoryText() {
+    static const std::string text = Varnel::ChatHistoryJson::Write(History());
+    return text;
+}
+
+struct TempFolder {
+    fs::path path = fs::temp_directory_path() / ("bench-chat-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    TempFolder() { fs::create_directories(path); }
+    ~TempFolder() { fs::remove_all(path); }
+    static inline int counter = 0;
+};
+
+void NewChatWithLongHistory(benchmark::State& state) {
+    engine::Logger::SetStderr(false);
+    TempFolder folder;
+    auto store = engine::SettingsStore::Open(folder.path);
+    engine::SettingsStore::SetCurrent(store.get());
+    engine::Application app;
+    Varnel::ChatConversation* chat = nullptr;
+    {
+        engine::BuildScope scope;
+        engine::GameObject* canvas = engine::GameObject::Create("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        engine::GameObject* window = engine::GameObject::Create("chatWindow", canvas->transform());
+        window->AddComponent<engine::RectTransform>();
+        chat = window->AddComponent<Varnel::ChatConversation>();
+        engine::GameObject* list = engine::GameObject::Create("contentMessage", window->transform());
+        list->AddComponent<engine::RectTransform>();
+        list->AddComponent<engine::VerticalLayoutGroup>();
+        engine::GameObject* templates = engine::GameObject::Create("Templates");
+        templates->SetActive(false);
+        engine::GameObject* bubble = engine::GameObject::Create("yourMessagePrefab", templates->transform());
+        bubble->AddComponent<engine::RectTransform>();
+        auto* message = bubble->AddComponent<Varnel::MessageText>();
+        engine::GameObject* label = engine::GameObject::Create("text", bubble->transform());
+        label->AddComponent<engine::RectTransform>();
+        message->textLegacy = label->AddComponent<engine::Text>();
+        message->layoutElement = bubble->AddComponent<engine::LayoutElement>();
+        chat->yourMessagePrefab = message;
+        chat->otherMessagePrefab = message;
+        chat->otherMessageImagePrefab = message;
+        chat->contentMessage = list->transform();
+    }
+    app.Step(1.0f / 60);
+    store->SetString(chat->saveChatKey, HistoryText());
+    chat->LoadChat("Nobody");
+
+    int sent = 0;
+    for (auto _ : state) {
+        chat->NewChat(chat->playerUid, chat->playerName, "Good morning! Did you sleep well?", "Ann", false);
+        state.PauseTiming();
+        // One frame per message, as in play, so the list's relayout routines finish; bubbles
+        // piling up past a screenful would only measure the list.
+        app.Step(1.0f / 60);
+        if (++sent % 32 == 0) chat->LoadChat("Nobody");
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(HistoryText().size()));
+    state.counters["entry_MB"] = static_cast<double>(store->GetString(chat->saveChatKey).size()) / 1e6;
+    engine::SettingsStore::SetCurrent(nullptr);
+}
+BENCHMARK(NewChatWithLongHistory)->Unit(benchmark::kMillisecond);
+
+void HistoryToJson(benchmark::State& state) {
+    const ChatDict& dict = History();
+    for (auto _ : state) benchmark::DoNotOptimize(Varnel::ChatHistoryJson::Write(dict));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(HistoryText().size()));
+}
+BENCHMARK(HistoryToJson)->Unit(benchmark::kMillisecond);
+
+void HistoryFromJson(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(Varnel::ChatHistoryJson::Read(HistoryText()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(HistoryText().size()));
+}
+BENCHMARK(HistoryFromJson)->Unit(benchmark::kMillisecond);
+
+void SettingsStoreWrite(benchmark::State& state) {
+    engine::Logger::SetStderr(false);
+    TempFolder folder;
+    auto store = engine::SettingsStore::Open(folder.path);
+    const std::string& text = HistoryText();
+    for (auto _ : state) store->SetString("listchat", text);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(SettingsStoreWrite)->Unit(benchmark::kMillisecond);
+
+// The reference: one table, one prepared upsert of the same bytes, WAL with synchronous=NORMAL.
+void PlainSqliteWrite(benchmark::State& state) {
+    TempFolder folder;
+    sqlite3* db = nullptr;
+    sqlite3_open((folder.path / "plain.db").c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE kv(key TEXT PRIMARY KEY, value)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", -1, &upsert, nullptr);
+    const std::string& text = HistoryText();
+    for (auto _ : state) {
+        sqlite3_bind_text(upsert, 1, "listchat", -1, SQLITE_STATIC);
+        sqlite3_bind_text(upsert, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        if (sqlite3_step(upsert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_reset(upsert);
+    }
+    sqlite3_finalize(upsert);
+    sqlite3_close(db);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(PlainSqliteWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
