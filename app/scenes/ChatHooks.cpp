@@ -33,17 +33,17 @@ std::string PaintedPicture() {
 
 void ChatHooks::Awake() {
     engine::Ref<ChatHooks> self = this;
-    automation::RegisterHook(kOpen, [self](std::string_view name) -> std::string {
-        return self ? self->Open(std::string(name)) : "the chat window is gone";
+    automation::RegisterHook(kOpen, [self](std::string_view name) -> engine::Result<void> {
+        return self ? self->Open(std::string(name)) : engine::Fail(engine::ErrorKind::Unavailable, "the chat window is gone");
     });
-    automation::RegisterHook(kSay, [self](std::string_view text) -> std::string {
-        return self ? self->Send(true, std::string(text), false) : "the chat window is gone";
+    automation::RegisterHook(kSay, [self](std::string_view text) -> engine::Result<void> {
+        return self ? self->Send(true, std::string(text), false) : engine::Fail(engine::ErrorKind::Unavailable, "the chat window is gone");
     });
-    automation::RegisterHook(kReply, [self](std::string_view text) -> std::string {
-        return self ? self->Send(false, std::string(text), false) : "the chat window is gone";
+    automation::RegisterHook(kReply, [self](std::string_view text) -> engine::Result<void> {
+        return self ? self->Send(false, std::string(text), false) : engine::Fail(engine::ErrorKind::Unavailable, "the chat window is gone");
     });
-    automation::RegisterHook(kPicture, [self](std::string_view) -> std::string {
-        return self ? self->Send(false, PaintedPicture(), true) : "the chat window is gone";
+    automation::RegisterHook(kPicture, [self](std::string_view) -> engine::Result<void> {
+        return self ? self->Send(false, PaintedPicture(), true) : engine::Fail(engine::ErrorKind::Unavailable, "the chat window is gone");
     });
 }
 
@@ -51,28 +51,28 @@ void ChatHooks::OnDestroy() {
     for (const char* name : {kOpen, kSay, kReply, kPicture}) automation::UnregisterHook(name);
 }
 
-std::string ChatHooks::Open(const std::string& name) {
-    if (name.empty()) return "chat-open wants the name of a character";
+engine::Result<void> ChatHooks::Open(const std::string& name) {
+    if (name.empty()) return engine::Fail(engine::ErrorKind::Invalid, "chat-open wants the name of a character");
     ChatConversation* window = chat.get();
-    if (!window) return "the scene has no chat window";
+    if (!window) return engine::Fail(engine::ErrorKind::Unavailable, "the scene has no chat window");
     Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
     if (menu && menu->gameMenu && !menu->gameMenu->activeInHierarchy()) menu->StartGame(true);
     if (Scripts::UI::PanelGame* panels = Scripts::UI::PanelGame::instance.get()) panels->ShowChat();
     else window->gameObject()->SetActive(true);
-    if (!window->gameObject()->activeInHierarchy()) return "the chat window could not be shown";
+    if (!window->gameObject()->activeInHierarchy()) return engine::Fail(engine::ErrorKind::Unavailable, "the chat window could not be shown");
     open_ = name;
     if (window->nameChat) window->nameChat->text = name;
     window->LoadChat(name);
     window->Open(true);
-    return {};
+    return engine::Ok();
 }
 
-std::string ChatHooks::Send(bool fromPlayer, const std::string& text, bool picture) {
+engine::Result<void> ChatHooks::Send(bool fromPlayer, const std::string& text, bool picture) {
     ChatConversation* window = chat.get();
-    if (!window || open_.empty()) return "no chat is open; call chat-open NAME first";
+    if (!window || open_.empty()) return engine::Fail(engine::ErrorKind::Unavailable, "no chat is open; call chat-open NAME first");
     if (fromPlayer) window->NewChat(window->playerUid, window->playerName, text, open_, false);
     else window->NewChat(open_, open_, text, open_, picture);
-    return {};
+    return engine::Ok();
 }
 
 }  // namespace app

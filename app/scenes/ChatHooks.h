@@ -8,6 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Result.h"
 #include "src/conversation/ChatConversation.h"
 
 namespace app {
@@ -25,8 +26,8 @@ public:
     void OnDestroy() override;
 
 private:
-    std::string Open(const std::string& name);
-    std::string Send(bool fromPlayer, const std::string& text, bool picture);
+    engine::Result<void> Open(const std::string& name);
+    engine::Result<void> Send(bool fromPlayer, const std::string& text, bool picture);
 
     std::string open_;
 };
