@@ -2,13 +2,16 @@
 // at a size far beyond any real house (1,000 of each), beside nlohmann::json's parse and dump of
 // the very same text as the yardstick: the save read goes from text to records in one pass, the
 // library's parse alone only builds its tree. Then time and peak heap of reading saves of 1, 10
-// and 50 MB, of typical records and of empty ones ({} after {}), beside the size of the text.
+// and 50 MB, of typical records and of empty ones ({} after {}), beside the size of the text, and
+// the same for Normalize (what `save normalize` runs), which holds no records.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <ostream>
+#include <streambuf>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -176,6 +179,34 @@ void ReadLargeSave(benchmark::State& state, std::string (*make)(int)) {
 void ReadTypicalSave(benchmark::State& state) { ReadLargeSave(state, TypicalSave); }
 void ReadEmptyRecordsSave(benchmark::State& state) { ReadLargeSave(state, EmptyRecordsSave); }
 
+// A stream that takes everything and keeps nothing.
+class Discard : public std::streambuf {
+protected:
+    int overflow(int c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// What `save normalize` does: read the text and write its document, without holding the records.
+void NormalizeLargeSave(benchmark::State& state, std::string (*make)(int)) {
+    const std::string text = make(static_cast<int>(state.range(0)));
+    Discard discard;
+    std::ostream out(&discard);
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        const std::size_t before = liveBytes.load();
+        peakBytes.store(before);
+        if (!UserDataJson::Normalize(text, out)) state.SkipWithError("document did not read");
+        peak = std::max(peak, peakBytes.load() - before);
+    }
+    state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["peak_per_text"] = static_cast<double>(peak) / static_cast<double>(text.size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void NormalizeTypicalSave(benchmark::State& state) { NormalizeLargeSave(state, TypicalSave); }
+void NormalizeEmptyRecordsSave(benchmark::State& state) { NormalizeLargeSave(state, EmptyRecordsSave); }
+
 }  // namespace
 
 BENCHMARK(Write)->Arg(10)->Arg(1000);
@@ -184,4 +215,6 @@ BENCHMARK(NlohmannParse)->Arg(10)->Arg(1000);
 BENCHMARK(NlohmannDump)->Arg(10)->Arg(1000);
 BENCHMARK(ReadTypicalSave)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadEmptyRecordsSave)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(NormalizeTypicalSave)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(NormalizeEmptyRecordsSave)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

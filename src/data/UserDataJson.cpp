@@ -27,20 +27,27 @@ public:
 
     template <typename Record>
     void Members(const Record& record) {
-        bool first = true;
+        size_t i = 0;
         ForEachSavedField<Record>([&](const auto& field) {
-            Name(first, field.name);
-            first = false;
+            Name<Record>(i++);
             Value(record.*(field.member));
         });
         EndRecord();
     }
 
-    // The opening of a member: "{" before the first, "," before the others, then its name.
-    void Name(bool first, std::string_view name) {
-        out_.append(first ? "{\"" : ",\"");
-        out_.append(name);
-        out_.append("\":");
+    // The opening of member i of a Record: "{" before the first, "," before the others, then its
+    // name, made once per record type so that each member costs one append.
+    template <typename Record>
+    void Name(size_t i) {
+        static const auto openings = [] {
+            std::array<std::string, kSavedFieldCount<Record>> texts;
+            const auto names = SavedNames<Record>();
+            for (size_t k = 0; k < names.size(); ++k) {
+                texts[k] = (k == 0 ? "{\"" : ",\"") + std::string(names[k]) + "\":";
+            }
+            return texts;
+        }();
+        out_.append(openings[i]);
     }
 
     void EndRecord() {
@@ -452,7 +459,7 @@ public:
 
         size_t i = 0;
         ForEachSavedField<Record>([&](const auto& field) {
-            writer_.Name(i == 0, field.name);
+            writer_.Name<Record>(i);
             Field(field, where[i]);
             ++i;
         });
