@@ -29,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool strict = false;
         bool comparable = true;
         try {
-            (void)nlohmann::json::parse(wrapped);
+            const nlohmann::json tree = nlohmann::json::parse(wrapped);
             strict = true;
+            // Text that closes the object early can add members the reader does read.
+            comparable = tree.size() == 1;
         } catch (const nlohmann::json::out_of_range&) {
             comparable = false;  // a number beyond the double range, which the save reader takes
         } catch (const nlohmann::json::exception&) {

@@ -221,7 +221,9 @@ public:
             do {
                 std::string_view name;
                 if (!cursor_.ReadName(nameScratch_, name)) return Outcome::broken;
-                const auto [index, match] = FindField(names, name);
+                const std::pair<size_t, Match> found = FindField(names, name);
+                const size_t index = found.first;
+                const Match match = found.second;
                 if (match == Match::none || !Wins(index, match, name, matched, foldedNames)) {
                     if (!cursor_.SkipValue()) return Outcome::broken;
                     continue;
@@ -446,7 +448,9 @@ public:
             do {
                 std::string_view name;
                 cursor.ReadName(nameScratch_, name);
-                const auto [index, match] = FindField(names, name);
+                const std::pair<size_t, Match> found = FindField(names, name);
+                const size_t index = found.first;
+                const Match match = found.second;
                 if (match != Match::none && Wins(index, match, name, matched, foldedNames)) {
                     cursor.Next();
                     where[index] = cursor.Offset();

@@ -307,10 +307,12 @@ TEST(UserDataJsonRead, RepeatedAndFoldedNamesPickTheSameMemberAsEver) {
 }
 
 // Whether nlohmann::json, a strict JSON parser, takes the text. It refuses numbers beyond the
-// double range, which the save reader takes (they are JSON all the same); nullopt for those.
+// double range, which the save reader takes (they are JSON all the same); nullopt for those, and
+// for a text whose edits closed the object early and added members of its own.
 std::optional<bool> StrictParserAccepts(const std::string& text) {
     try {
-        (void)nlohmann::json::parse(text);
+        const nlohmann::json tree = nlohmann::json::parse(text);
+        if (tree.size() != 1) return std::nullopt;
         return true;
     } catch (const nlohmann::json::out_of_range&) {
         return std::nullopt;
