@@ -247,8 +247,10 @@ int Program::Play() {
     limits.frames = cl_.frames;
     limits.seconds = cl_.seconds;
     limits.fast = cl_.fast;
-    engine::FrameLoop::BeforeFrame beforeFrame;
-    if (runner) beforeFrame = [&runner] { return runner->BeforeFrame(); };
+    engine::FrameLoop::BeforeFrame beforeFrame = [&] {
+        if (cl_.fast) voice.WaitForSpeech();
+        return runner ? runner->BeforeFrame() : true;
+    };
     engine::FrameLoop::Run(application, limits, beforeFrame);
 
     // Each outcome is reported on its own: a failed script does not unmake a picture taken after it.

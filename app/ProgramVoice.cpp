@@ -19,6 +19,13 @@ ProgramVoice::ProgramVoice(const Scripts::Voice::VoiceSettings& settings)
     Scripts::NPC::NPCVoice::SetCurrentEngine(engine_);
 }
 
+void ProgramVoice::WaitForSpeech() {
+    if (stuck_) return;
+    if (engine_->WaitUntilIdle(std::chrono::seconds(60))) return;
+    stuck_ = true;
+    engine::LogWarning("voice: the speech engine has been busy for a minute; the run goes on without waiting for it");
+}
+
 ProgramVoice::~ProgramVoice() {
     if (Scripts::NPC::NPCVoice::CurrentEngine() == engine_) Scripts::NPC::NPCVoice::SetCurrentEngine(nullptr);
 }

@@ -18,7 +18,14 @@ public:
     ProgramVoice(const ProgramVoice&) = delete;
     ProgramVoice& operator=(const ProgramVoice&) = delete;
 
+    // In a run on virtual time (--fast) speech takes no game time: before each frame the program
+    // waits here until every line asked for is synthesised, so a line is ready when it is due
+    // however slow or loaded the machine. A speech thread that stays busy past a generous bound
+    // is said once and then no longer waited for.
+    void WaitForSpeech();
+
 private:
+    bool stuck_ = false;
     std::shared_ptr<platform::speech::EspeakSpeechEngine> engine_;
 };
 

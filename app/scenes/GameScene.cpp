@@ -325,7 +325,7 @@ void BuildGameScene(engine::Scene&) {
     GameObject* startMenu = BuildStartMenu(ui, root, menu);
     // The voice managers; the greeting is spoken with the game's voice once its clips are made.
     auto* greeting = startMenu->GetComponent<Scripts::UI::StartMenu>();
-    BuildGameVoice(greeting, greeting->speakTexts, &greeting->speakClip);
+    BuildGameVoice(greeting, greeting->speakTexts, &greeting->speakClip, &greeting->speakClipPending);
     CharacterCreator* creator = BuildCreator(ui, root, catalogue);
     PanelScale* signin = BuildSignin(ui, root);
     BuildQuestion(ui, root);

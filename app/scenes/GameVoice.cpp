@@ -30,21 +30,23 @@ std::string WithoutMarkup(const std::string& text) {
 }
 
 void SpeakLines(engine::Behaviour* owner, const std::vector<std::string>& lines, std::vector<ClipPtr>* clips,
-                const std::string& model) {
+                std::vector<bool>* pending, const std::string& model) {
     auto speech = Scripts::NPC::NPCVoice::CurrentEngine();
     if (!speech) {
         engine::Log("voice: no speech engine is running; ready-made lines keep their silent clips");
         return;
     }
     engine::Ref<engine::Behaviour> alive = owner;
+    if (pending) pending->assign(lines.size(), true);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Scripts::Voice::SynthesizeClip(speech, model, WithoutMarkup(lines[i]))
-            .Then([alive, clips, i](const engine::TaskResult<ClipPtr>& result) {
+            .Then([alive, clips, pending, i](const engine::TaskResult<ClipPtr>& result) {
+                if (!alive) return;  // the scene was left before the voice was ready
+                if (pending && i < pending->size()) (*pending)[i] = false;
                 if (!result.Succeeded()) {
                     engine::LogWarning("voice: line " + std::to_string(i + 1) + " keeps its silent clip: " + result.error);
                     return;
                 }
-                if (!alive) return;  // the scene was left before the voice was ready
                 if (clips->size() <= i) clips->resize(i + 1);
                 (*clips)[i] = *result.value;
             });
@@ -53,12 +55,13 @@ void SpeakLines(engine::Behaviour* owner, const std::vector<std::string>& lines,
 
 }  // namespace
 
-void BuildGameVoice(engine::Behaviour* owner, const std::vector<std::string>& lines, std::vector<ClipPtr>* clips) {
+void BuildGameVoice(engine::Behaviour* owner, const std::vector<std::string>& lines, std::vector<ClipPtr>* clips,
+                    std::vector<bool>* pending) {
     const std::string model = ProgramSettings::Current().voice.model;
     engine::GameObject* voice = engine::GameObject::Create("Voice");
     voice->AddComponent<Scripts::NPC::NPCVoice>()->voiceModelKeys = {model};
     voice->AddComponent<Scripts::Voice::TTSWebRequest>();
-    if (owner && clips) SpeakLines(owner, lines, clips, model);
+    if (owner && clips) SpeakLines(owner, lines, clips, pending, model);
 }
 
 }  // namespace app

@@ -14,8 +14,9 @@ namespace app {
 
 // `clips` is a field of `owner` (e.g. StartMenu::speakClip); clip i is replaced by the spoken
 // `lines[i]` when it is ready, unless `owner` is gone by then. A line that cannot be spoken keeps
-// its placeholder, with a warning.
+// its placeholder, with a warning. `pending`, another field of `owner` when given, marks each
+// line from now until its clip is in place or has failed.
 void BuildGameVoice(engine::Behaviour* owner, const std::vector<std::string>& lines,
-                    std::vector<std::shared_ptr<engine::AudioClip>>* clips);
+                    std::vector<std::shared_ptr<engine::AudioClip>>* clips, std::vector<bool>* pending = nullptr);
 
 }  // namespace app

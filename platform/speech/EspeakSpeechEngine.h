@@ -32,6 +32,9 @@ public:
     std::thread::id workerThreadId() const { return worker_.threadId(); }
     // Speak requests of the whole process that are queued or being synthesised.
     std::size_t Backlog() const { return worker_.Backlog(); }
+    // Blocks until the process's speech requests are all done (their results posted), or the
+    // timeout passes; true when idle.
+    bool WaitUntilIdle(std::chrono::milliseconds timeout) const { return worker_.WaitUntilIdle(timeout); }
 
 private:
     EspeakWorker& worker_;

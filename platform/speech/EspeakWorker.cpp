@@ -112,6 +112,7 @@ void EspeakWorker::Run() {
         {
             std::unique_lock lock(mutex_);
             busy_ = false;
+            if (queue_.empty()) idle_.notify_all();
             wake_.wait(lock, [this] { return !queue_.empty(); });
             request = std::move(queue_.front());
             queue_.pop_front();
@@ -213,6 +214,11 @@ int EspeakWorker::nativeSampleRate() const {
 std::size_t EspeakWorker::Backlog() const {
     std::lock_guard lock(mutex_);
     return queue_.size() + (busy_ ? 1 : 0);
+}
+
+bool EspeakWorker::WaitUntilIdle(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, timeout, [this] { return queue_.empty() && !busy_; });
 }
 
 void EspeakWorker::SetBlockObserver(BlockObserver observer) {

@@ -7,6 +7,7 @@
 // There is one worker per process, started at the first Shared() and kept until the process
 // exits: espeak-ng 1.51 can hang in espeak_Terminate after a synchronous synthesis, and it
 // cannot be initialised twice, so the library is never shut down.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -51,6 +52,10 @@ public:
     std::thread::id threadId() const { return threadId_; }
     // Requests queued or being synthesised.
     std::size_t Backlog() const;
+    // Blocks until no request is queued or being synthesised (every completion has run) or the
+    // timeout passes; true when idle. A run on virtual time uses it so that speech takes no game
+    // time, whatever the machine's load.
+    bool WaitUntilIdle(std::chrono::milliseconds timeout) const;
     // Replaces the block observer (null removes it). Tests use it to hold a synthesis open and
     // to see on which thread the audio is made.
     void SetBlockObserver(BlockObserver observer);
@@ -70,6 +75,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable started_;
+    mutable std::condition_variable idle_;
     std::deque<Request> queue_;
     bool busy_ = false;
     bool startDone_ = false;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -26,6 +27,15 @@ void StartMenu::OnDisable() { StopAllCoroutines(); }
 engine::Routine StartMenu::Greeting() {
     co_await engine::WaitForSeconds(kFirstLineDelay);
     for (size_t i = 0; i < speakTexts.size(); ++i) {
+        if (i < speakClipPending.size() && speakClipPending[i]) {
+            const double giveUp = engine::Time::realtimeSinceStartupAsDouble() + kClipWait;
+            co_await engine::WaitUntil([this, i, giveUp] {
+                return !speakClipPending[i] || engine::Time::realtimeSinceStartupAsDouble() >= giveUp;
+            });
+            if (speakClipPending[i])
+                engine::LogWarning("StartMenu: the voice of greeting line " + std::to_string(i + 1) +
+                                   " is not ready; the line is shown without it");
+        }
         SpeakLine(i);
         co_await engine::WaitForSeconds(kLineInterval);
     }

@@ -20,10 +20,17 @@ public:
     // Seconds before the first line, and between one line and the next.
     static constexpr float kFirstLineDelay = 1.0f;
     static constexpr float kLineInterval = 5.0f;
+    // The longest a line waits for a clip that is on its way (seconds of real time).
+    static constexpr float kClipWait = 5.0f;
 
     // Scene settings: the greeting lines and the clip for each line, same index.
     std::vector<std::string> speakTexts;
     std::vector<std::shared_ptr<engine::AudioClip>> speakClip;
+    // Entry i is set while clip i is still being made by whoever makes it (the program's voice
+    // synthesises the lines as the scene starts and clears the mark when the clip is in place).
+    // A line that falls due while its clip is on its way waits for it, up to kClipWait, so a slow
+    // or busy machine delays the greeting rather than silencing it.
+    std::vector<bool> speakClipPending;
     // The label the lines are shown in; its parent is the speech bubble placed by the head.
     engine::Ref<engine::Text> messageText;
 

@@ -30,18 +30,42 @@ float Peak(const engine::AudioClip& clip, float from, float to) {
 TEST(AudioOutTest, AHeadlessRunWritesTheSpokenGreetingToTheWavFile) {
     testing_support::TempDir dir;
     const auto wav = dir.Path() / "run.wav";
-    ASSERT_EQ(RunGame("--seconds 3 --data-dir " + dir.Str() + " --audio-out " + wav.string()), 0);
+    // The run lasts three seconds of game time, however long a loaded machine takes to get there
+    // (a --seconds limit counts real time, which a slow start eats into).
+    const auto script = dir.Path() / "three-seconds.script";
+    std::ofstream(script) << "wait 3\n";
+    ASSERT_EQ(RunGame("--data-dir " + dir.Str() + " --script " + script.string() + " --audio-out " + wav.string()), 0);
 
     const auto decoded = engine::AudioClip::FromWav(ReadFile(wav), "run");
     ASSERT_TRUE(decoded) << decoded.error().text;
     const auto clip = *decoded;
     EXPECT_EQ(clip->frequency(), 48000);
     EXPECT_EQ(clip->channels(), 2);
-    // Everything the mixer played over the run, frame for frame.
-    EXPECT_NEAR(clip->length(), 3.0f, 0.25f);
+    // Everything the mixer played over the run, frame for frame: the script's three seconds and
+    // the frames before it started (scene 0 and the first frame of scene 1, each at most 0.25 s).
+    EXPECT_GE(clip->length(), 3.0f);
+    EXPECT_LE(clip->length(), 3.0f + 3 * 0.25f);
     // The start menu waits a second before its first line, then the character speaks it.
     EXPECT_EQ(Peak(*clip, 0.0f, 0.9f), 0.0f);
     EXPECT_GT(Peak(*clip, 1.0f, 3.0f), 0.1f) << "the greeting is heard";
+}
+
+// Game time runs ahead of the speech thread in a --fast run; the run waits for speech so the
+// greeting sounds the same in every run, on a quiet machine or a loaded one.
+TEST(AudioOutTest, AFastRunSpeaksTheFirstGreetingLineWhenItIsDueInEveryRun) {
+    std::vector<std::string> runs;
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE("run " + std::to_string(i + 1));
+        testing_support::TempDir dir;
+        const auto wav = dir.Path() / "run.wav";
+        ASSERT_EQ(RunGame("--fast --seconds 2.5 --data-dir " + dir.Str() + " --audio-out " + wav.string()), 0);
+        const auto clip = engine::AudioClip::FromWav(ReadFile(wav), "run");
+        ASSERT_TRUE(clip) << clip.error().text;
+        EXPECT_EQ(Peak(**clip, 0.0f, 0.99f), 0.0f) << "nothing before the line is due";
+        EXPECT_GT(Peak(**clip, 1.0f, 1.5f), 0.1f) << "the first line is heard as it is shown";
+        runs.push_back(ReadFile(wav));
+    }
+    for (const auto& run : runs) EXPECT_TRUE(run == runs.front()) << "every fast run plays the same samples";
 }
 
 TEST(AudioOutTest, AFileThatCannotBeWrittenIsLoggedAndTheRunGoesOn) {

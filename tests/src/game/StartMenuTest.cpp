@@ -99,6 +99,37 @@ TEST_F(StartMenuTest, LinesComeAtOneSixAndElevenSecondsEachWithItsClipAndTheLast
     }
 }
 
+TEST_F(StartMenuTest, ALineWhoseClipIsOnItsWayWaitsForItAndIsThenSpokenWithIt) {
+    startMenu->speakClipPending = {true, false, false};
+    const auto placeholder = startMenu->speakClip[0];
+    Step(1, kFrame);
+    Step(8, kFrame);  // 2 s: the first line is overdue
+    EXPECT_EQ(shown(), "") << "not shown without its voice while the voice is on its way";
+    EXPECT_EQ(model->voiceSource->clip.get(), nullptr);
+
+    const auto spoken = engine::AudioClip::FromSamples("spoken", std::vector<float>(800, 0.5f), 1, 8000).value();
+    startMenu->speakClip[0] = spoken;
+    startMenu->speakClipPending[0] = false;
+    Step(1, kFrame);
+    EXPECT_EQ(shown(), "Line 1");
+    EXPECT_EQ(model->voiceSource->clip, spoken);
+    EXPECT_NE(spoken, placeholder);
+    Step(20, kFrame);
+    EXPECT_EQ(shown(), "Line 2") << "the next line keeps its interval from the one that waited";
+}
+
+TEST_F(StartMenuTest, AClipThatNeverArrivesHoldsItsLineOnlyForTheWaitLimit) {
+    startMenu->speakClipPending = {true, false, false};
+    Step(1, kFrame);
+    Step(4, kFrame);  // 1 s: due, and waiting from here
+    const int waitFrames = static_cast<int>(StartMenu::kClipWait / kFrame);
+    Step(waitFrames - 1, kFrame);
+    EXPECT_EQ(shown(), "");
+    Step(2, kFrame);
+    EXPECT_EQ(shown(), "Line 1");
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "greeting line 1 .*not ready"));
+}
+
 TEST_F(StartMenuTest, TheGreetingRunsOnceEvenWhenTheMenuIsShownAgain) {
     Step(1, kFrame);
     Step(8, kFrame);  // 2 s: the first line is up
