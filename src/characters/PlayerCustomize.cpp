@@ -1,5 +1,7 @@
 #include "src/characters/PlayerCustomize.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
@@ -239,7 +241,17 @@ void PlayerCustomize::SetBlendShape(int index, float value) {
 }
 
 void PlayerCustomize::SetVoicePitch(float value) {
-    if (engine::AudioSource* source = voiceSource.get()) source->pitch = value;
+    engine::AudioSource* source = voiceSource.get();
+    if (!source) return;
+    // An older or hand-edited record without audioPitch reads as 0, which would play the voice
+    // about a hundred times slower: silent in effect. Such a voice speaks at its natural pitch;
+    // the record keeps what it holds, so nothing is lost if the player never touches the slider.
+    if (!(value > 0.0f) || !std::isfinite(value)) {
+        engine::LogWarning(Who() + ": the voice pitch " + std::to_string(value) +
+                           " is not a positive number; the voice speaks at pitch 1");
+        value = 1.0f;
+    }
+    source->pitch = value;
 }
 
 Color PlayerCustomize::GetColorHTML(const std::optional<std::string>& colorHex) {

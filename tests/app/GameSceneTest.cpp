@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "platform/device/CountingHaptics.h"
 #include "platform/device/Haptics.h"
+#include "src/data/UserDataJson.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PanelQuest.h"
 #include "src/game/PlayerGame.h"
@@ -174,6 +177,51 @@ TEST_F(GameSceneTest, ANewHouseIsTheLivingRoomWithAllSixRoomsToBuild) {
     engine::GameObject* first = rooms->GetChild(0)->gameObject();
     EXPECT_EQ(first->GetComponent<Scripts::World::ObjectItem>()->itemIndex, "livingroom");
     EXPECT_EQ(MenuGame::instance->playerCustomize->roomObject.get(), first) << "the start menu's character lives there";
+}
+
+// Starting the game rebuilds the house and the characters from the stored document: without that
+// load every other test would still pass, with the start menu's model and the authored house.
+TEST_F(GameSceneTest, StartingTheGameRebuildsTheHouseAndCharactersFromTheStoredDocument) {
+    auto* keeper = Scripts::Player::PlayerGame::instance.get();
+    ASSERT_TRUE(keeper);
+    keeper->UpdateData();
+    ASSERT_TRUE(keeper->userData);
+    // The live scene's own document, edited as text: two characters in two rooms.
+    auto doc = nlohmann::json::parse(Scripts::Data::UserDataJson::Write(*keeper->userData));
+    ASSERT_EQ(doc["characters"].size(), 1u);
+    ASSERT_EQ(doc["rooms"][0]["items"].size(), 1u);
+    doc["characters"][0]["name"] = "Ada";
+    doc["characters"].push_back(doc["characters"][0]);
+    doc["characters"][1]["name"] = "Bea";
+    doc["charactersPos"].push_back(doc["charactersPos"][0]);
+    doc["charactersPos"][1]["roomIndex"] = 1;
+    doc["rooms"][0]["items"].push_back(doc["rooms"][0]["items"][0]);
+    doc["rooms"][0]["items"][1]["itemIndex"] = "kitchen";
+    store->SetString(keeper->saveUserKey, doc.dump());
+
+    // The scene as it starts with that save: the keeper reads the document, nothing is built yet.
+    ASSERT_TRUE(app().scenes().LoadSceneImmediate(1));
+    Step();
+    keeper = Scripts::Player::PlayerGame::instance.get();
+    ASSERT_TRUE(keeper && keeper->userData);
+    EXPECT_TRUE(keeper->listCharacter.empty());
+
+    MenuGame::instance->StartGame(true);
+    Step();
+    std::vector<std::string> names;
+    for (const auto& character : keeper->listCharacter) {
+        ASSERT_TRUE(character && character->characterData);
+        names.push_back(character->characterData->name.value_or("?"));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Ada", "Bea"}));
+    engine::Transform* rooms = keeper->worldBuild->roomParent.get();
+    ASSERT_TRUE(rooms);
+    std::vector<std::string> built;
+    for (int i = 0; i < rooms->childCount(); ++i)
+        built.push_back(rooms->GetChild(i)->gameObject()->GetComponent<Scripts::World::ObjectItem>()->itemIndex);
+    EXPECT_EQ(built, (std::vector<std::string>{"livingroom", "kitchen"}));
+    ASSERT_EQ(keeper->listCharacter.size(), 2u);
+    EXPECT_EQ(keeper->listCharacter[1]->roomObject.get(), rooms->GetChild(1)->gameObject()) << "Bea lives in the kitchen";
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -345,6 +348,38 @@ TEST_F(PlayerCustomizeTest, IndicesOutsideTheCatalogueLeaveTheirPartAndApplyTheR
     EXPECT_EQ(HairOf(c)->sharedMaterial()->color, PlayerCustomize::GetColorHTML("FFCC00"));
     EXPECT_EQ(c->body->GetBlendShapeWeight(PlayerCustomize::kSmileShape), 80.0f);
     EXPECT_EQ(c->voiceSource->pitch, 0.8f);
+}
+
+TEST_F(PlayerCustomizeTest, APitchThatIsNotAPositiveNumberSpeaksAtOneAndTheRecordKeepsIt) {
+    struct PitchCase {
+        float stored;
+        float played;
+        int warnings;
+    };
+    const PitchCase cases[] = {
+        {1.25f, 1.25f, 0},
+        {0.0f, 1.0f, 1},  // a record without audioPitch
+        {-0.0f, 1.0f, 1},
+        {-2.0f, 1.0f, 1},
+        {std::numeric_limits<float>::quiet_NaN(), 1.0f, 1},
+        {std::numeric_limits<float>::infinity(), 1.0f, 1},
+        {std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::denorm_min(), 0},
+    };
+    PlayerCustomize* c = Spawn();
+    for (const auto& pc : cases) {
+        SCOPED_TRACE(pc.stored);
+        CharacterData d = Record(1, 1, 1);
+        d.audioPitch = pc.stored;
+        log().Clear();
+        c->LoadCharacter(d);
+        EXPECT_EQ(c->voiceSource->pitch, pc.played);
+        EXPECT_EQ(log().Warnings(), pc.warnings);
+        if (pc.warnings) EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "Mia.*voice pitch.*speaks at pitch 1"));
+        ASSERT_TRUE(c->characterData);
+        const float kept = c->characterData->audioPitch;
+        EXPECT_TRUE(kept == pc.stored || (std::isnan(kept) && std::isnan(pc.stored))) << "the record keeps its value";
+        EXPECT_EQ(std::signbit(kept), std::signbit(pc.stored));
+    }
 }
 
 TEST_F(PlayerCustomizeTest, NoRecordInstallsADefaultOneAndKeepsTheLook) {
