@@ -27,6 +27,8 @@ void GameObject::Bury(std::unique_ptr<Object> object) {
 }
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {
+    static const InternedString untagged("Untagged");
+    tag = untagged;
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/InternedString.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -25,7 +26,7 @@ public:
     static GameObject* Create(std::string name, Transform* parent = nullptr);
 
     std::string name;
-    std::string tag = "Untagged";
+    InternedString tag;  // "Untagged" unless set
     int layer = 0;
 
     Transform* transform() const { return transform_; }
@@ -133,11 +134,12 @@ private:
     void Attach(std::unique_ptr<Component> component);
     void ReplaceTransform(std::unique_ptr<Transform> transform);
 
+    // The flags first: they share a word with layer.
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;  // set on roots; children ask their root
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
 };
 
 // Deep-copies an object tree with its components under the parent (or at the scene root),
