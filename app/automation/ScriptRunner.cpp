@@ -32,6 +32,7 @@ constexpr double kTimeSlack = 1e-4;
 // How many of the unmatched log lines a failed expect-log quotes.
 constexpr size_t kLogLinesQuoted = 5;
 constexpr int kMouseButton = 0;
+using ButtonState = engine::Input::ButtonState;
 constexpr int kPinchFingers[2] = {0, 1};
 
 std::string Quote(const std::string& text) {
@@ -158,8 +159,8 @@ ScriptRunner::Progress ScriptRunner::Fail(std::string message) {
     return Progress::Failed;
 }
 
-double ScriptRunner::Elapsed(bool gameTime) const {
-    return gameTime ? engine::Time::timeAsDouble() - startGameTime_
+double ScriptRunner::Elapsed(Clock clock) const {
+    return clock == Clock::Game ? engine::Time::timeAsDouble() - startGameTime_
                     : engine::Time::realtimeSinceStartupAsDouble() - startUnscaledTime_;
 }
 
@@ -170,7 +171,7 @@ engine::Result<engine::GameObject*> ScriptRunner::Find(const std::string& path) 
 }
 
 ScriptRunner::Progress ScriptRunner::Run(const commands::Wait& command) {
-    return Elapsed(true) + kTimeSlack >= command.seconds ? Progress::Done : Progress::NextFrame;
+    return Elapsed(Clock::Game) + kTimeSlack >= command.seconds ? Progress::Done : Progress::NextFrame;
 }
 
 ScriptRunner::Progress ScriptRunner::Run(const commands::Frames& command) {
@@ -200,11 +201,11 @@ ScriptRunner::Progress ScriptRunner::Run(const commands::TapAt& command) {
 ScriptRunner::Progress ScriptRunner::Press(float x, float y) {
     if (calls_ == 0) {
         engine::Input::InjectMouseMove({x, y});
-        engine::Input::InjectMouseButton(kMouseButton, true);
+        engine::Input::InjectMouseButton(kMouseButton, ButtonState::Down);
         return Progress::NextFrame;
     }
     if (calls_ == 1) {
-        engine::Input::InjectMouseButton(kMouseButton, false);
+        engine::Input::InjectMouseButton(kMouseButton, ButtonState::Up);
         return Progress::NextFrame;
     }
     return Progress::Done;
@@ -215,19 +216,19 @@ ScriptRunner::Progress ScriptRunner::Run(const commands::Drag& command) {
     const engine::Vector2 to(static_cast<float>(command.toX), static_cast<float>(command.toY));
     if (calls_ == 0) {
         engine::Input::InjectMouseMove(from);
-        engine::Input::InjectMouseButton(kMouseButton, true);
+        engine::Input::InjectMouseButton(kMouseButton, ButtonState::Down);
         return Progress::NextFrame;
     }
     if (releasing_) {
         if (!released_) {
-            engine::Input::InjectMouseButton(kMouseButton, false);
+            engine::Input::InjectMouseButton(kMouseButton, ButtonState::Up);
             released_ = true;
             return Progress::NextFrame;
         }
         return Progress::Done;
     }
     // The pointer moves with unscaled time, as a finger would while the game is paused.
-    const double t = command.seconds <= 0 ? 1.0 : std::min(1.0, Elapsed(false) / command.seconds);
+    const double t = command.seconds <= 0 ? 1.0 : std::min(1.0, Elapsed(Clock::Unscaled) / command.seconds);
     engine::Input::InjectMouseMove(Lerp(from, to, static_cast<float>(t)));
     releasing_ = t >= 1.0;
     return Progress::NextFrame;
@@ -252,7 +253,7 @@ ScriptRunner::Progress ScriptRunner::Run(const commands::Pinch& command) {
         }
         return Progress::Done;
     }
-    const double t = command.seconds <= 0 ? 1.0 : std::min(1.0, Elapsed(false) / command.seconds);
+    const double t = command.seconds <= 0 ? 1.0 : std::min(1.0, Elapsed(Clock::Unscaled) / command.seconds);
     place(command.from + (command.to - command.from) * t, engine::TouchPhase::Moved);
     releasing_ = t >= 1.0;
     return Progress::NextFrame;
@@ -266,7 +267,7 @@ ScriptRunner::Progress ScriptRunner::Run(const commands::Type& command) {
 
 ScriptRunner::Progress ScriptRunner::Run(const commands::Key& command) {
     if (calls_ >= 2) return Progress::Done;
-    engine::Input::InjectKey(command.code, calls_ == 0);
+    engine::Input::InjectKey(command.code, calls_ == 0 ? ButtonState::Down : ButtonState::Up);
     return Progress::NextFrame;
 }
 
@@ -281,14 +282,15 @@ ScriptRunner::Progress ScriptRunner::Run(const commands::ExpectText& command) {
 }
 
 ScriptRunner::Progress ScriptRunner::Run(const commands::ExpectActive& command) {
-    return ExpectActivation(command.path, true);
+    return ExpectActivation(command.path, Activation::Active);
 }
 
 ScriptRunner::Progress ScriptRunner::Run(const commands::ExpectInactive& command) {
-    return ExpectActivation(command.path, false);
+    return ExpectActivation(command.path, Activation::Inactive);
 }
 
-ScriptRunner::Progress ScriptRunner::ExpectActivation(const std::string& path, bool active) {
+ScriptRunner::Progress ScriptRunner::ExpectActivation(const std::string& path, Activation expected) {
+    const bool active = expected == Activation::Active;
     auto found = Find(path);
     if (!found) return Fail(found.error().text);
     engine::GameObject* object = *found;

@@ -86,9 +86,11 @@ private:
     Progress Press(float x, float y);
     // The object a path names in the active scene, or the failure of the line.
     engine::Result<engine::GameObject*> Find(const std::string& path);
-    Progress ExpectActivation(const std::string& path, bool active);
+    enum class Activation { Active, Inactive };
+    Progress ExpectActivation(const std::string& path, Activation expected);
     // Seconds since the current command started, in game or in unscaled time.
-    double Elapsed(bool gameTime) const;
+    enum class Clock { Game, Unscaled };
+    double Elapsed(Clock clock) const;
 
     std::vector<ScriptCommand> commands_;
     Options options_;

@@ -82,14 +82,16 @@ std::shared_ptr<engine::AudioClip> SilentClip(const std::string& name, float sec
         .value();
 }
 
+enum class View { Live, Standby };
+
 engine::VirtualCamera* AddView(const std::string& name, Transform* parent, const Vector3& position,
-                               const Vector3& lookAt, float fov, bool active) {
+                               const Vector3& lookAt, float fov, View state) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform()->SetPosition(position);
     go->transform()->LookAt(lookAt);
     auto* view = go->AddComponent<engine::VirtualCamera>();
     view->fieldOfView = fov;
-    go->SetActive(active);
+    go->SetActive(state == View::Live);
     return view;
 }
 
@@ -116,17 +118,10 @@ PanelScale* BuildDialog(const UiKit& ui, const std::string& name, Transform* par
     return scale;
 }
 
-struct Interface {
-    GameObject* startMenu = nullptr;
-    GameObject* gameMenu = nullptr;
-    CharacterCreator* creator = nullptr;
-    PanelScale* signin = nullptr;
-};
-
 GameObject* BuildStartMenu(const UiKit& ui, Transform* canvas, MenuGame* menu) {
     GameObject* start = UiKit::Fill("startMenu", canvas)->gameObject();
     ui.Label(UiKit::Rect("textTitle", start->transform(), {0, 1}, {1, 1}, {0.5f, 1}, {-120, 120}, {0, -140}),
-             "Companion House", UiKit::kTitleSize, engine::TextAnchor::MiddleCenter, UiKit::kInk, true);
+             "Companion House", UiKit::kTitleSize, engine::TextAnchor::MiddleCenter, UiKit::kInk, engine::FontStyle::Bold);
 
     // The bubble's pivot is its bottom middle: the start menu puts that point at the model's head.
     RectTransform* bubble = UiKit::Rect("Bubble", start->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {720, 260},
@@ -155,7 +150,7 @@ GameObject* BuildGameMenu(const UiKit& ui, Transform* canvas) {
     RectTransform* bar = UiKit::Rect("TopBar", game->transform(), {0, 1}, {1, 1}, {0.5f, 1}, {-60, 160}, {0, -40});
     ui.Panel(bar);
     ui.Label(UiKit::Rect("textTitle", bar, {0, 0}, {1, 1}, {0, 0.5f}, {-300, 0}, {40, 0}), "Companion House",
-             UiKit::kBodySize, engine::TextAnchor::MiddleLeft, UiKit::kInk, true);
+             UiKit::kBodySize, engine::TextAnchor::MiddleLeft, UiKit::kInk, engine::FontStyle::Bold);
     Button* openMenu = ui.MakeButton(UiKit::Rect("btnMenu", bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 110}, {-25, 0}),
                                      "Menu", ButtonStyle::Secondary);
 
@@ -165,7 +160,7 @@ GameObject* BuildGameMenu(const UiKit& ui, Transform* canvas) {
     PanelScale* menuPanel = BuildDialog(ui, "panelMenu", game->transform(), {760, 560}, &dialog);
     menuPanel->gameObject()->AddComponent<Scripts::UI::DisableControl>();
     ui.Label(UiKit::Rect("textTitle", dialog, {0, 1}, {1, 1}, {0.5f, 1}, {-80, 100}, {0, -40}), "Menu",
-             UiKit::kTitleSize, engine::TextAnchor::MiddleCenter, UiKit::kInk, true);
+             UiKit::kTitleSize, engine::TextAnchor::MiddleCenter, UiKit::kInk, engine::FontStyle::Bold);
     Button* restart = ui.MakeButton(UiKit::Rect("btnRestart", dialog, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
                                                 {600, UiKit::kButtonHeight}, {0, -10}),
                                     "Restart", ButtonStyle::Primary);
@@ -193,7 +188,7 @@ CharacterCreator* BuildCreator(const UiKit& ui, Transform* canvas,
     creator->rectUI = sheet;
     creator->customizeAble = std::move(catalogue);
     ui.Label(UiKit::Rect("textTitle", sheet, {0, 1}, {1, 1}, {0, 1}, {-340, 110}, {50, -40}), "Your character",
-             UiKit::kTitleSize, engine::TextAnchor::MiddleLeft, UiKit::kInk, true);
+             UiKit::kTitleSize, engine::TextAnchor::MiddleLeft, UiKit::kInk, engine::FontStyle::Bold);
     Button* close = ui.MakeButton(UiKit::Rect("btnClose", sheet, {1, 1}, {1, 1}, {1, 1}, {220, 110}, {-40, -40}),
                                   "Close", ButtonStyle::Secondary);
     OnClick(close, creator, [](CharacterCreator* c) { c->Open(false); });
@@ -205,7 +200,7 @@ PanelScale* BuildSignin(const UiKit& ui, Transform* canvas) {
     RectTransform* dialog = nullptr;
     PanelScale* panel = BuildDialog(ui, "panelSignin", canvas, {860, 900}, &dialog);
     ui.Label(UiKit::Rect("textTitle", dialog, {0, 1}, {1, 1}, {0.5f, 1}, {-80, 120}, {0, -50}),
-             "Keep your house safe", UiKit::kTitleSize, engine::TextAnchor::MiddleCenter, UiKit::kInk, true);
+             "Keep your house safe", UiKit::kTitleSize, engine::TextAnchor::MiddleCenter, UiKit::kInk, engine::FontStyle::Bold);
     // The buttons are wired by the sign-in work; until then the panel says so instead of
     // pretending to sign anyone in.
     ui.Label(UiKit::Rect("textNote", dialog, {0, 1}, {1, 1}, {0.5f, 1}, {-100, 120}, {0, -180}),
@@ -288,9 +283,10 @@ void BuildGameScene(engine::Scene&) {
     const Vector3 head = model->headPos ? model->headPos->position() : Vector3(0, 1.2f, -0.4f);
     GameObject* views = GameObject::Create("cameraParent");
     engine::VirtualCamera* closeUp =
-        AddView("CreatorView", views->transform(), head + Vector3(0.35f, -0.25f, -2.4f), head - Vector3(0, 0.35f, 0), 40, true);
-    AddView("HouseView", views->transform(), {4.6f, 3.4f, -6.8f}, {0, 0.8f, 0}, 45, false);
-    AddView("BuildView", views->transform(), {8.5f, 9.5f, -12.0f}, {0, 0, 0}, 50, false);
+        AddView("CreatorView", views->transform(), head + Vector3(0.35f, -0.25f, -2.4f), head - Vector3(0, 0.35f, 0), 40,
+                View::Live);
+    AddView("HouseView", views->transform(), {4.6f, 3.4f, -6.8f}, {0, 0.8f, 0}, 45, View::Standby);
+    AddView("BuildView", views->transform(), {8.5f, 9.5f, -12.0f}, {0, 0, 0}, 50, View::Standby);
 
     // Before the views in hierarchy order would also work; the camera simply starts at the live one.
     GameObject* cameraObject = GameObject::Create("Main Camera");

@@ -45,14 +45,14 @@ engine::Image* UiKit::Backdrop(const std::string& name, engine::Transform* paren
 }
 
 engine::Text* UiKit::Label(RectTransform* rect, const std::string& text, int size, engine::TextAnchor alignment,
-                           Color color, bool bold) const {
+                           Color color, engine::FontStyle style) const {
     auto* label = rect->gameObject()->AddComponent<engine::Text>();
     label->text = text;
     label->font = font_;
     label->fontSize = size;
     label->alignment = alignment;
     label->color = color;
-    label->fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
+    label->fontStyle = style;
     // Labels never take presses from the buttons they sit on.
     label->raycastTarget = false;
     return label;
@@ -68,7 +68,7 @@ engine::Button* UiKit::MakeButton(RectTransform* rect, const std::string& captio
     auto* button = rect->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic = image;
     Label(Fill(captionName, rect, 12), caption, kButtonSize, engine::TextAnchor::MiddleCenter,
-          primary ? kOnAccent : kInk, primary);
+          primary ? kOnAccent : kInk, primary ? engine::FontStyle::Bold : engine::FontStyle::Normal);
     return button;
 }
 

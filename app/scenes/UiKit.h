@@ -12,6 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/FontStyle.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -53,7 +54,7 @@ public:
     engine::Image* Backdrop(const std::string& name, engine::Transform* parent) const;
     engine::Text* Label(engine::RectTransform* rect, const std::string& text, int size = kBodySize,
                         engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter, engine::Color color = kInk,
-                        bool bold = false) const;
+                        engine::FontStyle style = engine::FontStyle::Normal) const;
     // A rounded button with a centred caption in a child named captionName.
     engine::Button* MakeButton(engine::RectTransform* rect, const std::string& caption, ButtonStyle style,
                                const std::string& captionName = "Text") const;

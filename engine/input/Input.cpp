@@ -282,7 +282,9 @@ void Input::Reset() { S() = InputState{}; }
 
 void Input::InjectMouseMove(Vector2 position) { S().queue.emplace_back(MouseMoveEvent{position}); }
 
-void Input::InjectMouseButton(int button, bool down) { S().queue.emplace_back(MouseButtonEvent{button, down}); }
+void Input::InjectMouseButton(int button, ButtonState state) {
+    S().queue.emplace_back(MouseButtonEvent{button, state == ButtonState::Down});
+}
 
 void Input::InjectScroll(Vector2 delta) { S().queue.emplace_back(ScrollEvent{delta}); }
 
@@ -290,7 +292,7 @@ void Input::InjectTouch(int fingerId, Vector2 position, TouchPhase phase) {
     S().queue.emplace_back(TouchEvent{fingerId, position, phase});
 }
 
-void Input::InjectKey(KeyCode key, bool down) { S().queue.emplace_back(KeyEvent{key, down}); }
+void Input::InjectKey(KeyCode key, ButtonState state) { S().queue.emplace_back(KeyEvent{key, state == ButtonState::Down}); }
 
 void Input::InjectText(std::string_view utf8) {
     if (!utf8.empty()) S().queue.emplace_back(TextEvent{std::string(utf8)});

@@ -50,13 +50,14 @@ public:
     static void Reset();
 
     // Injection, for backends, the automation runner and tests.
+    enum class ButtonState { Down, Up };
     static void InjectMouseMove(Vector2 position);
-    static void InjectMouseButton(int button, bool down);
+    static void InjectMouseButton(int button, ButtonState state);
     static void InjectScroll(Vector2 delta);
     // Began, Moved, Ended or Canceled; a Stationary event changes nothing (a held finger that
     // did not move reports Stationary by itself).
     static void InjectTouch(int fingerId, Vector2 position, TouchPhase phase);
-    static void InjectKey(KeyCode key, bool down);
+    static void InjectKey(KeyCode key, ButtonState state);
     static void InjectText(std::string_view utf8);
     static void InjectComposition(std::string_view utf8);
 

@@ -40,7 +40,7 @@ FontFallback::FontFallback() { ResetSearchList(); }
 void FontFallback::ResetSearchList() {
     std::vector<std::string> paths;
     for (const char* path : kKnownFonts) paths.emplace_back(path);
-    SetSearchList(std::move(paths), true);
+    SetSearchList(std::move(paths), SystemFonts::Scan);
 }
 
 void FontFallback::AddFirst(const std::string& path) {
@@ -50,11 +50,11 @@ void FontFallback::AddFirst(const std::string& path) {
     cache_.clear();
 }
 
-void FontFallback::SetSearchList(std::vector<std::string> paths, bool scanSystemFolder) {
+void FontFallback::SetSearchList(std::vector<std::string> paths, SystemFonts systemFonts) {
     paths_ = std::move(paths);
     faces_.assign(paths_.size(), nullptr);
     tried_.assign(paths_.size(), false);
-    scanSystem_ = scanSystemFolder;
+    scanSystem_ = systemFonts == SystemFonts::Scan;
     scanned_ = false;
     cache_.clear();
 }

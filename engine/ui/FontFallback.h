@@ -25,7 +25,8 @@ public:
     // Tried before the built-in list; for fonts packed with the game.
     void AddFirst(const std::string& path);
     // Replaces the search list (tests use this to make a character unavailable).
-    void SetSearchList(std::vector<std::string> paths, bool scanSystemFolder);
+    enum class SystemFonts { Scan, Skip };
+    void SetSearchList(std::vector<std::string> paths, SystemFonts systemFonts);
     // Back to the built-in list followed by the system folder.
     void ResetSearchList();
 

@@ -35,17 +35,17 @@ Text::CacheKey Text::Key(float width, float height) const {
 }
 
 TextLayoutResult Text::LayoutIn(float width, float height) const {
-    return LayoutWith(width, height, verticalOverflow == VerticalWrapMode::Truncate);
+    return LayoutWith(width, height, verticalOverflow);
 }
 
-TextLayoutResult Text::LayoutWith(float width, float height, bool truncate) const {
+TextLayoutResult Text::LayoutWith(float width, float height, VerticalWrapMode vertical) const {
     const Font* f = activeFont();
     if (!f) return {};
     TextLayoutSettings settings;
     settings.width = width;
     settings.height = height;
     settings.wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
-    settings.truncate = truncate;
+    settings.truncate = vertical == VerticalWrapMode::Truncate;
     settings.alignment = alignment;
     settings.lineSpacing = lineSpacing;
     return TextLayout::Build(Runs(), *f, settings);
@@ -81,7 +81,7 @@ float Text::preferredHeight() const {
     CacheKey key = Key(width, -1.0f);
     if (!hasPreferredHeight_ || !(key == preferredHeightKey_)) {
         // Measuring ignores truncation: the preferred height shows every line.
-        preferredHeight_ = LayoutWith(width, 0.0f, false).height;
+        preferredHeight_ = LayoutWith(width, 0.0f, VerticalWrapMode::Overflow).height;
         preferredHeightKey_ = std::move(key);
         hasPreferredHeight_ = true;
     }

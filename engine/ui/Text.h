@@ -52,7 +52,7 @@ public:
 
 private:
     std::vector<TextRun> Runs() const;
-    TextLayoutResult LayoutWith(float width, float height, bool truncate) const;
+    TextLayoutResult LayoutWith(float width, float height, VerticalWrapMode vertical) const;
     struct CacheKey {
         std::string text;
         const Font* font = nullptr;

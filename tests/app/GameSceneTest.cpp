@@ -62,9 +62,9 @@ protected:
         auto corners = static_cast<engine::RectTransform*>(target->transform())->GetWorldCorners();
         const Vector2 centre((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
         engine::Input::InjectMouseMove(centre);
-        engine::Input::InjectMouseButton(0, true);
+        engine::Input::InjectMouseButton(0, engine::Input::ButtonState::Down);
         Step();
-        engine::Input::InjectMouseButton(0, false);
+        engine::Input::InjectMouseButton(0, engine::Input::ButtonState::Up);
         Step();
     }
 

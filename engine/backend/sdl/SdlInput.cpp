@@ -96,7 +96,8 @@ void SdlInput::Handle(const SDL_Event& event, double now) {
             if (button < 0) break;
             mouse_ = FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
             Input::InjectMouseMove(mouse_);
-            Input::InjectMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
+            Input::InjectMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN ? Input::ButtonState::Down
+                                                                               : Input::ButtonState::Up);
             break;
         }
         case SDL_MOUSEWHEEL:
@@ -128,9 +129,9 @@ void SdlInput::Handle(const SDL_Event& event, double now) {
             if (key == KeyCode::None) break;
             if (down && event.key.repeat) {
                 if (!RepeatsInText(key)) break;
-                Input::InjectKey(key, false);
+                Input::InjectKey(key, Input::ButtonState::Up);
             }
-            Input::InjectKey(key, down);
+            Input::InjectKey(key, down ? Input::ButtonState::Down : Input::ButtonState::Up);
             break;
         }
         case SDL_TEXTINPUT:

@@ -112,8 +112,8 @@ TEST_F(InputTest, TapBetweenTwoFramesIsSeenAsBeganThenEnded) {
 }
 
 TEST_F(InputTest, DownAndUpLastExactlyOneFrame) {
-    Input::InjectKey(KeyCode::Space, true);
-    Input::InjectMouseButton(1, true);
+    Input::InjectKey(KeyCode::Space, Input::ButtonState::Down);
+    Input::InjectMouseButton(1, Input::ButtonState::Down);
     Input::BeginFrame();
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
     EXPECT_TRUE(Input::GetKey(KeyCode::Space));
@@ -128,8 +128,8 @@ TEST_F(InputTest, DownAndUpLastExactlyOneFrame) {
     EXPECT_TRUE(Input::GetMouseButton(1));
     EXPECT_FALSE(Input::anyKeyDown());
 
-    Input::InjectKey(KeyCode::Space, false);
-    Input::InjectMouseButton(1, false);
+    Input::InjectKey(KeyCode::Space, Input::ButtonState::Up);
+    Input::InjectMouseButton(1, Input::ButtonState::Up);
     Input::BeginFrame();
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
     EXPECT_FALSE(Input::GetKey(KeyCode::Space));
@@ -144,11 +144,11 @@ TEST_F(InputTest, PressAndReleaseBetweenFramesAreSpreadOverTwoFrames) {
     // A click at one place then a move elsewhere: the release and the move wait together, so
     // the press is seen where it happened.
     Input::InjectMouseMove({10, 20});
-    Input::InjectMouseButton(0, true);
-    Input::InjectMouseButton(0, false);
+    Input::InjectMouseButton(0, Input::ButtonState::Down);
+    Input::InjectMouseButton(0, Input::ButtonState::Up);
     Input::InjectMouseMove({500, 600});
-    Input::InjectKey(KeyCode::Return, true);
-    Input::InjectKey(KeyCode::Return, false);
+    Input::InjectKey(KeyCode::Return, Input::ButtonState::Down);
+    Input::InjectKey(KeyCode::Return, Input::ButtonState::Up);
     Input::BeginFrame();
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_FALSE(Input::GetMouseButtonUp(0));
@@ -182,9 +182,9 @@ TEST_F(InputTest, ScrollAndTextCountOnlyForTheirFrame) {
 
 TEST_F(InputTest, TextTypedAfterAnEditingKeyWaitsForTheNextFrame) {
     Input::InjectText("ab");
-    Input::InjectKey(KeyCode::Backspace, true);
+    Input::InjectKey(KeyCode::Backspace, Input::ButtonState::Down);
     Input::InjectText("c");
-    Input::InjectKey(KeyCode::Backspace, false);
+    Input::InjectKey(KeyCode::Backspace, Input::ButtonState::Up);
     Input::BeginFrame();
     EXPECT_EQ(Input::inputString(), "ab");
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Backspace));
@@ -193,7 +193,7 @@ TEST_F(InputTest, TextTypedAfterAnEditingKeyWaitsForTheNextFrame) {
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::Backspace));
 
     // Keys that are not for editing (a shift held while typing) do not hold text back.
-    Input::InjectKey(KeyCode::LeftShift, true);
+    Input::InjectKey(KeyCode::LeftShift, Input::ButtonState::Down);
     Input::InjectText("D");
     Input::BeginFrame();
     EXPECT_EQ(Input::inputString(), "D");
@@ -214,8 +214,8 @@ TEST_F(InputTest, CompositionStaysUntilTheBackendChangesIt) {
 
 TEST_F(InputTest, MouseIsThePointerWhenNoFingerIsDown) {
     Input::InjectMouseMove({40, 60});
-    Input::InjectMouseButton(0, true);
-    Input::InjectMouseButton(1, true);  // only the left button presses the pointer
+    Input::InjectMouseButton(0, Input::ButtonState::Down);
+    Input::InjectMouseButton(1, Input::ButtonState::Down);  // only the left button presses the pointer
     Input::BeginFrame();
     auto pointers = Input::Pointers();
     ASSERT_EQ(pointers.size(), 1u);
@@ -231,7 +231,7 @@ TEST_F(InputTest, MouseIsThePointerWhenNoFingerIsDown) {
     EXPECT_TRUE(pointers[0].pressed);
     EXPECT_FALSE(pointers[0].pressedThisFrame);
 
-    Input::InjectMouseButton(0, false);
+    Input::InjectMouseButton(0, Input::ButtonState::Up);
     Input::BeginFrame();
     pointers = Input::Pointers();
     EXPECT_FALSE(pointers[0].pressed);
@@ -283,8 +283,8 @@ TEST_F(InputTest, KeyNamesRoundTripAndUnknownNamesAreNone) {
 
 TEST_F(InputTest, OutOfRangeQueriesAreHarmless) {
     testing_support::LogCapture log;
-    Input::InjectMouseButton(7, true);
-    Input::InjectKey(KeyCode::None, true);
+    Input::InjectMouseButton(7, Input::ButtonState::Down);
+    Input::InjectKey(KeyCode::None, Input::ButtonState::Down);
     Input::InjectTouch(9, {1, 1}, TouchPhase::Moved);  // a finger that never began
     Input::BeginFrame();
     EXPECT_FALSE(Input::GetMouseButton(7));

@@ -266,11 +266,11 @@ TEST_F(EventSystemTest, PointerFromInputDrivesClicksDuringTheFrame) {
     Button* button = MakeButton("Button", canvasRect(), {200, 200}, {}, clicks);
     const Vector2 centre = ScreenCentre(button->gameObject()->GetComponent<RectTransform>());
     Input::InjectMouseMove(centre);
-    Input::InjectMouseButton(0, true);
+    Input::InjectMouseButton(0, engine::Input::ButtonState::Down);
     Input::BeginFrame();
     Step();
     EXPECT_TRUE(button->IsPressed());
-    Input::InjectMouseButton(0, false);
+    Input::InjectMouseButton(0, engine::Input::ButtonState::Up);
     Input::BeginFrame();
     Step();
     EXPECT_EQ(clicks, 1);

@@ -154,7 +154,7 @@ TEST_F(InputFieldTest, TypedTextAndKeysComeFromInputWhileFocused) {
     Input::InjectText("héllo");
     Input::BeginFrame();
     Step();
-    Input::InjectKey(KeyCode::Backspace, true);
+    Input::InjectKey(KeyCode::Backspace, engine::Input::ButtonState::Down);
     Input::BeginFrame();
     Step();
     EXPECT_EQ(field->text(), "héll");

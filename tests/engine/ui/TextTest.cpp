@@ -132,7 +132,7 @@ TEST(FontTest, CharacterNoFontHasIsABoxNotADrop) {
     struct RestoreFallbacks {
         ~RestoreFallbacks() { FontFallback::Get().ResetSearchList(); }
     } restore;
-    FontFallback::Get().SetSearchList({kDejaVu + "DejaVuSansMono.ttf"}, false);
+    FontFallback::Get().SetSearchList({kDejaVu + "DejaVuSansMono.ttf"}, FontFallback::SystemFonts::Skip);
     auto font = Font::Load(kDejaVu + "DejaVuSans.ttf");
     ASSERT_TRUE(font);
     auto layout = TextLayout::Build(RichText::Parse("a\xE4\xB8\xAD" "b", RichText::Style{}), *font, {});
