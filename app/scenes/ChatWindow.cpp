@@ -88,7 +88,7 @@ engine::Toggle* BuildModeToggle(const UiKit& ui, const std::string& name, Transf
     RectTransform* markRect = UiKit::Fill("Checkmark", rect, 6);
     engine::Image* mark = ui.Panel(markRect, UiKit::kAccent);
     mark->raycastTarget = false;
-    ui.Label(UiKit::Fill("Label", rect), caption, 38, TextAnchor::MiddleCenter, UiKit::kInk, true);
+    ui.Label(UiKit::Fill("Label", rect), caption, 38, TextAnchor::MiddleCenter, UiKit::kInk, engine::FontStyle::Bold);
     auto* toggle = rect->gameObject()->AddComponent<engine::Toggle>();
     toggle->targetGraphic = back;
     toggle->graphic = mark;
@@ -110,7 +110,7 @@ ChatConversation* ChatWindow::Build(const UiKit& ui, Transform* parent, Transfor
 
     RectTransform* header = UiKit::Rect("Header", sheet, {0, 1}, {1, 1}, {0.5f, 1}, {0, kHeaderHeight});
     chat->nameChat = ui.Label(UiKit::Rect("nameChat", header, {0, 0}, {1, 1}, {0, 0.5f}, {-360, 0}, {50, 0}), "",
-                              UiKit::kTitleSize, TextAnchor::MiddleLeft, UiKit::kInk, true);
+                              UiKit::kTitleSize, TextAnchor::MiddleLeft, UiKit::kInk, engine::FontStyle::Bold);
     engine::Button* close = ui.MakeButton(UiKit::Rect("btnCloseChat", header, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {220, 110}, {-40, 0}),
                                           "Close", UiKit::ButtonStyle::Secondary);
     close->onClick.AddPersistentListener(engine::Ref<ChatConversation>(chat),
