@@ -138,14 +138,19 @@ MessageText* ChatConversation::SpawnChatUI(const ChatData& data, bool anim) {
 }
 
 void ChatConversation::AddChatToDict(const std::string& otheruid, const ChatData& data) {
-    if (!chatDict) chatDict.emplace();
+    // A message before any chat was opened must not start a history that then overwrites the
+    // stored ones, so the stored ones are read first.
+    LoadChatFromLocal();
     (*chatDict)[otheruid].push_back(data);
 }
 
 void ChatConversation::SaveChatToLocal() {
+    LoadChatFromLocal();
     SettingsStore* store = SettingsStore::Current();
     if (!store) {
-        engine::LogWarning("ChatConversation: no settings store; the chat histories are kept only until the game ends");
+        if (!warnedNoStore_)
+            engine::LogWarning("ChatConversation: no settings store; the chat histories are kept only until the game ends");
+        warnedNoStore_ = true;
         return;
     }
     if (unreadable_) {
@@ -157,7 +162,7 @@ void ChatConversation::SaveChatToLocal() {
         }
         unreadable_.reset();
     }
-    store->SetString(saveChatKey, ChatHistoryJson::Write(chatDict ? *chatDict : ChatDict{}));
+    store->SetString(saveChatKey, ChatHistoryJson::Write(*chatDict));
 }
 
 void ChatConversation::LoadChatFromLocal() {

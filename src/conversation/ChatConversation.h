@@ -91,6 +91,7 @@ private:
 
     // A stored entry that could not be read, kept until it is copied aside before the next write.
     std::optional<std::string> unreadable_;
+    bool warnedNoStore_ = false;
 };
 
 }  // namespace Varnel

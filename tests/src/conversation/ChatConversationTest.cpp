@@ -229,6 +229,34 @@ TEST_F(ChatConversationTest, AStoredTextThatIsNotJsonIsKeptAsideBeforeTheFirstWr
     EXPECT_EQ(log().Errors(), 1);
 }
 
+TEST_F(ChatConversationTest, AMessageBeforeAnyChatWasOpenedKeepsTheStoredHistories) {
+    Varnel::ChatDict dict;
+    dict["Bob"] = {ChatData{"Bob", "Bob", "from before", "1/3/2026 2:30:00 PM", false}};
+    store->SetString("listchat", Varnel::ChatHistoryJson::Write(dict));
+    Reply("late reply", "Ann");
+    const auto stored = Varnel::ChatHistoryJson::Read(Stored());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->at("Bob").size(), 1u);
+    EXPECT_EQ(stored->at("Ann").size(), 1u);
+}
+
+TEST_F(ChatConversationTest, AnUnreadableEntryIsKeptAsideEvenWhenNoChatWasOpened) {
+    store->SetString("listchat", "not json");
+    Reply("late reply", "Ann");
+    EXPECT_EQ(store->GetString("listchat.unreadable"), "not json");
+    EXPECT_TRUE(Varnel::ChatHistoryJson::Read(Stored()).has_value());
+}
+
+TEST_F(ChatConversationTest, WithoutASettingsStoreMessagesStayInMemoryAndOneWarningSaysSo) {
+    engine::SettingsStore::SetCurrent(nullptr);
+    chat->LoadChat("Ann");
+    Player("one", "Ann");
+    Player("two", "Ann");
+    EXPECT_EQ(chat->chatDict->at("Ann").size(), 2u);
+    EXPECT_EQ(log().Warnings(), 1);
+    EXPECT_FALSE(store->HasKey("listchat"));
+}
+
 TEST_F(ChatConversationTest, AStoredNullStartsWithNoHistories) {
     store->SetString("listchat", "null");
     chat->LoadChat("Ann");
