@@ -1,8 +1,8 @@
 // Cost of one chat message with a long stored history: 2,000 text messages and 50 pictures
 // (about 10 MB of JSON), where every message rewrites the whole entry. Beside it, the parts of
 // that cost: the JSON text alone, the settings store's write of it, and a plain SQLite write of
-// the same bytes as one value (same journal settings as the store) as the floor of any design
-// that keeps the histories as one entry.
+// the same bytes as one value (same journal settings as the store), the floor of any design that
+// keeps the histories as one entry. Run with --benchmark_repetitions to see the disk's spread.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -136,17 +136,51 @@ void HistoryFromJson(benchmark::State& state) {
 }
 BENCHMARK(HistoryFromJson)->Unit(benchmark::kMillisecond);
 
+// The bytes a run of messages writes: the history's JSON, growing by one message a write as
+// NewChat's entry does (arg 1), or the very same bytes every time (arg 0; SQLite then overwrites
+// the value's pages in place and skips those that did not change, which no real message allows).
+class EntryBytes {
+public:
+    explicit EntryBytes(bool growing) : growing_(growing), text_(HistoryText()) {}
+    const std::string& Next() {
+        if (growing_)
+            text_.insert(text_.size() - 2, R"(,{"senderuid":"Player","sendername":"m","text":"Good morning! Did you sleep well?","time":"12/25/2026 8:00:00 AM","texture":false})");
+        return text_;
+    }
+
+private:
+    bool growing_;
+    std::string text_;
+};
+
 void SettingsStoreWrite(benchmark::State& state) {
     engine::Logger::SetStderr(false);
     TempFolder folder;
     auto store = engine::SettingsStore::Open(folder.path);
-    const std::string& text = HistoryText();
-    for (auto _ : state) store->SetString("listchat", text);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    EntryBytes bytes(state.range(0) != 0);
+    store->SetString("listchat", HistoryText());
+    for (auto _ : state) store->SetString("listchat", bytes.Next());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(HistoryText().size()));
 }
-BENCHMARK(SettingsStoreWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(SettingsStoreWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The reference: one table, one prepared upsert of the same bytes, WAL with synchronous=NORMAL.
+// What NewChat costs without the window: append one message, write the JSON, store it.
+void AppendWriteAndStore(benchmark::State& state) {
+    engine::Logger::SetStderr(false);
+    TempFolder folder;
+    auto store = engine::SettingsStore::Open(folder.path);
+    ChatDict dict = History();
+    store->SetString("listchat", HistoryText());
+    for (auto _ : state) {
+        dict["Ann"].push_back(ChatData{"Player", "m", "Good morning! Did you sleep well?", "12/25/2026 8:00:00 AM", false});
+        store->SetString("listchat", Varnel::ChatHistoryJson::Write(dict));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(HistoryText().size()));
+}
+BENCHMARK(AppendWriteAndStore)->Unit(benchmark::kMillisecond);
+
+// The reference: one table, one prepared upsert of the bytes as one value, WAL with
+// synchronous=NORMAL, nothing else.
 void PlainSqliteWrite(benchmark::State& state) {
     TempFolder folder;
     sqlite3* db = nullptr;
@@ -155,18 +189,20 @@ void PlainSqliteWrite(benchmark::State& state) {
                  nullptr, nullptr, nullptr);
     sqlite3_stmt* upsert = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", -1, &upsert, nullptr);
-    const std::string& text = HistoryText();
-    for (auto _ : state) {
+    EntryBytes bytes(state.range(0) != 0);
+    auto write = [&](const std::string& text) {
         sqlite3_bind_text(upsert, 1, "listchat", -1, SQLITE_STATIC);
         sqlite3_bind_text(upsert, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         if (sqlite3_step(upsert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
         sqlite3_reset(upsert);
-    }
+    };
+    write(HistoryText());
+    for (auto _ : state) write(bytes.Next());
     sqlite3_finalize(upsert);
     sqlite3_close(db);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(HistoryText().size()));
 }
-BENCHMARK(PlainSqliteWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSqliteWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
