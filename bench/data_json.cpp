@@ -155,25 +155,27 @@ void NlohmannDump(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 
-// Time and the most heap live at once during one read, beyond what was live before it (the
-// records it returns included), beside the text's size.
-void ReadLargeSave(benchmark::State& state, std::string (*make)(int)) {
+// Time and the most heap live at once during one run of work, beyond what was live before it,
+// beside the text's size.
+template <typename Work>
+void MeasureLargeSave(benchmark::State& state, std::string (*make)(int), Work work) {
     const std::string text = make(static_cast<int>(state.range(0)));
     std::size_t peak = 0;
     for (auto _ : state) {
         const std::size_t before = liveBytes.load();
         peakBytes.store(before);
-        auto data = UserDataJson::Read(text);
-        if (!data) state.SkipWithError("document did not read");
+        if (!work(text)) state.SkipWithError("document did not read");
         peak = std::max(peak, peakBytes.load() - before);
-        state.PauseTiming();
-        data.reset();
-        state.ResumeTiming();
     }
     state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
     state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["peak_per_text"] = static_cast<double>(peak) / static_cast<double>(text.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// The records it returns count, and so does freeing them.
+void ReadLargeSave(benchmark::State& state, std::string (*make)(int)) {
+    MeasureLargeSave(state, make, [](const std::string& text) { return UserDataJson::Read(text).has_value(); });
 }
 
 void ReadTypicalSave(benchmark::State& state) { ReadLargeSave(state, TypicalSave); }
@@ -188,20 +190,9 @@ protected:
 
 // What `save normalize` does: read the text and write its document, without holding the records.
 void NormalizeLargeSave(benchmark::State& state, std::string (*make)(int)) {
-    const std::string text = make(static_cast<int>(state.range(0)));
     Discard discard;
     std::ostream out(&discard);
-    std::size_t peak = 0;
-    for (auto _ : state) {
-        const std::size_t before = liveBytes.load();
-        peakBytes.store(before);
-        if (!UserDataJson::Normalize(text, out)) state.SkipWithError("document did not read");
-        peak = std::max(peak, peakBytes.load() - before);
-    }
-    state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
-    state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
-    state.counters["peak_per_text"] = static_cast<double>(peak) / static_cast<double>(text.size());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    MeasureLargeSave(state, make, [&](const std::string& text) { return UserDataJson::Normalize(text, out); });
 }
 
 void NormalizeTypicalSave(benchmark::State& state) { NormalizeLargeSave(state, TypicalSave); }

@@ -80,15 +80,16 @@ public:
         }
     }
 
-    template <typename Record>
-    void Value(const NullableArray<Record>& array) {
+    // A NullableArray or a SharedArray.
+    template <typename Element>
+    void Value(const std::optional<std::vector<Element>>& array) {
         if (!array) {
             out_.append("null");
             return;
         }
         out_.push_back('[');
         bool first = true;
-        for (const std::optional<Record>& element : *array) {
+        for (const Element& element : *array) {
             if (!first) out_.push_back(',');
             first = false;
             Value(element);
@@ -97,23 +98,12 @@ public:
     }
 
     template <typename Record>
-    void Value(const SharedArray<Record>& array) {
-        if (!array) {
+    void Value(const std::shared_ptr<Record>& record) {
+        if (record) {
+            Members(*record);
+        } else {
             out_.append("null");
-            return;
         }
-        out_.push_back('[');
-        bool first = true;
-        for (const std::shared_ptr<Record>& element : *array) {
-            if (!first) out_.push_back(',');
-            first = false;
-            if (element) {
-                Members(*element);
-            } else {
-                out_.append("null");
-            }
-        }
-        out_.push_back(']');
     }
 
 private:
@@ -371,34 +361,30 @@ private:
         return result;
     }
 
+    // An element made ready to take a record: an optional holds one, a shared element a new one.
     template <typename Record>
-    Outcome Value(NullableArray<Record>& out) {
-        const JsonCursor::Kind kind = cursor_.Next();
-        if (kind == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
-        if (kind != JsonCursor::Kind::array) return Found("an array or null", kind);
-        auto& elements = out.emplace();
-        std::optional<Record> scratch;
-        return Elements([&](JsonCursor::Kind element) {
-            std::optional<Record>& slot = keepElements_ ? elements.emplace_back() : (scratch.reset(), scratch);
-            if (element == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
-            if (element != JsonCursor::Kind::object) return Found("an object or null", element);
-            return Object(slot.emplace());
-        });
+    static Record& Fill(std::optional<Record>& element) {
+        return element.emplace();
+    }
+    template <typename Record>
+    static Record& Fill(std::shared_ptr<Record>& element) {
+        element = std::make_shared<Record>();
+        return *element;
     }
 
-    template <typename Record>
-    Outcome Value(SharedArray<Record>& out) {
+    // A NullableArray or a SharedArray.
+    template <typename Element>
+    Outcome Value(std::optional<std::vector<Element>>& out) {
         const JsonCursor::Kind kind = cursor_.Next();
         if (kind == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
         if (kind != JsonCursor::Kind::array) return Found("an array or null", kind);
         auto& elements = out.emplace();
-        std::shared_ptr<Record> scratch;
+        Element scratch{};
         return Elements([&](JsonCursor::Kind element) {
-            std::shared_ptr<Record>& slot = keepElements_ ? elements.emplace_back() : (scratch.reset(), scratch);
+            Element& slot = keepElements_ ? elements.emplace_back() : (scratch = Element{}, scratch);
             if (element == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
             if (element != JsonCursor::Kind::object) return Found("an object or null", element);
-            slot = std::make_shared<Record>();
-            return Object(*slot);
+            return Object(Fill(slot));
         });
     }
 
