@@ -8,12 +8,6 @@
 
 namespace engine {
 
-FrameDispatch::~FrameDispatch() {
-    for (auto& list : lists_)
-        for (Component* c : list)
-            if (c) c->listed_ = 0;
-}
-
 void FrameDispatch::Rebuild(const Scene* scene) {
     for (auto& list : lists_) {
         for (Component* c : list)

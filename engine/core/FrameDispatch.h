@@ -22,7 +22,6 @@ public:
     FrameDispatch() = default;
     FrameDispatch(const FrameDispatch&) = delete;
     FrameDispatch& operator=(const FrameDispatch&) = delete;
-    ~FrameDispatch();
 
     void Invalidate() { stale_ = true; }
     // Runs one pass over the scene: Start for components that have not started, then call(c) for
