@@ -1,0 +1,70 @@
+#pragma once
+// What one web request and the network thread share: the request as the game built it, the
+// answer as the network thread collected it, and the flags that hand it from one to the other.
+// The request fields are frozen once it is submitted; the answer fields belong to the network
+// thread until the completion it posts has run on the main thread.
+#include <curl/curl.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/MainThread.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+class NetworkThread;
+
+enum class WebResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct Transfer {
+    // The request, set on the main thread before it is submitted.
+    std::string url;
+    std::string method;
+    std::string body;
+    bool hasBody = false;
+    HeaderList headers;
+    long timeoutMs = 0;
+    long redirectLimit = 32;
+    bool decodeTexture = false;
+    std::weak_ptr<MainThreadQueue> queue;
+
+    // The answer, written by the network thread.
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::string statusLine;
+    HeaderList responseHeaders;
+    std::string responseBody;
+    long responseCode = 0;
+    WebResult result = WebResult::InProgress;
+    std::string error;
+    std::shared_ptr<Texture2D> texture;
+
+    // Set by the main thread when the game no longer wants the answer; the network thread drops
+    // the transfer at its next turn and posts nothing.
+    std::atomic<bool> cancelled{false};
+
+    // Main thread only: the answer has been handed over (or the game gave up on it, which leaves
+    // the answer fields to the network thread), and whether the request still counts as one in
+    // flight of its network thread.
+    bool done = false;
+    bool aborted = false;
+    bool counted = false;
+    std::weak_ptr<NetworkThread> network;
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headerList) curl_slist_free_all(headerList);
+    }
+};
+
+}  // namespace engine
