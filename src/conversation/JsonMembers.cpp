@@ -1,0 +1,59 @@
+#include "src/conversation/JsonMembers.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Scripts::NPC {
+
+const nlohmann::json* JsonMembers::Find(const nlohmann::json& object, const char* member) {
+    auto it = object.find(member);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+bool JsonMembers::Text(const nlohmann::json& object, const char* member, std::optional<std::string>& out, std::string* error) {
+    const nlohmann::json* value = Find(object, member);
+    if (!value) return true;
+    if (value->is_string()) {
+        out = value->get<std::string>();
+        return true;
+    }
+    if (value->is_number() || value->is_boolean()) {
+        out = value->dump();
+        return true;
+    }
+    if (error) *error = std::string("\"") + member + "\" is not a text";
+    return false;
+}
+
+bool JsonMembers::Int32(const nlohmann::json& object, const char* member, std::int32_t& out, std::string* error) {
+    const nlohmann::json* value = Find(object, member);
+    if (!value) return true;
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    if (value->is_number_integer()) {
+        if (value->is_number_unsigned()) {
+            const auto v = value->get<std::uint64_t>();
+            if (v <= static_cast<std::uint64_t>(hi)) {
+                out = static_cast<std::int32_t>(v);
+                return true;
+            }
+        } else {
+            const auto v = value->get<std::int64_t>();
+            if (v >= lo && v <= hi) {
+                out = static_cast<std::int32_t>(v);
+                return true;
+            }
+        }
+    } else if (value->is_number_float()) {
+        const double v = value->get<double>();
+        if (std::isfinite(v) && v == std::trunc(v) && v >= lo && v <= hi) {
+            out = static_cast<std::int32_t>(v);
+            return true;
+        }
+    }
+    if (error) *error = std::string("\"") + member + "\" is not a 32-bit integer";
+    return false;
+}
+
+}  // namespace Scripts::NPC

@@ -1,0 +1,65 @@
+#pragma once
+// The game's one client of the hosted completion and picture services (one component in the
+// game scene, reached through `instance`). ChatAsync turns a character's description and recent
+// dialogue into one reply line; CreateImage has the picture service make a picture from a text.
+// Both return routines that the caller starts on its own component: when that component goes,
+// the routine stops, its transfer is cancelled and its callback never runs. The component keeps
+// only its settings; every routine copies what it needs when it is made.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/render/Texture2D.h"
+#include "src/conversation/Chat.h"
+
+namespace Scripts::NPC {
+
+class OpenAI : public engine::Cloneable<OpenAI> {
+public:
+    static inline engine::Ref<OpenAI> instance;
+
+    // Access key, sent in the "api-key" header (or as the Bearer token of the "openai"
+    // provider). Never logged.
+    std::string apiKey;
+    // The hosted resource's name: the first label of the service host.
+    std::string organizationID;
+    // The completion deployment, placed in the request path; the cloud configuration sets it.
+    std::string deploy = "babbage";
+    // The service domain that follows the resource name in the host.
+    std::string domain = "openai.azure.com";
+    // When set, a whole base address ("http://127.0.0.1:8080/") that replaces
+    // "https://{organizationID}.{domain}/".
+    std::string endpoint;
+    // The picture service's base address, ending with "/"; pictures are off without it.
+    std::string imageEndpoint;
+    // "azure" (the hosted service) or "openai" (any OpenAI-compatible completion server).
+    std::string provider = "azure";
+    // The model named in "openai" requests; `deploy` when empty.
+    std::string model;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    using ReplyCallback = std::function<void(std::string)>;
+    using ImageCallback = std::function<void(std::shared_ptr<engine::Texture2D>)>;
+
+    // One completion request for the description and the messages (copied now); `callback` gets
+    // the reply line on the main thread, at most once and only when the request succeeded.
+    engine::Routine ChatAsync(std::string systemDescription, std::vector<Chat> messages, ReplyCallback callback);
+    void SetDeploy(std::string model);
+    // One picture made from `content`: the request that starts the operation, status polls at the
+    // interval the service asks for (game time), then the download. `callback` gets the picture
+    // (readable by the CPU) at most once, only when it arrived.
+    engine::Routine CreateImage(std::string content, ImageCallback callback);
+
+    // The address a completion request goes to with the current settings.
+    std::string CompletionAddress() const;
+    // How many polls a picture gets before the routine gives up.
+    static constexpr int kMaxPolls = 600;
+};
+
+}  // namespace Scripts::NPC

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "src/conversation/OpenAIText.h"
+#include "src/conversation/ServiceAddress.h"
+
+using Scripts::NPC::Chat;
+using Scripts::NPC::OpenAIText;
+using Scripts::NPC::ServiceAddress;
+
+namespace {
+
+TEST(OpenAITextTest, PromptIsTheDescriptionThenOneLinePerEntry) {
+    struct Case {
+        std::string description;
+        std::vector<Chat> messages;
+        std::string prompt;
+    };
+    const std::vector<Case> cases = {
+        {"Her name is Nova", {{"Human", "Hi"}, {"AI", "Hello!"}, {"Human", "How are you?"}},
+         "Her name is Nova\n\nHuman: Hi\nAI: Hello!\nHuman: How are you?"},
+        {"Her name is Nova", {}, "Her name is Nova\n"},
+        {"", {{"Human", "Hi"}}, "\n\nHuman: Hi"},
+        {"", {}, "\n"},
+        {"Mia", {{"Human", ""}}, "Mia\n\nHuman: "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OpenAIText::Prompt(c.description, c.messages), c.prompt) << c.description;
+}
+
+TEST(OpenAITextTest, ReplyIsTheLongestPieceBetweenColonsTrimmed) {
+    struct Case {
+        std::string text;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        {"  Hello there ", "Hello there"},
+        {"\nAI: I am fine, thank you.", "I am fine, thank you."},
+        {"Sure: at 10:30", "at 10"},
+        {"ab:cd", "ab"},
+        {":", ""},
+        {"::", ""},
+        {"", ""},
+        {" \t\n", ""},
+        {"x:\t\tlong one\n", "long one"},
+        // Lengths in UTF-16 units: "éé" is two units (four bytes), "abc" three.
+        {"\xC3\xA9\xC3\xA9:abc", "abc"},
+        // One emoji is two UTF-16 units: as long as "ab", and first.
+        {"\xF0\x9F\x98\x80:ab", "\xF0\x9F\x98\x80"},
+        // No-break and ideographic spaces are white space too.
+        {"\xC2\xA0Hi\xE3\x80\x80", "Hi"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OpenAIText::Reply(c.text), c.reply) << "'" << c.text << "'";
+}
+
+TEST(OpenAITextTest, SecondsAreWrittenAsTheGameWritesFloats) {
+    struct Case {
+        float seconds;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {0, "0"}, {3, "3"}, {1.5f, "1.5"}, {1.0f / 60, "0.01666667"}, {0.00001f, "1E-05"}, {123.25f, "123.25"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OpenAIText::Seconds(c.seconds), c.text);
+}
+
+TEST(OpenAITextTest, IntervalsParseAsThirtyTwoBitIntegers) {
+    struct Case {
+        std::string text;
+        std::optional<int> value;
+    };
+    const std::vector<Case> cases = {
+        {"3", 3},       {" 3 ", 3},        {"+3", 3},         {"-1", -1},       {"0", 0},
+        {"2147483647", 2147483647},        {"-2147483648", -2147483647 - 1}, {"2147483648", std::nullopt},
+        {"soon", std::nullopt},            {"", std::nullopt},               {"3.5", std::nullopt},
+        {"3 s", std::nullopt},             {"+", std::nullopt},              {"99999999999999999999", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OpenAIText::ParseInt32(c.text), c.value) << "'" << c.text << "'";
+}
+
+TEST(ServiceAddressTest, AKeyTravelsOnlyOverHttpsOrToThisMachine) {
+    struct Case {
+        std::string url;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        {"https://nova.openai.azure.com/openai", true},
+        {"HTTPS://nova.openai.azure.com/", true},
+        {"http://127.0.0.1:8080/v1/completions", true},
+        {"http://127.1.2.3/", true},
+        {"http://localhost:11434/", true},
+        {"http://LOCALHOST/", true},
+        {"http://[::1]:8080/", true},
+        {"http://example.com/v1/completions", false},
+        {"http://127.0.0.1.example.com/", false},
+        {"http://127.0.0.1@example.com/", false},
+        {"http://192.168.1.2:8080/", false},
+        {"http://[::2]/", false},
+        {"ftp://127.0.0.1/", false},
+        {"", false},
+        {"127.0.0.1:8080", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ServiceAddress::Refusal(c.url).empty(), c.allowed) << c.url;
+}
+
+TEST(ServiceAddressTest, ADeploymentNameStaysOneSegmentOfThePath) {
+    EXPECT_EQ(ServiceAddress::PathSegment("babbage"), "babbage");
+    EXPECT_EQ(ServiceAddress::PathSegment("gpt-35_turbo.1~"), "gpt-35_turbo.1~");
+    EXPECT_EQ(ServiceAddress::PathSegment("../x?y#z"), "..%2Fx%3Fy%23z");
+    EXPECT_EQ(ServiceAddress::PathSegment(".."), "%2E%2E");
+    EXPECT_EQ(ServiceAddress::WithSlash("http://127.0.0.1:8080"), "http://127.0.0.1:8080/");
+    EXPECT_EQ(ServiceAddress::WithSlash("http://127.0.0.1:8080/"), "http://127.0.0.1:8080/");
+}
+
+}  // namespace
