@@ -66,6 +66,9 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler, size_t threads) : handle
     if (listener >= 0) ::listen(listener, 512);
     // The socket listens from here on: connections made before the loop runs wait in its backlog.
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() does nothing to a server whose loop has not begun, which would then run for ever:
+    // the server is only handed out once its loop runs.
+    while (port_ > 0 && !server_.is_running()) std::this_thread::yield();
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {

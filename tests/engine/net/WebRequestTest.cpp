@@ -313,6 +313,7 @@ TEST_F(WebRequestTest, AServerCertificateThatNobodyVouchesForIsRefused) {
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();  // stop() is lost on a loop not yet begun
     const Outcome out = Run(WebRequest::Get("https://127.0.0.1:" + std::to_string(port) + "/"));
     server.stop();
     thread.join();
