@@ -13,6 +13,7 @@ ProgramSettings ProgramSettings::Read(const engine::Config& config) {
     ProgramSettings settings;
     settings.voice = Scripts::Voice::VoiceSettings::FromConfig(config.Section("voice"));
     settings.ads = platform::ads::AdsSettings::FromConfig(config.Section("ads"));
+    settings.openai = Scripts::NPC::OpenAISettings::FromConfig(config.Section("openai"));
     return settings;
 }
 

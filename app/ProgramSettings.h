@@ -5,6 +5,7 @@
 // defaults of its settings struct.
 #include "engine/core/Config.h"
 #include "platform/ads/AdsSettings.h"
+#include "src/conversation/OpenAISettings.h"
 #include "src/voice/VoiceSettings.h"
 
 namespace app {
@@ -12,6 +13,7 @@ namespace app {
 struct ProgramSettings {
     Scripts::Voice::VoiceSettings voice;
     platform::ads::AdsSettings ads;
+    Scripts::NPC::OpenAISettings openai;
 
     // Hands each feature its section. Afterwards config.Unknown() names what no feature read.
     static ProgramSettings Read(const engine::Config& config);

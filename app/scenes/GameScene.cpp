@@ -12,6 +12,7 @@
 #include "app/scenes/ChatHooks.h"
 #include "app/scenes/ChatWindow.h"
 #include "app/scenes/GameHooks.h"
+#include "app/scenes/GameOpenAI.h"
 #include "app/scenes/GameVoice.h"
 #include "app/scenes/Scenes.h"
 #include "app/scenes/UiKit.h"
@@ -322,6 +323,7 @@ void BuildGameScene(engine::Scene&) {
     // The voice managers; the greeting is spoken with the game's voice once its clips are made.
     auto* greeting = startMenu->GetComponent<Scripts::UI::StartMenu>();
     BuildGameVoice(greeting, greeting->speakTexts, &greeting->speakClip, &greeting->speakClipPending);
+    BuildGameOpenAI();
     CharacterCreator* creator = BuildCreator(ui, root, catalogue);
     PanelScale* signin = BuildSignin(ui, root);
     BuildQuestion(ui, root);

@@ -1,0 +1,47 @@
+#include "src/conversation/OpenAISettings.h"
+
+#include <cctype>
+
+#include "engine/core/Log.h"
+#include "src/conversation/OpenAI.h"
+#include "src/conversation/ServiceAddress.h"
+
+namespace Scripts::NPC {
+
+OpenAISettings OpenAISettings::FromConfig(const engine::ConfigSection& section) {
+    OpenAISettings s;
+    s.apiKey = section.Secret("apiKey", kApiKeyEnvironment);
+    s.organizationID = section.String("organizationID", {}, s.organizationID);
+    s.domain = section.String("domain", {}, s.domain);
+    s.endpoint = section.String("endpoint", kEndpointEnvironment, s.endpoint);
+    s.imageEndpoint = section.String("imageEndpoint", kImageEndpointEnvironment, s.imageEndpoint);
+    s.deploy = section.String("deploy", {}, s.deploy);
+    std::string provider = section.String("provider", {}, s.provider);
+    s.model = section.String("model", {}, s.model);
+
+    for (char& c : provider) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (provider == "azure" || provider == "openai") {
+        s.provider = provider;
+    } else {
+        engine::LogWarning("openai: provider \"" + provider + "\" is not known (azure or openai); azure is used");
+    }
+    for (const auto& [member, address] : {std::pair{"endpoint", &s.endpoint}, std::pair{"imageEndpoint", &s.imageEndpoint}}) {
+        if (address->empty()) continue;
+        if (const std::string why = ServiceAddress::Refusal(*address); !why.empty())
+            engine::LogWarning(std::string("openai: ") + member + " is refused: " + why);
+    }
+    return s;
+}
+
+void OpenAISettings::ApplyTo(OpenAI& client) const {
+    client.apiKey = apiKey;
+    client.organizationID = organizationID;
+    client.domain = domain;
+    client.endpoint = endpoint;
+    client.imageEndpoint = imageEndpoint;
+    client.deploy = deploy;
+    client.provider = provider;
+    client.model = model;
+}
+
+}  // namespace Scripts::NPC
