@@ -160,10 +160,15 @@ engine::Routine MakeImage(Call call, engine::HeaderList pollHeaders, OpenAI::Ima
 void OpenAI::Awake() {
     if (instance && instance.get() != this) engine::LogWarning("OpenAI: a second one was created; the newest one is used");
     instance = this;
-    if (apiKey.empty()) engine::LogWarning("Please set api key and id for using open AI.");
-    if (provider != "openai" && endpoint.empty() && organizationID.empty())
-        engine::LogWarning("OpenAI: neither openai.organizationID nor openai.endpoint is set; characters will not reply");
-    if (imageEndpoint.empty()) engine::LogWarning("OpenAI: openai.imageEndpoint is not set; characters will not draw pictures");
+    // An unconfigured game says so in one line; a partly configured one names what is missing.
+    if (apiKey.empty()) {
+        engine::LogWarning("Please set api key and id for using open AI.");
+    } else {
+        if (provider != "openai" && endpoint.empty() && organizationID.empty())
+            engine::LogWarning("OpenAI: neither openai.organizationID nor openai.endpoint is set; characters will not reply");
+        if (imageEndpoint.empty())
+            engine::LogWarning("OpenAI: openai.imageEndpoint is not set; characters will not draw pictures");
+    }
     if (provider != "azure" && provider != "openai")
         engine::LogWarning("OpenAI: provider \"" + provider + "\" is not known (azure or openai); the azure form is used");
 }

@@ -286,9 +286,21 @@ TEST(ProgramTest, SaveWithoutItsCommandOrFileShowsTheUsageOfSave) {
 
 TEST(ProgramTest, ANormalRunSaysNothingAPlayerCannotUse) {
     testing_support::TempDir dir;
-    const GameRun run = RunGame("--headless --fast --frames 120 --data-dir " + dir.Str(), testing_support::Capture::OutputAndErrors);
+    // Configured as a player would for a local completion server (nothing listens there: no line
+    // is sent in 120 frames).
+    const GameRun run = RunGame("--headless --fast --frames 120 --data-dir " + dir.Str(), testing_support::Capture::OutputAndErrors,
+                                "COMPANION_OPENAI_API_KEY=program-test-key COMPANION_OPENAI_ENDPOINT=http://127.0.0.1:9/ "
+                                "COMPANION_OPENAI_IMAGE_ENDPOINT=http://127.0.0.1:9/");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "") << "a headless run that goes well prints nothing";
+}
+
+TEST(ProgramTest, AGameWithoutTheCompletionServiceSaysSoInOneLine) {
+    testing_support::TempDir dir;
+    const GameRun run = RunGame("--headless --fast --frames 30 --data-dir " + dir.Str(), testing_support::Capture::OutputAndErrors,
+                                "COMPANION_OPENAI_API_KEY= COMPANION_OPENAI_ENDPOINT= COMPANION_OPENAI_IMAGE_ENDPOINT=");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "warning: Please set api key and id for using open AI.\n");
 }
 
 using StartupTest = testing_support::EngineTest;

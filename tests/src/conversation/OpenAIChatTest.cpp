@@ -311,16 +311,33 @@ TEST_F(OpenAIChatTest, AKeyIsNeverSentInTheClearToAnotherMachine) {
 TEST_F(OpenAIChatTest, MissingSettingsAreSaidOnceAtStart) {
     {
         engine::BuildScope scope;
-        engine::GameObject::Create("OpenAI")->AddComponent<Scripts::NPC::OpenAI>();
+        engine::GameObject::Create("OpenAI")->AddComponent<Scripts::NPC::OpenAI>()->apiKey = kKey;
     }
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, R"(^Please set api key and id for using open AI\.$)"));
     EXPECT_TRUE(log().Contains(LogLevel::Warning, "openai.organizationID nor openai.endpoint"));
     EXPECT_TRUE(log().Contains(LogLevel::Warning, "openai.imageEndpoint is not set"));
+    EXPECT_EQ(log().Warnings(), 2);
     ASSERT_NE(Scripts::NPC::OpenAI::instance.get(), nullptr);
     character = engine::GameObject::Create("Mia")->AddComponent<Character>();
     character->StartCoroutine(Scripts::NPC::OpenAI::instance->ChatAsync("Nova", {}, Collect()));
     EXPECT_EQ(engine::WebRequest::ActiveCount(), 0);
     EXPECT_TRUE(log().Contains(LogLevel::Error, "no reply is asked for"));
+}
+
+TEST_F(OpenAIChatTest, WithoutAKeyTheOneWarningIsSaidAndRequestsStillGo) {
+    LoopbackHttpServer server(Answer(Completion("ok")));
+    Scripts::NPC::OpenAI* client = nullptr;
+    {
+        engine::BuildScope scope;
+        client = engine::GameObject::Create("OpenAI")->AddComponent<Scripts::NPC::OpenAI>();
+        client->endpoint = server.Url("/");
+    }
+    EXPECT_EQ(log().Warnings(), 1);
+    EXPECT_TRUE(log().Contains(LogLevel::Warning, R"(^Please set api key and id for using open AI\.$)"));
+    character = engine::GameObject::Create("Mia")->AddComponent<Character>();
+    character->StartCoroutine(client->ChatAsync("Nova", {}, Collect()));
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(replies, (std::vector<std::string>{"ok"}));
 }
 
 TEST_F(OpenAIChatTest, TheElapsedTimeIsGameTimeSinceTheSend) {
