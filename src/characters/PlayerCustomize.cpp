@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "src/characters/CharacterCreator.h"
+#include "src/game/MenuGame.h"
 
 namespace Scripts::Player {
 
@@ -42,7 +44,14 @@ int PlayerCustomize::roomIndex() const {
 
 void PlayerCustomize::Start() { LoadCharacter(characterData); }
 
-const CharacterCustomizeAble* PlayerCustomize::Catalogue() const { return customizeAble.get(); }
+const CharacterCustomizeAble* PlayerCustomize::Catalogue() const {
+    // The one catalogue is the character creator's; the model's own field stands in only where
+    // there is no menu switcher with a creator that holds one.
+    const Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
+    const CharacterCreator* creator = menu ? menu->characterCreator.get() : nullptr;
+    if (creator && creator->customizeAble) return creator->customizeAble.get();
+    return customizeAble.get();
+}
 
 std::string PlayerCustomize::Who() const {
     if (characterData && characterData->name && !characterData->name->empty()) {

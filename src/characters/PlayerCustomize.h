@@ -70,10 +70,10 @@ public:
     // document, and the character creator edits it in place. Null on a model that never had one.
     std::shared_ptr<Scripts::Data::CharacterData> characterData;
 
-    // The appearance catalogue the record's indices point into. Set on the template by the scene
-    // builder; the character creator holds the same catalogue. Once the menu switcher and its
-    // character creator exist, Catalogue() reads MenuGame::instance's creator instead and this
-    // field only serves models built without a menu (tests, tools).
+    // The appearance catalogue the record's indices point into is the one the character creator
+    // of the menu switcher holds (Catalogue() reads it there). This field is set on the template
+    // by the scene builder to the same catalogue and is read only where there is no menu switcher
+    // with a creator (tests, tools).
     std::shared_ptr<const Scripts::Data::CharacterCustomizeAble> customizeAble;
 
     // -1 without a room, else the room object's position among its siblings.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/assets/characters/MeshBuilder.h"
+#include "app/assets/MeshBuilder.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Mesh.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/assets/characters/CharacterFace.h"
 #include "app/assets/characters/CharacterRig.h"
-#include "app/assets/characters/MeshBuilder.h"
+#include "app/assets/MeshBuilder.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 

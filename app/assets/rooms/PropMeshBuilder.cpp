@@ -44,20 +44,12 @@ std::vector<float> RoundedSamples(float half, float radius, int steps) {
 }  // namespace
 
 std::uint32_t PropMeshBuilder::AddVertex(const Vector3& position, const Vector3& normal, const Vector2& uv) {
-    positions_.push_back(position);
-    normals_.push_back(normal.Normalized());
-    uvs_.push_back(uv);
-    return static_cast<std::uint32_t>(positions_.size() - 1);
+    return mesh_.AddVertex(position, normal, uv, engine::BoneWeight{});
 }
 
+// Slivers where a rounded band or a cone's tip collapses have no area; the builder drops them.
 void PropMeshBuilder::AddTriangle(int subMesh, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    if (subMesh < 0 || subMesh >= static_cast<int>(triangles_.size())) return;
-    const Vector3 face = Vector3::Cross(positions_[b] - positions_[a], positions_[c] - positions_[a]);
-    // Slivers where a rounded band or a cone's tip collapses have no direction and no area.
-    if (face.SqrMagnitude() < 1e-14f) return;
-    if (Vector3::Dot(face, normals_[a] + normals_[b] + normals_[c]) < 0.0f) std::swap(b, c);
-    auto& list = triangles_[static_cast<std::size_t>(subMesh)];
-    list.insert(list.end(), {a, b, c});
+    mesh_.AddTriangle(subMesh, a, b, c);
 }
 
 void PropMeshBuilder::AddQuad(int subMesh, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
@@ -104,7 +96,7 @@ void PropMeshBuilder::RoundedBox(int subMesh, const Vector3& center, const Vecto
         const auto& vs = samples[va];
         const std::uint32_t columns = static_cast<std::uint32_t>(us.size());
         for (float sign : {-1.0f, 1.0f}) {
-            const std::uint32_t first = static_cast<std::uint32_t>(positions_.size());
+            const std::uint32_t first = mesh_.vertexCount();
             for (std::size_t j = 0; j < vs.size(); ++j) {
                 for (std::size_t i = 0; i < us.size(); ++i) {
                     Vector3 surface;
@@ -141,7 +133,7 @@ void PropMeshBuilder::Cylinder(int subMesh, const Vector3& from, const Vector3& 
         const float phi = static_cast<float>(j) / static_cast<float>(segments) * 2.0f * engine::Mathf::PI;
         return side * std::cos(phi) + other * std::sin(phi);
     };
-    const std::uint32_t first = static_cast<std::uint32_t>(positions_.size());
+    const std::uint32_t first = mesh_.vertexCount();
     for (int j = 0; j <= segments; ++j) {
         const Vector3 r = radial(j);
         // The side of a cone leans back along the axis by the slope of its profile.
@@ -180,7 +172,7 @@ void PropMeshBuilder::Panel(int subMesh, const Vector3& center, const Vector3& h
 void PropMeshBuilder::Sphere(int subMesh, const Vector3& center, const Vector3& radii, int rings, int segments) {
     rings = std::max(rings, 2);
     segments = std::max(segments, 3);
-    const std::uint32_t first = static_cast<std::uint32_t>(positions_.size());
+    const std::uint32_t first = mesh_.vertexCount();
     const std::uint32_t columns = static_cast<std::uint32_t>(segments + 1);
     for (int i = 0; i <= rings; ++i) {
         const float v = static_cast<float>(i) / static_cast<float>(rings);
@@ -201,21 +193,6 @@ void PropMeshBuilder::Sphere(int subMesh, const Vector3& center, const Vector3& 
     }
 }
 
-int PropMeshBuilder::triangleCount() const {
-    std::size_t indices = 0;
-    for (const auto& list : triangles_) indices += list.size();
-    return static_cast<int>(indices / 3);
-}
-
-std::shared_ptr<engine::Mesh> PropMeshBuilder::Build(std::string name) const {
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->name = std::move(name);
-    mesh->SetVertices(positions_);
-    mesh->SetNormals(normals_);
-    mesh->SetUVs(uvs_);
-    mesh->SetSubMeshCount(static_cast<int>(triangles_.size()));
-    for (int s = 0; s < static_cast<int>(triangles_.size()); ++s) mesh->SetTriangles(triangles_[static_cast<std::size_t>(s)], s);
-    return mesh;
-}
+std::shared_ptr<engine::Mesh> PropMeshBuilder::Build(std::string name) const { return mesh_.Build(std::move(name)); }
 
 }  // namespace app::assets

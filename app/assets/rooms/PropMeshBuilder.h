@@ -1,13 +1,14 @@
 #pragma once
-// Collects the triangles of a piece of furniture from simple solids (boxes, rounded boxes,
-// cylinders and cones, ellipsoids), one triangle list per material slot, and turns them into an
-// engine Mesh. Unlike the character MeshBuilder it has flat-faced solids and no skinning: room
-// pieces never bend. Every triangle faces along its vertices' normals, so solids show no insides.
+// The solids of furniture (boxes, rounded boxes, cylinders and cones, panels, ellipsoids), one
+// triangle list per material slot, built into an engine Mesh. The vertices and triangles go into
+// a MeshBuilder, which makes every triangle face along its vertices' normals; unlike characters,
+// the mesh has flat-faced solids and no skinning: room pieces never bend.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/assets/MeshBuilder.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -17,7 +18,7 @@ namespace app::assets {
 
 class PropMeshBuilder {
 public:
-    explicit PropMeshBuilder(int subMeshCount) : triangles_(static_cast<std::size_t>(subMeshCount < 1 ? 1 : subMeshCount)) {}
+    explicit PropMeshBuilder(int subMeshCount) : mesh_(subMeshCount < 1 ? 1 : subMeshCount) {}
 
     // A box with sharp edges: four vertices of its own per face so each face shades flat.
     void Box(int subMesh, const engine::Vector3& center, const engine::Vector3& size,
@@ -38,7 +39,7 @@ public:
     // An ellipsoid with the given half-lengths along x, y and z.
     void Sphere(int subMesh, const engine::Vector3& center, const engine::Vector3& radii, int rings, int segments);
 
-    int triangleCount() const;
+    int triangleCount() const { return mesh_.TriangleCount(); }
     std::shared_ptr<engine::Mesh> Build(std::string name) const;
 
 private:
@@ -46,10 +47,7 @@ private:
     void AddTriangle(int subMesh, std::uint32_t a, std::uint32_t b, std::uint32_t c);
     void AddQuad(int subMesh, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
 
-    std::vector<engine::Vector3> positions_;
-    std::vector<engine::Vector3> normals_;
-    std::vector<engine::Vector2> uvs_;
-    std::vector<std::vector<std::uint32_t>> triangles_;
+    MeshBuilder mesh_;
 };
 
 }  // namespace app::assets

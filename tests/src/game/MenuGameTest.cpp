@@ -19,6 +19,7 @@
 #include "src/game/PlayerGame.h"
 #include "src/world/HouseBuilder.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameKeeper.h"
 
 namespace {
 
@@ -44,20 +45,11 @@ protected:
         GameObject* templates = GameObject::Create("Templates");
         templates->SetActive(false);
         auto* hall = HouseBuilder::BuildRoomTemplate("Hall", "hall", templates->transform());
-        auto house = HouseBuilder::BuildHouse(nullptr, HouseBuilder::SquareNeighbours(4));
-        HouseBuilder::PlaceRoom(*hall, house.roomParent, Vector3::zero);
-
-        GameObject* game = GameObject::Create("Game");
-        keeper = game->AddComponent<PlayerGame>();
-        GameObject* players = GameObject::Create("Players", game->transform());
-        model = GameObject::Create("Model", players->transform())->AddComponent<PlayerCustomize>();
-        model->roomObject = house.roomParent->GetChild(0)->gameObject();
+        testing_support::GameKeeper wired = testing_support::WireGameKeeper({hall}, 4);
+        keeper = wired.keeper;
+        model = GameObject::Create("Model", wired.players)->AddComponent<PlayerCustomize>();
+        model->roomObject = wired.house.roomParent->GetChild(0)->gameObject();
         model->isActive = true;
-        keeper->itemsAble = HouseBuilder::Catalogue({hall});
-        keeper->worldBuild = house.worldBuild;
-        keeper->playerTransform = players->transform();
-        keeper->roomManager = house.roomManager;
-        keeper->network = game->AddComponent<Scripts::Network::GameNetwork>();
 
         camera = GameObject::Create("CameraRig")->AddComponent<Scripts::UI::Controller::CameraController>();
         GameObject* views = GameObject::Create("cameraParent");

@@ -13,6 +13,7 @@
 #include "src/game/PlayerGame.h"
 #include "src/world/HouseBuilder.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameKeeper.h"
 
 namespace {
 
@@ -94,23 +95,13 @@ protected:
         GameObject* characterTemplate = GameObject::Create("Character", templates->transform());
         PlayerCustomize* prefab = characterTemplate->AddComponent<PlayerCustomize>();
 
-        house = HouseBuilder::BuildHouse(nullptr, HouseBuilder::SquareNeighbours(kCell));
-        HouseBuilder::PlaceRoom(*hall, house.roomParent, Vector3(0, 0, 0));
-        HouseBuilder::PlaceRoom(*kitchen, house.roomParent, Vector3(kCell, 0, 0));
-
-        GameObject* game = GameObject::Create("Game");
-        keeper = game->AddComponent<PlayerGame>();
-        GameObject* players = GameObject::Create("Players", game->transform());
-        players->transform()->SetPosition(kContainerPos);
-        startModel = GameObject::Create("StartModel", players->transform())->AddComponent<PlayerCustomize>();
-        startModel->roomObject = house.roomParent->GetChild(0)->gameObject();
-
-        keeper->itemsAble = HouseBuilder::Catalogue({hall, kitchen});
-        keeper->worldBuild = house.worldBuild;
-        keeper->playerTransform = players->transform();
+        testing_support::GameKeeper wired = testing_support::WireGameKeeper({hall, kitchen}, kCell);
+        house = wired.house;
+        keeper = wired.keeper;
         keeper->basePlayerPrefab = prefab;
-        keeper->roomManager = house.roomManager;
-        keeper->network = game->AddComponent<Scripts::Network::GameNetwork>();
+        wired.players->SetPosition(kContainerPos);
+        startModel = GameObject::Create("StartModel", wired.players)->AddComponent<PlayerCustomize>();
+        startModel->roomObject = house.roomParent->GetChild(0)->gameObject();
 
         camera = GameObject::Create("CameraRig")->AddComponent<CameraController>();
         GameObject::Create("Menus")->AddComponent<Scripts::UI::MenuGame>()->cameraController = camera;

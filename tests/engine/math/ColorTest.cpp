@@ -20,7 +20,7 @@ Color FromBytes(int r, int g, int b, int a = 255) {
     return Color(Color32(uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a)));
 }
 
-TEST(Color, ParsesHtmlForms) {
+TEST(ColorTest, ParsesHtmlForms) {
     const std::pair<const char*, Color> cases[] = {
         {"#FF8000", FromBytes(255, 128, 0)},
         {"#ff8000", FromBytes(255, 128, 0)},
@@ -60,7 +60,7 @@ TEST(Color, ParsesHtmlForms) {
     }
 }
 
-TEST(Color, RejectsMalformedTextAndLeavesTheColourAlone) {
+TEST(ColorTest, RejectsMalformedTextAndLeavesTheColourAlone) {
     const char* cases[] = {"",          "#",        "FF8000",   "#FF800",  "#FF80000",  "#FF8000000",
                            "#GG0000",   "#12345z",  "# FF8000", "#FF8000 ", " red",     "redd",
                            "gray",      "rgb(1,2,3)", "##FF800", "#-12",    "0xFF8000"};
@@ -71,7 +71,7 @@ TEST(Color, RejectsMalformedTextAndLeavesTheColourAlone) {
     }
 }
 
-TEST(Color, HtmlStringsAreUpperCaseClampedAndRounded) {
+TEST(ColorTest, HtmlStringsAreUpperCaseClampedAndRounded) {
     EXPECT_EQ(Color::ToHtmlStringRGB(Color(1, 0.5f, 0)), "FF8000");
     EXPECT_EQ(Color::ToHtmlStringRGB(Color(2, -1, 0.0392157f)), "FF000A");
     EXPECT_EQ(Color::ToHtmlStringRGB(Color::white), "FFFFFF");
@@ -85,7 +85,7 @@ TEST(Color, HtmlStringsAreUpperCaseClampedAndRounded) {
     }
 }
 
-TEST(Color, ByteConversionRoundsAndClamps) {
+TEST(ColorTest, ByteConversionRoundsAndClamps) {
     EXPECT_EQ(Color32(Color(0.5f, 1.2f, -0.3f, 0.999f)), Color32(128, 255, 0, 255));
     EXPECT_EQ(Color32(Color(0.498f, 0.502f, 0.0019f, 0.002f)), Color32(127, 128, 0, 1));
     ExpectNear(Color(Color32(255, 128, 0, 51)), Color(1, 128 / 255.0f, 0, 0.2f));
@@ -95,7 +95,7 @@ TEST(Color, ByteConversionRoundsAndClamps) {
     }
 }
 
-TEST(Color, HsvRoundTrip) {
+TEST(ColorTest, HsvRoundTrip) {
     struct Case {
         Color rgb;
         float h, s, v;
@@ -124,7 +124,7 @@ TEST(Color, HsvRoundTrip) {
     ExpectNear(Color::HSVToRGB(1.0f, 1, 1), Color::red);  // hue wraps
 }
 
-TEST(Color, ArithmeticAndInterpolation) {
+TEST(ColorTest, ArithmeticAndInterpolation) {
     Color a(0.2f, 0.4f, 0.6f, 1);
     Color b(0.6f, 0.2f, 0.2f, 0.5f);
     ExpectNear(a + b, Color(0.8f, 0.6f, 0.8f, 1.5f));

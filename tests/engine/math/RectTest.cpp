@@ -7,7 +7,7 @@ using engine::Vector2;
 
 namespace {
 
-TEST(Rect, EdgesAndDerivedValues) {
+TEST(RectTest, EdgesAndDerivedValues) {
     Rect r(10, 20, 30, 40);
     EXPECT_EQ(r.xMin(), 10.0f);
     EXPECT_EQ(r.xMax(), 40.0f);
@@ -26,7 +26,7 @@ TEST(Rect, EdgesAndDerivedValues) {
     EXPECT_EQ(r.NormalizedToPoint(Vector2(0.5f, 1)), Vector2(25, 60));
 }
 
-TEST(Rect, ContainsIncludesMinimumEdgesOnly) {
+TEST(RectTest, ContainsIncludesMinimumEdgesOnly) {
     Rect r(0, 0, 10, 5);
     const std::pair<Vector2, bool> cases[] = {
         {{0, 0}, true},    {{5, 2.5f}, true},  {{9.999f, 4.999f}, true}, {{10, 2}, false}, {{5, 5}, false},
@@ -35,7 +35,7 @@ TEST(Rect, ContainsIncludesMinimumEdgesOnly) {
     for (const auto& [point, expected] : cases) EXPECT_EQ(r.Contains(point), expected) << point;
 }
 
-TEST(Rect, OverlapsNeedsSharedInterior) {
+TEST(RectTest, OverlapsNeedsSharedInterior) {
     Rect r(0, 0, 10, 10);
     const std::pair<Rect, bool> cases[] = {
         {Rect(5, 5, 10, 10), true},  {Rect(10, 0, 5, 5), false}, {Rect(0, 10, 5, 5), false},

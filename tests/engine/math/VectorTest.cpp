@@ -15,7 +15,7 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance 
     EXPECT_LT(Vector3::Distance(actual, expected), tolerance) << actual << " vs " << expected;
 }
 
-TEST(Vector3, ArithmeticAndConversions) {
+TEST(Vector3Test, ArithmeticAndConversions) {
     Vector3 a(1, 2, 3);
     Vector3 b(4, -5, 6);
     EXPECT_EQ(a + b, Vector3(5, -3, 9));
@@ -39,14 +39,14 @@ TEST(Vector3, ArithmeticAndConversions) {
     EXPECT_EQ(Vector3::Max(a, b), Vector3(4, 2, 6));
 }
 
-TEST(Vector3, CrossFollowsTheLeftHandedAxes) {
+TEST(Vector3Test, CrossFollowsTheLeftHandedAxes) {
     EXPECT_EQ(Vector3::Cross(Vector3::right, Vector3::up), Vector3::forward);
     EXPECT_EQ(Vector3::Cross(Vector3::up, Vector3::forward), Vector3::right);
     EXPECT_EQ(Vector3::Cross(Vector3::forward, Vector3::right), Vector3::up);
     EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward, Vector3::right, Vector3::up), 90.0f, 1e-4f);
 }
 
-TEST(Vector3, LengthsAndDirections) {
+TEST(Vector3Test, LengthsAndDirections) {
     Vector3 v(3, 0, 4);
     EXPECT_EQ(v.Magnitude(), 5.0f);
     EXPECT_EQ(v.SqrMagnitude(), 25.0f);
@@ -63,7 +63,7 @@ TEST(Vector3, LengthsAndDirections) {
     EXPECT_EQ(Vector3::Angle(Vector3::zero, Vector3::up), 0.0f);
 }
 
-TEST(Vector3, InterpolationAndProjection) {
+TEST(Vector3Test, InterpolationAndProjection) {
     Vector3 a(0, 0, 0);
     Vector3 b(10, 20, -10);
     EXPECT_EQ(Vector3::Lerp(a, b, 0.5f), Vector3(5, 10, -5));
@@ -77,7 +77,7 @@ TEST(Vector3, InterpolationAndProjection) {
     ExpectNear(Vector3::Reflect(Vector3(1, -1, 0), Vector3::up), Vector3(1, 1, 0));
 }
 
-TEST(Vector3, SmoothDampConvergesWithoutOvershoot) {
+TEST(Vector3Test, SmoothDampConvergesWithoutOvershoot) {
     Vector3 target(4, -2, 8);
     Vector3 current(-1, 3, 0);
     Vector3 velocity;
@@ -96,7 +96,7 @@ TEST(Vector3, SmoothDampConvergesWithoutOvershoot) {
     EXPECT_EQ(fastVelocity, Vector3::zero);
 }
 
-TEST(Vector2, OperationsMatchTheirThreeDimensionalCounterparts) {
+TEST(Vector2Test, OperationsMatchTheirThreeDimensionalCounterparts) {
     Vector2 a(3, 4);
     EXPECT_EQ(a.Magnitude(), 5.0f);
     EXPECT_EQ(Vector2::zero.Normalized(), Vector2::zero);
@@ -116,7 +116,7 @@ TEST(Vector2, OperationsMatchTheirThreeDimensionalCounterparts) {
     EXPECT_LT(Vector2::Distance(current, a), 1e-3f);
 }
 
-TEST(Vector4, ArithmeticAndNormalisation) {
+TEST(Vector4Test, ArithmeticAndNormalisation) {
     Vector4 v(1, 2, 2, 4);
     EXPECT_EQ(v.Magnitude(), 5.0f);
     EXPECT_EQ(v * 2.0f - v, v);

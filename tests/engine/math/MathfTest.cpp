@@ -12,7 +12,7 @@ struct AngleCase {
     float expected;
 };
 
-TEST(Mathf, DeltaAngleTakesTheShortWayWithin180) {
+TEST(MathfTest, DeltaAngleTakesTheShortWayWithin180) {
     const AngleCase cases[] = {
         {0, 90, 90},    {0, 270, -90},   {350, 10, 20},   {10, 350, -20}, {0, 180, 180},
         {180, 0, 180},  {0, -180, 180},  {720, 30, 30},   {-30, 30, 60},  {0, 540, 180},
@@ -23,7 +23,7 @@ TEST(Mathf, DeltaAngleTakesTheShortWayWithin180) {
     }
 }
 
-TEST(Mathf, RepeatAndPingPongStayInRange) {
+TEST(MathfTest, RepeatAndPingPongStayInRange) {
     struct Case {
         float t, length, repeat, pingPong;
     };
@@ -41,7 +41,7 @@ TEST(Mathf, RepeatAndPingPongStayInRange) {
     EXPECT_LE(r, 360.0f);
 }
 
-TEST(Mathf, RoundToIntSendsTiesToEven) {
+TEST(MathfTest, RoundToIntSendsTiesToEven) {
     const std::pair<float, int> cases[] = {{0.5f, 0},   {1.5f, 2},  {2.5f, 2},   {3.5f, 4},   {-0.5f, 0},
                                            {-1.5f, -2}, {-2.5f, -2}, {2.4f, 2},  {2.6f, 3},   {-2.6f, -3},
                                            {7.0f, 7},   {-7.0f, -7}};
@@ -50,7 +50,7 @@ TEST(Mathf, RoundToIntSendsTiesToEven) {
     EXPECT_EQ(Mathf::CeilToInt(-1.5f), -1);
 }
 
-TEST(Mathf, InterpolationClampsAndHandlesAngles) {
+TEST(MathfTest, InterpolationClampsAndHandlesAngles) {
     EXPECT_EQ(Mathf::Lerp(10, 20, 1.5f), 20.0f);
     EXPECT_EQ(Mathf::Lerp(10, 20, -1.0f), 10.0f);
     EXPECT_EQ(Mathf::LerpUnclamped(10, 20, 1.5f), 25.0f);
@@ -71,7 +71,7 @@ TEST(Mathf, InterpolationClampsAndHandlesAngles) {
     EXPECT_EQ(Mathf::Clamp(-0.5f, 0.0f, 1.0f), 0.0f);
 }
 
-TEST(Mathf, ApproximatelyScalesWithMagnitude) {
+TEST(MathfTest, ApproximatelyScalesWithMagnitude) {
     EXPECT_TRUE(Mathf::Approximately(1.0f, 1.0f + 1e-7f));
     EXPECT_FALSE(Mathf::Approximately(1.0f, 1.001f));
     EXPECT_TRUE(Mathf::Approximately(1e6f, 1e6f + 0.5f));
@@ -81,7 +81,7 @@ TEST(Mathf, ApproximatelyScalesWithMagnitude) {
 
 // A follower driven with a range of frame times must settle on the target, move monotonically
 // and never pass it, with or without a speed limit.
-TEST(Mathf, SmoothDampConvergesWithoutOvershoot) {
+TEST(MathfTest, SmoothDampConvergesWithoutOvershoot) {
     for (float deltaTime : {1.0f / 120.0f, 1.0f / 60.0f, 0.1f, 0.5f}) {
         for (float maxSpeed : {Mathf::Infinity, 4.0f}) {
             float current = 0.0f;
@@ -113,7 +113,7 @@ TEST(Mathf, SmoothDampConvergesWithoutOvershoot) {
     EXPECT_NEAR(current, -3.0f, 1e-3f);
 }
 
-TEST(Mathf, SmoothDampAngleTurnsTheShortWay) {
+TEST(MathfTest, SmoothDampAngleTurnsTheShortWay) {
     float angle = 350.0f;
     float velocity = 0.0f;
     float first = Mathf::SmoothDampAngle(angle, 10.0f, velocity, 0.2f, Mathf::Infinity, 1.0f / 60.0f);

@@ -1,4 +1,4 @@
-#include "app/assets/characters/MeshBuilder.h"
+#include "app/assets/MeshBuilder.h"
 
 #include <cmath>
 
@@ -148,7 +148,13 @@ std::vector<std::uint32_t> MeshBuilder::Triangles(int subMesh, const std::functi
     return out;
 }
 
-std::shared_ptr<engine::Mesh> MeshBuilder::Build(std::string name, std::vector<engine::Matrix4x4> bindposes) const {
+int MeshBuilder::TriangleCount() const {
+    std::size_t count = 0;
+    for (const auto& list : triangles_) count += list.size();
+    return static_cast<int>(count);
+}
+
+std::shared_ptr<engine::Mesh> MeshBuilder::Build(std::string name) const {
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->name = std::move(name);
     mesh->SetVertices(positions_);
@@ -156,6 +162,11 @@ std::shared_ptr<engine::Mesh> MeshBuilder::Build(std::string name, std::vector<e
     mesh->SetUVs(uvs_);
     mesh->SetSubMeshCount(static_cast<int>(triangles_.size()));
     for (int s = 0; s < static_cast<int>(triangles_.size()); ++s) mesh->SetTriangles(Triangles(s), s);
+    return mesh;
+}
+
+std::shared_ptr<engine::Mesh> MeshBuilder::Build(std::string name, std::vector<engine::Matrix4x4> bindposes) const {
+    auto mesh = Build(std::move(name));
     mesh->SetBoneWeights(weights_);
     mesh->SetBindposes(std::move(bindposes));
     return mesh;

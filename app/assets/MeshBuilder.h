@@ -1,8 +1,9 @@
 #pragma once
-// Collects the vertices and triangles of a procedural mesh from simple solids (ellipsoids,
-// capsules, lathed profiles, fans) with skinning weights, then turns them into an engine Mesh.
+// Collects the vertices and triangles of a procedural mesh, one triangle list per sub-mesh, and
+// turns them into an engine Mesh, skinned (characters) or not (room pieces, see PropMeshBuilder).
 // Triangles face outwards whatever order a solid produces them in, so solids never show their
-// inside. Parts (named triangle groups per sub-mesh) let an outfit's body mesh leave out what its
+// inside. The round solids of characters (ellipsoids, capsules, lathed profiles, fans) are here;
+// parts (named triangle groups per sub-mesh) let an outfit's body mesh leave out what its
 // clothes cover.
 #include <cstdint>
 #include <functional>
@@ -72,7 +73,10 @@ public:
 
     // The triangles of a sub-mesh, leaving out the parts that 'keep' refuses.
     std::vector<std::uint32_t> Triangles(int subMesh, const std::function<bool(int part)>& keep = {}) const;
-    // Everything as one mesh (all parts), with the given bind poses.
+    int TriangleCount() const;
+    // Everything as one mesh (all parts) without skinning: the weights given are left out.
+    std::shared_ptr<engine::Mesh> Build(std::string name) const;
+    // Everything as one skinned mesh (all parts), with the given bind poses.
     std::shared_ptr<engine::Mesh> Build(std::string name, std::vector<engine::Matrix4x4> bindposes) const;
 
 private:

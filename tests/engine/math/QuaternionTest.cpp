@@ -30,7 +30,7 @@ float NormalizedDegrees(float degrees) {
 // The distance between two angles around the circle, so 359.99999 and 0 count as close.
 float CircularDifference(float a, float b) { return std::fabs(Mathf::DeltaAngle(a, b)); }
 
-TEST(Quaternion, EulerAppliesZThenXThenY) {
+TEST(QuaternionTest, EulerAppliesZThenXThenY) {
     ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward, Vector3::right);
     ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::forward, Vector3::down);
     ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::right, Vector3::up);
@@ -44,7 +44,7 @@ TEST(Quaternion, EulerAppliesZThenXThenY) {
     EXPECT_EQ(Quaternion::Euler(Vector3(20, 30, 10)), Quaternion::Euler(20, 30, 10));
 }
 
-TEST(Quaternion, EulerAnglesRoundTrip) {
+TEST(QuaternionTest, EulerAnglesRoundTrip) {
     const Vector3 cases[] = {
         {0, 0, 0},          {90, 0, 0},          {0, 90, 0},         {0, 0, 90},        {180, 0, 0},
         {0, 180, 0},        {0, 0, 180},         {270, 0, 0},        {0, 270, 0},       {0, 0, 270},
@@ -87,13 +87,13 @@ TEST(Quaternion, EulerAnglesRoundTrip) {
     }
 }
 
-TEST(Quaternion, EulerAnglesOfNoTurnAreExactlyZero) {
+TEST(QuaternionTest, EulerAnglesOfNoTurnAreExactlyZero) {
     Vector3 angles = Quaternion::identity.EulerAngles();
     EXPECT_EQ(angles, Vector3::zero);
     EXPECT_FALSE(std::signbit(Quaternion::Euler(90, 0, 0).EulerAngles().y));
 }
 
-TEST(Quaternion, AngleAxisAndBack) {
+TEST(QuaternionTest, AngleAxisAndBack) {
     Quaternion q = Quaternion::AngleAxis(120, Vector3(1, 1, 1));
     ExpectNear(q * Vector3::right, Vector3::up);
     float angle = 0;
@@ -106,7 +106,7 @@ TEST(Quaternion, AngleAxisAndBack) {
     EXPECT_EQ(Quaternion::AngleAxis(45, Vector3::zero), Quaternion::identity);
 }
 
-TEST(Quaternion, CompositionAppliesTheRightOperandFirst) {
+TEST(QuaternionTest, CompositionAppliesTheRightOperandFirst) {
     Quaternion yaw = Quaternion::AngleAxis(90, Vector3::up);
     Quaternion pitch = Quaternion::AngleAxis(90, Vector3::right);
     // pitch first: forward -> down, then yaw leaves down alone.
@@ -118,7 +118,7 @@ TEST(Quaternion, CompositionAppliesTheRightOperandFirst) {
     ExpectNear(Quaternion::Inverse(q) * (q * Vector3(1, 2, 3)), Vector3(1, 2, 3), 1e-5f);
 }
 
-TEST(Quaternion, LookRotationFacesForwardWithUpKeptUp) {
+TEST(QuaternionTest, LookRotationFacesForwardWithUpKeptUp) {
     Vector3 forward = Vector3(1, 0, 1).Normalized();
     Quaternion q = Quaternion::LookRotation(forward);
     ExpectNear(q * Vector3::forward, forward);
@@ -130,7 +130,7 @@ TEST(Quaternion, LookRotationFacesForwardWithUpKeptUp) {
     EXPECT_EQ(Quaternion::LookRotation(Vector3::zero), Quaternion::identity);
 }
 
-TEST(Quaternion, FromToRotationTakesTheShortestTurn) {
+TEST(QuaternionTest, FromToRotationTakesTheShortestTurn) {
     const std::pair<Vector3, Vector3> cases[] = {
         {Vector3::forward, Vector3::right}, {Vector3::up, Vector3(1, 1, 0)}, {Vector3::right, Vector3::left},
         {Vector3::up, Vector3::down},       {Vector3(1, 2, 3), Vector3(1, 2, 3)},
@@ -142,7 +142,7 @@ TEST(Quaternion, FromToRotationTakesTheShortestTurn) {
     }
 }
 
-TEST(Quaternion, InterpolationMovesAtConstantAngle) {
+TEST(QuaternionTest, InterpolationMovesAtConstantAngle) {
     Quaternion a = Quaternion::Euler(0, 10, 0);
     Quaternion b = Quaternion::Euler(0, 130, 0);
     ExpectSameRotation(Quaternion::Slerp(a, b, 0.25f), Quaternion::Euler(0, 40, 0), 1e-5f);
@@ -159,7 +159,7 @@ TEST(Quaternion, InterpolationMovesAtConstantAngle) {
     EXPECT_EQ(Quaternion::RotateTowards(a, b, 500), b);
 }
 
-TEST(Quaternion, NormalisationKeepsTheRotation) {
+TEST(QuaternionTest, NormalisationKeepsTheRotation) {
     Quaternion q = Quaternion::Euler(10, 20, 30);
     Quaternion scaled(q.x * 3, q.y * 3, q.z * 3, q.w * 3);
     ExpectSameRotation(scaled.Normalized(), q, 1e-6f);

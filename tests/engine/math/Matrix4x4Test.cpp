@@ -31,7 +31,7 @@ const TrsCase kTrsCases[] = {
     {{0, 0, 0}, {-30, 200, 10}, {0.5f, 2, -1}},
 };
 
-TEST(Matrix4x4, StorageIsColumnMajor) {
+TEST(Matrix4x4Test, StorageIsColumnMajor) {
     Matrix4x4 t = Matrix4x4::Translate(Vector3(7, 8, 9));
     EXPECT_EQ(t.m[12], 7.0f);
     EXPECT_EQ(t.m[13], 8.0f);
@@ -46,7 +46,7 @@ TEST(Matrix4x4, StorageIsColumnMajor) {
     EXPECT_EQ(Matrix4x4().Determinant(), 0.0f);
 }
 
-TEST(Matrix4x4, TrsMultiplyPointScalesRotatesThenTranslates) {
+TEST(Matrix4x4Test, TrsMultiplyPointScalesRotatesThenTranslates) {
     for (const TrsCase& c : kTrsCases) {
         Quaternion rotation = Quaternion::Euler(c.euler);
         Matrix4x4 m = Matrix4x4::TRS(c.position, rotation, c.scale);
@@ -61,7 +61,7 @@ TEST(Matrix4x4, TrsMultiplyPointScalesRotatesThenTranslates) {
     }
 }
 
-TEST(Matrix4x4, InverseUndoesTheTransform) {
+TEST(Matrix4x4Test, InverseUndoesTheTransform) {
     for (const TrsCase& c : kTrsCases) {
         Matrix4x4 m = Matrix4x4::TRS(c.position, Quaternion::Euler(c.euler), c.scale);
         Matrix4x4 inverse = m.Inverse();
@@ -79,7 +79,7 @@ TEST(Matrix4x4, InverseUndoesTheTransform) {
     EXPECT_EQ(Matrix4x4::Scale(Vector3(1, 0, 1)).Inverse(), Matrix4x4::zero);
 }
 
-TEST(Matrix4x4, CompositionAppliesTheRightOperandFirst) {
+TEST(Matrix4x4Test, CompositionAppliesTheRightOperandFirst) {
     Matrix4x4 move = Matrix4x4::Translate(Vector3(10, 0, 0));
     Matrix4x4 turn = Matrix4x4::Rotate(Quaternion::Euler(0, 90, 0));
     ExpectNear((move * turn).MultiplyPoint(Vector3::forward), Vector3(11, 0, 0));
@@ -88,7 +88,7 @@ TEST(Matrix4x4, CompositionAppliesTheRightOperandFirst) {
     ExpectNear(v.ToVector3(), Vector3(11, 0, 0));
 }
 
-TEST(Matrix4x4, DecomposesTrs) {
+TEST(Matrix4x4Test, DecomposesTrs) {
     for (const TrsCase& c : kTrsCases) {
         if (c.scale.x < 0 || c.scale.y < 0 || c.scale.z < 0) continue;  // mirroring is not a rotation
         Quaternion rotation = Quaternion::Euler(c.euler);
@@ -151,7 +151,7 @@ TEST_F(CameraProjection, TurnedCameraSeesWhatItFaces) {
     EXPECT_GT(ndc.y, 0.0f);  // world forward is screen up when looking down with up = forward
 }
 
-TEST(Matrix4x4, OrthoMapsTheBoxOntoNdc) {
+TEST(Matrix4x4Test, OrthoMapsTheBoxOntoNdc) {
     Matrix4x4 ortho = Matrix4x4::Ortho(-4, 4, -3, 3, 0.5f, 50);
     ExpectNear(ortho.MultiplyPoint(Vector3(-4, -3, -0.5f)), Vector3(-1, -1, -1));
     ExpectNear(ortho.MultiplyPoint(Vector3(4, 3, -50)), Vector3(1, 1, 1));

@@ -21,7 +21,7 @@ std::vector<std::uint32_t> Draw(std::uint32_t seed, int count) {
     return values;
 }
 
-TEST(Random, SameSeedSameSequence) {
+TEST(RandomTest, SameSeedSameSequence) {
     EXPECT_EQ(Draw(42, 64), Draw(42, 64));
     EXPECT_NE(Draw(42, 64), Draw(43, 64));
     EXPECT_NE(Draw(0, 8), std::vector<std::uint32_t>(8, 0));  // a zero seed still mixes
@@ -29,7 +29,7 @@ TEST(Random, SameSeedSameSequence) {
 
 // The generator is the published xoshiro128**; these are its reference outputs for the state
 // {1, 2, 3, 4}.
-TEST(Random, MatchesTheReferenceGenerator) {
+TEST(RandomTest, MatchesTheReferenceGenerator) {
     Random random(0);
     random.SetState({{1, 2, 3, 4}});
     const std::uint32_t expected[] = {11520u, 0u, 5927040u, 70819200u};
@@ -38,7 +38,7 @@ TEST(Random, MatchesTheReferenceGenerator) {
 
 // Content generated from a seed (layouts, colours) must come out the same on every platform and
 // after every refactoring, so the seeding and the float and int draws are pinned too.
-TEST(Random, SequenceForASeedIsPinned) {
+TEST(RandomTest, SequenceForASeedIsPinned) {
     Random random(12345);
     const std::uint32_t expected[] = {0x89F4BEFDu, 0x94E95A78u, 0x7A8293BCu, 0xF0F3CCF8u, 0x4B9122D4u};
     for (std::uint32_t value : expected) EXPECT_EQ(random.NextUInt(), value);
@@ -46,7 +46,7 @@ TEST(Random, SequenceForASeedIsPinned) {
     EXPECT_EQ(Random(99).Range(0, 1000), 295);
 }
 
-TEST(Random, StateResumesTheSequence) {
+TEST(RandomTest, StateResumesTheSequence) {
     Random random(8);
     random.NextUInt();
     Random::State saved = random.GetState();
@@ -59,7 +59,7 @@ TEST(Random, StateResumesTheSequence) {
     EXPECT_NE(resumed.NextUInt() | resumed.NextUInt(), 0u);
 }
 
-TEST(Random, RangesAreRespected) {
+TEST(RandomTest, RangesAreRespected) {
     Random random(2024);
     std::set<int> seen;
     float low = 1.0f;
@@ -92,7 +92,7 @@ TEST(Random, RangesAreRespected) {
     EXPECT_LT(wide, std::numeric_limits<int>::max());
 }
 
-TEST(Random, IntRangeIsEvenlySpread) {
+TEST(RandomTest, IntRangeIsEvenlySpread) {
     Random random(5);
     int counts[10] = {};
     const int draws = 100000;
@@ -100,7 +100,7 @@ TEST(Random, IntRangeIsEvenlySpread) {
     for (int count : counts) EXPECT_NEAR(count, draws / 10, draws / 100);
 }
 
-TEST(Random, GeometricDrawsStayInsideTheirShapes) {
+TEST(RandomTest, GeometricDrawsStayInsideTheirShapes) {
     Random random(77);
     Vector3 sum;
     for (int i = 0; i < 5000; ++i) {
@@ -114,7 +114,7 @@ TEST(Random, GeometricDrawsStayInsideTheirShapes) {
     EXPECT_LT((sum / 5000.0f).Magnitude(), 0.05f);
 }
 
-TEST(Random, ColorHsvStaysInItsRanges) {
+TEST(RandomTest, ColorHsvStaysInItsRanges) {
     Random random(3);
     for (int i = 0; i < 1000; ++i) {
         Color c = random.ColorHSV(0.0f, 1.0f, 0.5f, 0.5f, 0.8f, 0.8f, 0.25f, 0.75f);
@@ -128,7 +128,7 @@ TEST(Random, ColorHsvStaysInItsRanges) {
     EXPECT_EQ(Random(3).ColorHSV().a, 1.0f);
 }
 
-TEST(Random, GlobalGeneratorFollowsInitState) {
+TEST(RandomTest, GlobalGeneratorFollowsInitState) {
     Random::InitState(99);
     float first = Random::GlobalValue();
     int second = Random::GlobalRange(0, 100);

@@ -16,7 +16,7 @@ constexpr Ease kAllEases[] = {
     Ease::InOutBounce,
 };
 
-TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
+TEST(EaseTest, EveryCurveStartsAtZeroAndEndsAtOne) {
     for (Ease ease : kAllEases) {
         SCOPED_TRACE(static_cast<int>(ease));
         EXPECT_NEAR(EvaluateEase(ease, 0.0f), 0.0f, 1e-6f);
@@ -27,7 +27,7 @@ TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
     }
 }
 
-TEST(Ease, KnownValues) {
+TEST(EaseTest, KnownValues) {
     struct Case {
         Ease ease;
         float t;
