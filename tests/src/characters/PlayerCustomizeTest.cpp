@@ -374,7 +374,9 @@ TEST_F(PlayerCustomizeTest, APitchThatIsNotAPositiveNumberSpeaksAtOneAndTheRecor
         c->LoadCharacter(d);
         EXPECT_EQ(c->voiceSource->pitch, pc.played);
         EXPECT_EQ(log().Warnings(), pc.warnings);
-        if (pc.warnings) EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "Mia.*voice pitch.*speaks at pitch 1"));
+        if (pc.warnings) {
+            EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "Mia.*voice pitch.*speaks at pitch 1"));
+        }
         ASSERT_TRUE(c->characterData);
         const float kept = c->characterData->audioPitch;
         EXPECT_TRUE(kept == pc.stored || (std::isnan(kept) && std::isnan(pc.stored))) << "the record keeps its value";
