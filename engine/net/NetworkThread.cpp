@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -66,6 +67,22 @@ curl_slist* CurlHeaders(const Transfer& transfer) {
     // curl would otherwise hold back bodies over 1 KiB for a "100 Continue" that many servers
     // never send, adding a second to every such request.
     list = curl_slist_append(list, "Expect:");
+    return list;
+}
+
+// The proxy exceptions: the user's no_proxy list plus this machine, which no proxy can reach on
+// the user's behalf (a local model server must not be sent to the office proxy). Browsers do the
+// same. Setting the option replaces curl's own reading of no_proxy, hence the merge.
+std::string NoProxyList() {
+    std::string list = "localhost,127.0.0.1,::1";
+    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+        if (const char* value = std::getenv(name); value && *value) {
+            if (std::string_view(value) == "*") return "*";
+            list += ",";
+            list += value;
+            break;
+        }
+    }
     return list;
 }
 
@@ -195,6 +212,8 @@ void NetworkThread::Start(const std::shared_ptr<Transfer>& transfer) {
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string noProxy = NoProxyList();
+    curl_easy_setopt(e, CURLOPT_NOPROXY, noProxy.c_str());
     if (t.redirectLimit > 0) {
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, t.redirectLimit);

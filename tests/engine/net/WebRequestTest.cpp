@@ -336,4 +336,21 @@ TEST_F(WebRequestTest, ProxiesComeFromTheEnvironment) {
     EXPECT_EQ(proxy.Requests()[0].target, "http://game-service.invalid/status?id=7");
 }
 
+TEST_F(WebRequestTest, ThisMachineIsReachedWithoutTheProxy) {
+    LoopbackHttpServer proxy([](const auto&, httplib::Response& res) { res.set_content("from the proxy", "text/plain"); });
+    LoopbackHttpServer local([](const auto&, httplib::Response& res) { res.set_content("local server", "text/plain"); });
+    ::setenv("http_proxy", proxy.Url("").c_str(), 1);
+    ::setenv("no_proxy", "skip.invalid", 1);
+    const Outcome direct = Run(WebRequest::Get(local.Url("/v1/models")));
+    const Outcome proxied = Run(WebRequest::Get("http://game-service.invalid/"));
+    // The user's own exceptions still hold: this one goes direct, and such a name resolves nowhere.
+    const Outcome excepted = Run(WebRequest::Get("http://api.skip.invalid/"));
+    ::unsetenv("http_proxy");
+    ::unsetenv("no_proxy");
+    EXPECT_EQ(direct.text, "local server");
+    EXPECT_EQ(proxied.text, "from the proxy");
+    EXPECT_EQ(excepted.result, WebResult::ConnectionError);
+    EXPECT_EQ(proxy.RequestCount(), 1u) << "only the request for another machine went through the proxy";
+}
+
 }  // namespace
