@@ -76,11 +76,12 @@ Renderer OpenRenderer(engine::Application& application, const CommandLine& cl, b
     engine::SdlWindowOptions options;
     options.width = cl.windowWidth;
     options.height = cl.windowHeight;
-    std::string error;
     if (!renderer.headless) {
-        renderer.window = engine::SdlBackend::Create(application, options, &error);
-        if (!renderer.window) {
-            Say(error + ", running headless");
+        auto opened = engine::SdlBackend::Create(application, options);
+        if (opened) {
+            renderer.window = std::move(opened).value();
+        } else {
+            Say(opened.error().text + ", running headless");
             renderer.headless = true;
         }
     } else if (wantsPictures) {
@@ -89,10 +90,13 @@ Renderer OpenRenderer(engine::Application& application, const CommandLine& cl, b
         options.hidden = true;
         options.offscreen = true;
         options.vsync = false;
-        renderer.window = engine::SdlBackend::Create(application, options, &error);
-        if (!renderer.window)
-            renderer.reason = "a headless run draws offscreen, and that failed here (" + error +
+        auto opened = engine::SdlBackend::Create(application, options);
+        if (opened) {
+            renderer.window = std::move(opened).value();
+        } else {
+            renderer.reason = "a headless run draws offscreen, and that failed here (" + opened.error().text +
                               "); run with a display, or under xvfb-run without --headless";
+        }
     }
 #else
     if (!renderer.headless) Say("this build has no window backend, running headless");
@@ -220,12 +224,12 @@ int Program::Play() {
 #ifdef CH_HAVE_WINDOW
     std::unique_ptr<engine::SdlAudioDevice> audioDevice;
     if (pullAudio) {
-        std::string error;
-        audioDevice = engine::SdlAudioDevice::Open(audio.mixer(), &error);
-        if (audioDevice) {
+        auto opened = engine::SdlAudioDevice::Open(audio.mixer());
+        if (opened) {
+            audioDevice = std::move(opened).value();
             engine::Log("audio: " + audioDevice->driver() + ", " + std::to_string(audioDevice->sampleRate()) + " Hz");
         } else {
-            engine::LogWarning("audio: " + error + "; the game plays without sound");
+            engine::LogWarning("audio: " + opened.error().text + "; the game plays without sound");
             audio.mixer().SetOutput(std::make_unique<engine::NullAudioOutput>());
         }
     }

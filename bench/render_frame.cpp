@@ -183,8 +183,12 @@ public:
         SdlWindowOptions options;
         options.hidden = true;
         options.vsync = false;
-        backend_ = SdlBackend::Create(*app_, options, &error_);
-        if (!backend_) return;
+        auto opened = SdlBackend::Create(*app_, options);
+        if (!opened) {
+            error_ = opened.error().text;
+            return;
+        }
+        backend_ = std::move(opened).value();
         GameObject* cameraObject = GameObject::Create("Camera");
         cameraObject->tag = "MainCamera";
         cameraObject->transform()->SetPosition(Vector3(0, 14, -14));

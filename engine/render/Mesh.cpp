@@ -115,11 +115,8 @@ Vector3 Mesh::boundsMax() const {
     return result;
 }
 
-bool Mesh::IsValid(std::string* why) const {
-    auto fail = [why](std::string reason) {
-        if (why) *why = std::move(reason);
-        return false;
-    };
+Result<void> Mesh::Validate() const {
+    auto fail = [](std::string reason) { return Fail(ErrorKind::Invalid, std::move(reason)); };
     const std::size_t count = vertices_.size();
     if (!normals_.empty() && normals_.size() != count) return fail("normal count differs from vertex count");
     if (!uv_.empty() && uv_.size() != count) return fail("UV count differs from vertex count");
@@ -139,7 +136,7 @@ bool Mesh::IsValid(std::string* why) const {
             if (index < 0 || (bones > 0 && index >= bones)) return fail("bone weight refers to a missing bind pose");
         }
     }
-    return true;
+    return Ok();
 }
 
 }  // namespace engine

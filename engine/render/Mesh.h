@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -69,9 +70,9 @@ public:
     Vector3 boundsMin() const;
     Vector3 boundsMax() const;
 
-    // Checks that the streams fit together; on failure the reason is written to 'why' if given.
-    // Uploaders call this before trusting the data.
-    bool IsValid(std::string* why = nullptr) const;
+    // Checks that the streams fit together, saying what does not (kind Invalid). Uploaders call
+    // this before trusting the data.
+    Result<void> Validate() const;
 
     std::uint64_t version() const { return version_; }
 

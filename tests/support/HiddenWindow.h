@@ -9,14 +9,14 @@
 
 namespace testing_support {
 
-inline std::unique_ptr<engine::SdlBackend> OpenHiddenWindow(engine::Application& app, int width, int height,
-                                                            std::string* error) {
+inline engine::Result<std::unique_ptr<engine::SdlBackend>> OpenHiddenWindow(engine::Application& app, int width,
+                                                                            int height) {
     engine::SdlWindowOptions options;
     options.width = width;
     options.height = height;
     options.hidden = true;
     options.vsync = false;
-    return engine::SdlBackend::Create(app, options, error);
+    return engine::SdlBackend::Create(app, options);
 }
 
 }  // namespace testing_support

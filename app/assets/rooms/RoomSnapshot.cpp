@@ -146,7 +146,7 @@ std::shared_ptr<engine::Texture2D> RoomSnapshot::Paint(const engine::GameObject&
     for (std::size_t r = 0; r < renderers.size(); ++r) {
         const engine::MeshRenderer* renderer = renderers[r];
         const auto* filter = renderer->GetComponent<engine::MeshFilter>();
-        if (!filter || !filter->sharedMesh || !filter->sharedMesh->IsValid()) continue;
+        if (!filter || !filter->sharedMesh || !filter->sharedMesh->Validate()) continue;
         const engine::Mesh& mesh = *filter->sharedMesh;
         const Matrix4x4 toLocal = toRoom * renderer->transform()->localToWorldMatrix();
         std::vector<Vector3> points;

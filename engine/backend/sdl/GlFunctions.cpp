@@ -16,18 +16,17 @@ namespace {
 bool loadedFlag = false;
 }
 
-bool GlFunctions::Load(std::string* error) {
+Result<void> GlFunctions::Load() {
     loadedFlag = false;
 #define CH_GL_LOAD(type, name)                                                           \
     gl::name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));                \
     if (!gl::name) {                                                                     \
-        if (error) *error = "the OpenGL driver has no gl" #name;                         \
-        return false;                                                                    \
+        return Fail(ErrorKind::Unavailable, "the OpenGL driver has no gl" #name);        \
     }
     CH_GL_FUNCTIONS(CH_GL_LOAD)
 #undef CH_GL_LOAD
     loadedFlag = true;
-    return true;
+    return Ok();
 }
 
 bool GlFunctions::loaded() { return loadedFlag; }

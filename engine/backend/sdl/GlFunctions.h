@@ -88,13 +88,15 @@ CH_GL_FUNCTIONS(CH_GL_DECLARE)
 
 }  // namespace engine::gl
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 class GlFunctions {
 public:
-    // Looks every function up in the current context. Returns false and names the first missing
-    // one in 'error' when the driver lacks any of them; the table is unusable then.
-    static bool Load(std::string* error = nullptr);
+    // Looks every function up in the current context. Names the first missing one (kind
+    // Unavailable) when the driver lacks any of them; the table is unusable then.
+    static Result<void> Load();
     static bool loaded();
 };
 

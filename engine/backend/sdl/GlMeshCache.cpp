@@ -141,9 +141,9 @@ const GlMesh* GlMeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
     if (entry.version != mesh->version()) {
         entry.source = mesh;
         entry.version = mesh->version();
-        std::string why;
-        if (mesh->vertexCount() == 0 || !mesh->IsValid(&why)) {
-            if (!why.empty()) LogWarning("mesh '" + mesh->name + "' is not drawn: " + why);
+        const Result<void> valid = mesh->vertexCount() == 0 ? Ok() : mesh->Validate();
+        if (mesh->vertexCount() == 0 || !valid) {
+            if (!valid) LogWarning("mesh '" + mesh->name + "' is not drawn: " + valid.error().text);
             Release(entry.gpu);
             entry.usable = false;
         } else {

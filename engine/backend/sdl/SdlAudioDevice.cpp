@@ -29,12 +29,11 @@ void QuietenAlsa() {
 
 }  // namespace
 
-std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(Mixer& mixer, std::string* error) {
+Result<std::unique_ptr<SdlAudioDevice>> SdlAudioDevice::Open(Mixer& mixer) {
     std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice(mixer));
     QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error) *error = std::string("SDL audio could not start: ") + SDL_GetError();
-        return nullptr;
+        return Fail(ErrorKind::Unavailable, std::string("SDL audio could not start: ") + SDL_GetError());
     }
     device->subsystem_ = true;
     SDL_AudioSpec want{};
@@ -50,8 +49,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(Mixer& mixer, std::string* 
     // mixer's own layout.
     device->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device->device_ == 0) {
-        if (error) *error = std::string("no audio device: ") + SDL_GetError();
-        return nullptr;
+        return Fail(ErrorKind::Unavailable, std::string("no audio device: ") + SDL_GetError());
     }
     const char* driver = SDL_GetCurrentAudioDriver();
     device->driver_ = driver ? driver : "?";

@@ -6,15 +6,17 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 class Mixer;
 
 class SdlAudioDevice {
 public:
-    // Null with the reason in 'error' when no device opens (then the caller should give the
-    // mixer a push output, so the game's audio still advances).
-    static std::unique_ptr<SdlAudioDevice> Open(Mixer& mixer, std::string* error = nullptr);
+    // Says why (kind Unavailable) when no device opens (then the caller should give the mixer a
+    // push output, so the game's audio still advances).
+    static Result<std::unique_ptr<SdlAudioDevice>> Open(Mixer& mixer);
     ~SdlAudioDevice();
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;

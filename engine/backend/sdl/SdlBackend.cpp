@@ -27,15 +27,12 @@ constexpr long kSweepFrames = 300;
 
 }  // namespace
 
-std::unique_ptr<SdlBackend> SdlBackend::Create(Application& app, const SdlWindowOptions& options, std::string* error) {
-    auto window = SdlWindow::Create(options, error);
-    if (!window) return nullptr;
-    Log("window: " + window->glDescription());
-    std::unique_ptr<SdlBackend> backend(new SdlBackend(app, std::move(window)));
-    if (!backend->target_->width()) {
-        if (error) *error = "the frame buffer could not be created";
-        return nullptr;
-    }
+Result<std::unique_ptr<SdlBackend>> SdlBackend::Create(Application& app, const SdlWindowOptions& options) {
+    auto window = SdlWindow::Create(options);
+    if (!window) return window.error();
+    Log("window: " + (*window)->glDescription());
+    std::unique_ptr<SdlBackend> backend(new SdlBackend(app, std::move(window).value()));
+    if (!backend->target_->width()) return Fail(ErrorKind::Unavailable, "the frame buffer could not be created");
     return backend;
 }
 

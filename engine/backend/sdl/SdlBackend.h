@@ -31,10 +31,9 @@ public:
         long frames = 0;  // frames drawn so far
     };
 
-    // Null with the reason in 'error' when no window or GL 3.3 core context can be made (no
-    // display, no driver). Registers the backend's input and render systems on the application.
-    static std::unique_ptr<SdlBackend> Create(Application& app, const SdlWindowOptions& options = {},
-                                              std::string* error = nullptr);
+    // Says why (kind Unavailable) when no window or GL 3.3 core context can be made (no display,
+    // no driver). Registers the backend's input and render systems on the application.
+    static Result<std::unique_ptr<SdlBackend>> Create(Application& app, const SdlWindowOptions& options = {});
     ~SdlBackend();
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;

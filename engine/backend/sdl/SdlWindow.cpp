@@ -25,20 +25,16 @@ void RequestCoreContext() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-bool Fail(std::string* error, const std::string& why) {
-    if (error) *error = why;
-    return false;
-}
+Error Unavailable(std::string why) { return Fail(ErrorKind::Unavailable, std::move(why)); }
 
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::Create(const SdlWindowOptions& options, std::string* error) {
+Result<std::unique_ptr<SdlWindow>> SdlWindow::Create(const SdlWindowOptions& options) {
     std::unique_ptr<SdlWindow> window(new SdlWindow());
     const SystemLeakScope systemAllocations;
     if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Fail(error, std::string("SDL video could not start: ") + SDL_GetError());
-        return nullptr;
+        return Unavailable(std::string("SDL video could not start: ") + SDL_GetError());
     }
     window->videoInitialised_ = true;
     // A desktop game window should not stop the screensaver, and the mouse must not also report
@@ -53,20 +49,14 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const SdlWindowOptions& options, st
     window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        options.width, options.height, flags);
     if (!window->window_) {
-        Fail(error, std::string("the window could not be created: ") + SDL_GetError());
-        return nullptr;
+        return Unavailable(std::string("the window could not be created: ") + SDL_GetError());
     }
     window->context_ = SDL_GL_CreateContext(window->window_);
     if (!window->context_) {
-        Fail(error, std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
-        return nullptr;
+        return Unavailable(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     }
     SystemLeakScope::KeepDriversLoaded();
-    std::string why;
-    if (!GlFunctions::Load(&why)) {
-        Fail(error, why);
-        return nullptr;
-    }
+    if (auto loaded = GlFunctions::Load(); !loaded) return loaded.error();
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         Log("vsync is not available; frames are paced by the frame loop alone");
     }

@@ -8,6 +8,8 @@
 
 struct SDL_Window;
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 struct SdlWindowOptions {
@@ -24,8 +26,8 @@ struct SdlWindowOptions {
 
 class SdlWindow {
 public:
-    // Null with the reason in 'error' when SDL, the window or a GL 3.3 core context cannot be made.
-    static std::unique_ptr<SdlWindow> Create(const SdlWindowOptions& options, std::string* error = nullptr);
+    // Says why (kind Unavailable) when SDL, the window or a GL 3.3 core context cannot be made.
+    static Result<std::unique_ptr<SdlWindow>> Create(const SdlWindowOptions& options);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

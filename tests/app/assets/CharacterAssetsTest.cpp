@@ -98,8 +98,8 @@ TEST_F(CharacterAssetsTest, EveryBodyMeshCarriesTheSameNamedBlendShapes) {
     for (const auto& outfit : catalogue->bodyObjects) {
         ASSERT_TRUE(outfit.bodyMask);
         const engine::Mesh& mesh = *outfit.bodyMask;
-        std::string why;
-        EXPECT_TRUE(mesh.IsValid(&why)) << mesh.name << ": " << why;
+        const auto valid = mesh.Validate();
+        EXPECT_TRUE(valid) << mesh.name << ": " << (valid ? "" : valid.error().text);
         ASSERT_EQ(mesh.blendShapeCount(), static_cast<int>(names.size())) << mesh.name;
         for (int i = 0; i < mesh.blendShapeCount(); ++i) EXPECT_EQ(mesh.GetBlendShapeName(i), names[static_cast<std::size_t>(i)]);
         EXPECT_EQ(mesh.vertexCount(), catalogue->bodyObjects[0].bodyMask->vertexCount());
@@ -226,8 +226,8 @@ TEST_F(CharacterAssetsTest, ClothesCoverTheirPartOfTheBody) {
             if (!*piece) continue;
             const auto* renderer = (*piece)->GetComponent<SkinnedMeshRenderer>();
             ASSERT_NE(renderer, nullptr);
-            std::string why;
-            EXPECT_TRUE(renderer->sharedMesh()->IsValid(&why)) << (*piece)->name << ": " << why;
+            const auto valid = renderer->sharedMesh()->Validate();
+            EXPECT_TRUE(valid) << (*piece)->name << ": " << (valid ? "" : valid.error().text);
             EXPECT_EQ(renderer->sharedMaterials().size(), static_cast<std::size_t>(renderer->sharedMesh()->subMeshCount()));
         }
     }

@@ -54,13 +54,13 @@ TEST(MeshTest, ValidityCatchesStreamsThatDoNotFit) {
              m.SetBoneWeights(std::vector<engine::BoneWeight>(3, engine::BoneWeight::Single(1)));
          }},
     };
-    EXPECT_TRUE(Triangle().IsValid());
+    EXPECT_TRUE(Triangle().Validate());
     for (const Case& c : cases) {
         Mesh mesh = Triangle();
         c.spoil(mesh);
-        std::string why;
-        EXPECT_FALSE(mesh.IsValid(&why)) << c.what;
-        EXPECT_FALSE(why.empty()) << c.what;
+        const auto valid = mesh.Validate();
+        ASSERT_FALSE(valid) << c.what;
+        EXPECT_FALSE(valid.error().text.empty()) << c.what;
     }
 }
 

@@ -108,8 +108,8 @@ TEST_F(RoomAssetsTest, MeshesAreWholeAndModest) {
             ASSERT_NE(filter, nullptr);
             ASSERT_NE(filter->sharedMesh, nullptr);
             const engine::Mesh& mesh = *filter->sharedMesh;
-            std::string why;
-            EXPECT_TRUE(mesh.IsValid(&why)) << mesh.name << ": " << why;
+            const auto valid = mesh.Validate();
+            EXPECT_TRUE(valid) << mesh.name << ": " << (valid ? "" : valid.error().text);
             ASSERT_GT(mesh.vertexCount(), 0) << mesh.name;
             ASSERT_EQ(mesh.normals().size(), mesh.vertices().size()) << mesh.name;
             for (const Vector3& n : mesh.normals()) ASSERT_NEAR(n.Magnitude(), 1.0f, 1e-3f) << mesh.name;

@@ -16,9 +16,9 @@ namespace {
 // which is enough to see that it pulls the game's mix.
 TEST(SdlAudioDeviceTest, PullsTheMixWhileOpenAndStopsWhenClosed) {
     Mixer mixer(48000, 2);
-    std::string error;
-    auto device = SdlAudioDevice::Open(mixer, &error);
-    if (!device) GTEST_SKIP() << "no SDL audio driver here: " << error;
+    auto opened = SdlAudioDevice::Open(mixer);
+    if (!opened) GTEST_SKIP() << "no SDL audio driver here: " << opened.error().text;
+    auto device = std::move(opened).value();
     EXPECT_EQ(device->sampleRate(), 48000);
     EXPECT_EQ(device->channels(), 2);
 

@@ -64,9 +64,9 @@ std::shared_ptr<Mesh> Cube(float half = 0.5f) {
 class SdlBackendTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
-        std::string error;
-        backend = testing_support::OpenHiddenWindow(app(), kWidth, kHeight, &error);
-        if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context could be created here: " << error;
+        auto opened = testing_support::OpenHiddenWindow(app(), kWidth, kHeight);
+        if (!opened) GTEST_SKIP() << "no OpenGL 3.3 core context could be created here: " << opened.error().text;
+        backend = std::move(opened).value();
         GameObject* cameraObject = GameObject::Create("Camera");
         cameraObject->tag = "MainCamera";
         cameraObject->transform()->SetPosition(Vector3(0, 0, -5));

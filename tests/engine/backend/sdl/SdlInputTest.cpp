@@ -22,9 +22,9 @@ constexpr int kHeight = 320;
 class SdlInputTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
-        std::string error;
-        backend = testing_support::OpenHiddenWindow(app(), kWidth, kHeight, &error);
-        if (!backend) GTEST_SKIP() << "no OpenGL 3.3 core context could be created here: " << error;
+        auto opened = testing_support::OpenHiddenWindow(app(), kWidth, kHeight);
+        if (!opened) GTEST_SKIP() << "no OpenGL 3.3 core context could be created here: " << opened.error().text;
+        backend = std::move(opened).value();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         SDL_SetModState(KMOD_NONE);
     }
