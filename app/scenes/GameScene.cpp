@@ -11,6 +11,7 @@
 #include "app/assets/rooms/RoomAssets.h"
 #include "app/scenes/ChatHooks.h"
 #include "app/scenes/ChatWindow.h"
+#include "app/scenes/GameEconomy.h"
 #include "app/scenes/GameHooks.h"
 #include "app/scenes/GameOpenAI.h"
 #include "app/scenes/GameVoice.h"
@@ -327,6 +328,7 @@ void BuildGameScene(engine::Scene&) {
     CharacterCreator* creator = BuildCreator(ui, root, catalogue);
     PanelScale* signin = BuildSignin(ui, root);
     BuildQuestion(ui, root);
+    const EconomyScene economy = BuildEconomy(ui, root, gameMenu, rooms.templates);
     GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
 
     menu->cameraParent = views->transform();
@@ -336,6 +338,8 @@ void BuildGameScene(engine::Scene&) {
     menu->startMenu = startMenu;
     menu->gameMenu = gameMenu;
     menu->activeCameraIndex = 0;
+    menu->limitStamina = economy.limitStamina;
+    menu->adsObject = economy.ads;
 
     GameObject::Create("GameHooks")->AddComponent<GameHooks>();
 }

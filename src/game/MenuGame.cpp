@@ -29,6 +29,8 @@ void MenuGame::StartGame(bool active) {
         return;
     }
 
+    if (adsObject) adsObject->gameObject()->SetActive(true);
+    else engine::LogWarning("MenuGame: no rewarded-video manager set; video offers give nothing");
     if (PlayerGame* keeper = PlayerGame::instance.get()) keeper->LoadData(keeper->userData);
     else engine::LogError("MenuGame: no game state keeper in the scene; the game starts without the saved house");
     if (cameraController) cameraController->isActive = true;

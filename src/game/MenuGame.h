@@ -10,6 +10,8 @@
 #include "src/characters/CameraController.h"
 #include "src/characters/CharacterCreator.h"
 #include "src/characters/PlayerCustomize.h"
+#include "src/economy/AdsManager.h"
+#include "src/economy/LimitStamina.h"
 #include "src/game/PanelScale.h"
 
 namespace Scripts::UI {
@@ -26,18 +28,19 @@ public:
     // The current character model, as last found by FindPlayerCustomize.
     engine::Ref<Scripts::Player::PlayerCustomize> playerCustomize;
     engine::Ref<PanelScale> panelSignin;
-    // The image viewer (panelImage) and the energy meter (limitStamina) join this list with the
-    // picture and energy work; nothing here uses them.
+    // The image viewer (panelImage) joins this list with the picture work; nothing here uses it.
     engine::Ref<Scripts::UI::Controller::CameraController> cameraController;
+    // The energy meter, reached by the conversation and the coins through the switcher.
+    engine::Ref<LimitStamina> limitStamina;
     // The index last given to SetActiveCamera (-1 before the first call).
     int activeCameraIndex = -1;
     engine::Ref<engine::GameObject> startMenu;
     engine::Ref<engine::GameObject> gameMenu;
-    // The rewarded-video manager (adsObject) joins with the economy work; StartGame then
-    // activates its object before loading the game.
+    // The rewarded-video manager; its object is activated when the game starts.
+    engine::Ref<AdsManager> adsObject;
 
     // false: shows the start menu and wires the creator for the first character. true: shows the
-    // game menu, rebuilds the game from the saved document, turns camera control on, closes the
+    // game menu, activates the rewarded-video manager, rebuilds the game from the saved document, turns camera control on, closes the
     // sign-in panel if it is open and goes to the house view.
     void StartGame(bool active);
     // The creator's close event shows the start menu again; its create event saves the first

@@ -13,6 +13,7 @@
 #include "src/characters/CharacterCreator.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/data/UserDataJson.h"
+#include "src/economy/AdsManager.h"
 #include "src/economy/GameNetwork.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PanelScale.h"
@@ -144,6 +145,19 @@ TEST_F(MenuGameTest, StartingTheGameLeavesAHiddenSignInPanelAloneAndClosesAnOpen
     menu->StartGame(true);
     StepSeconds(0.5f);
     EXPECT_FALSE(signin->gameObject()->activeSelf());
+}
+
+TEST_F(MenuGameTest, OnlyStartingTheGameActivatesTheRewardedVideoManager) {
+    GameObject* adsObject = GameObject::Create("AdsManager");
+    adsObject->SetActive(false);
+    menu->adsObject = adsObject->AddComponent<AdsManager>();
+    Step();
+    menu->StartGame(false);
+    EXPECT_FALSE(adsObject->activeSelf());
+    EXPECT_EQ(AdsManager::instance.get(), nullptr) << "no manager before the game starts";
+    menu->StartGame(true);
+    EXPECT_TRUE(adsObject->activeSelf());
+    EXPECT_EQ(AdsManager::instance.get(), menu->adsObject.get());
 }
 
 TEST_F(MenuGameTest, ClosingTheCreatorOnTheStartMenuShowsItAgainAndWritesNothing) {

@@ -1,0 +1,19 @@
+#pragma once
+// The automation entry points of the economy in scene 1, registered while the scene lives:
+// "start-game" enters the game as a signed-in player would (until sign-in exists, scripts have
+// no other way in), and "energy N" sets the energy amount as a change of the game would. It owns
+// nothing but its registrations.
+#include "engine/core/Behaviour.h"
+
+namespace app {
+
+class EconomyHooks : public engine::Cloneable<EconomyHooks> {
+public:
+    static constexpr const char* kStartGame = "start-game";
+    static constexpr const char* kEnergy = "energy";
+
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace app
