@@ -40,14 +40,14 @@ constexpr Color kEnergyEmpty{0.85f, 0.52f, 0.20f, 1.0f};
 // A paper pill just under the top bar on the left (the bar's title takes its width): a bolt and
 // the amount. Tapping it offers a video for a full bar (nothing at full).
 Text* BuildEnergyMeter(const UiKit& ui, Transform* gameMenu, LimitStamina* energy) {
-    RectTransform* pill = UiKit::Rect("btnStamina", gameMenu, {0, 1}, {0, 1}, {0, 1}, {320, 110}, {30, -224});
+    RectTransform* pill = UiKit::Rect("btnStamina", gameMenu, {0, 1}, {0, 1}, {0, 1}, {310, 92}, {30, -212});
     engine::Image* ground = ui.Panel(pill);
     auto* button = pill->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic = ground;
     button->onClick.AddPersistentListener(engine::Ref<LimitStamina>(energy), &LimitStamina::ShowQuestReward);
 
     Text* bolt = ui.Label(UiKit::Rect("iconStamina", pill, {0, 0}, {0, 1}, {0, 0.5f}, {80, 0}, {14, 0}),
-                          "\xE2\x9A\xA1", 60, TextAnchor::MiddleCenter, UiKit::kAccent, true);
+                          "\xE2\x9A\xA1", 54, TextAnchor::MiddleCenter, UiKit::kAccent, true);
     energy->onActiveStamina.AddPersistentListener(engine::Ref<Text>(bolt), std::function<void(Text*, bool)>(
                                                                                [](Text* icon, bool active) {
                                                                                    icon->color = active ? UiKit::kAccent
