@@ -47,7 +47,7 @@ Text* BuildEnergyMeter(const UiKit& ui, Transform* gameMenu, LimitStamina* energ
     button->onClick.AddPersistentListener(engine::Ref<LimitStamina>(energy), &LimitStamina::ShowQuestReward);
 
     Text* bolt = ui.Label(UiKit::Rect("iconStamina", pill, {0, 0}, {0, 1}, {0, 0.5f}, {80, 0}, {14, 0}),
-                          "\xE2\x9A\xA1", 54, TextAnchor::MiddleCenter, UiKit::kAccent, true);
+                          "\xE2\x9A\xA1", 54, TextAnchor::MiddleCenter, UiKit::kAccent, engine::FontStyle::Bold);
     energy->onActiveStamina.AddPersistentListener(engine::Ref<Text>(bolt), std::function<void(Text*, bool)>(
                                                                                [](Text* icon, bool active) {
                                                                                    icon->color = active ? UiKit::kAccent
@@ -72,7 +72,7 @@ void BuildPromoPanel(const UiKit& ui, Transform* canvas, const std::vector<Scrip
     ui.Label(UiKit::Rect("textSponsor", screen, {0, 1}, {1, 1}, {0.5f, 1}, {-120, 60}, {0, -120}),
              "A word from the house", 36, TextAnchor::MiddleCenter, kPromoSoft);
     ui.Label(UiKit::Rect("textTitle", screen, {0, 1}, {1, 1}, {0.5f, 1}, {-120, 120}, {0, -220}), "Companion House", 88,
-             TextAnchor::MiddleCenter, kPromoInk, true);
+             TextAnchor::MiddleCenter, kPromoInk, engine::FontStyle::Bold);
     ui.Label(UiKit::Rect("textPitch", screen, {0, 1}, {1, 1}, {0.5f, 1}, {-200, 180}, {0, -380}),
              "Design your companions, build them a cosy house and chat with them every day.", UiKit::kBodySize,
              TextAnchor::MiddleCenter, kPromoInk);
@@ -94,7 +94,7 @@ void BuildPromoPanel(const UiKit& ui, Transform* canvas, const std::vector<Scrip
     }
 
     Text* countdown = ui.Label(UiKit::Rect("countdownText", screen, {0, 0}, {1, 0}, {0.5f, 0}, {-120, 90}, {0, 400}), "",
-                               UiKit::kTitleSize, TextAnchor::MiddleCenter, kPromoInk, true);
+                               UiKit::kTitleSize, TextAnchor::MiddleCenter, kPromoInk, engine::FontStyle::Bold);
     engine::Button* close = ui.MakeButton(
         UiKit::Rect("btnClose", screen, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {600, UiKit::kButtonHeight}, {0, 180}), "Close",
         UiKit::ButtonStyle::Secondary);

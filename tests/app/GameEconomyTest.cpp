@@ -36,9 +36,9 @@ protected:
         engine::Canvas::UpdateAll();
         auto corners = static_cast<engine::RectTransform*>(target->transform())->GetWorldCorners();
         engine::Input::InjectMouseMove(Vector2((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f));
-        engine::Input::InjectMouseButton(0, true);
+        engine::Input::InjectMouseButton(0, engine::Input::ButtonState::Down);
         Step();
-        engine::Input::InjectMouseButton(0, false);
+        engine::Input::InjectMouseButton(0, engine::Input::ButtonState::Up);
         Step();
     }
 
