@@ -15,6 +15,7 @@
 #include "app/scenes/GameHooks.h"
 #include "app/scenes/GameOpenAI.h"
 #include "app/scenes/GameVoice.h"
+#include "app/scenes/StartMenuFraming.h"
 #include "app/scenes/Scenes.h"
 #include "app/scenes/UiKit.h"
 #include "engine/audio/AudioClip.h"
@@ -318,9 +319,17 @@ void BuildGameScene(engine::Scene&) {
     auto* canvas = canvasObject->AddComponent<engine::Canvas>();
     canvas->matchWidthOrHeight = 0.5f;
     Transform* root = canvasObject->transform();
+    // The close-up keeps the whole character clear of the start menu in any window shape.
+    auto* framing = closeUp->gameObject()->AddComponent<StartMenuFraming>();
+    framing->model = model;
+    framing->canvas = canvas;
+    framing->fieldOfView = closeUp->fieldOfView;
     GameObject* gameMenu = BuildGameMenu(ui, root);
     GameObject::Create("ChatHooks")->AddComponent<ChatHooks>()->chat = ChatWindow::Build(ui, gameMenu->transform(), templates->transform());
     GameObject* startMenu = BuildStartMenu(ui, root, menu);
+    framing->createButton = static_cast<RectTransform*>(startMenu->transform()->Find("btnCreate"));
+    framing->Fit();
+    cameraObject->transform()->SetPositionAndRotation(closeUp->transform()->position(), closeUp->transform()->rotation());
     // The voice managers; the greeting is spoken with the game's voice once its clips are made.
     auto* greeting = startMenu->GetComponent<Scripts::UI::StartMenu>();
     BuildGameVoice(greeting, greeting->speakTexts, &greeting->speakClip, &greeting->speakClipPending);

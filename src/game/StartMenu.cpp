@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -56,7 +57,14 @@ void StartMenu::SpeakLine(size_t index) {
     if (auto* speaker = Scripts::Voice::TextToVoice::AddTo(model)) speaker->Speech(speakClip[index]);
 }
 
+void StartMenu::LateUpdate() {
+    // A window that changes shape moves the character on screen; the bubble follows it.
+    if (engine::Screen::width() != placedWidth_ || engine::Screen::height() != placedHeight_) PlaceBubble();
+}
+
 void StartMenu::PlaceBubble() {
+    placedWidth_ = engine::Screen::width();
+    placedHeight_ = engine::Screen::height();
     MenuGame* menu = MenuGame::instance.get();
     PlayerCustomize* model = menu ? menu->playerCustomize.get() : nullptr;
     engine::Camera* camera = engine::Camera::main();
@@ -66,7 +74,13 @@ void StartMenu::PlaceBubble() {
         engine::LogWarning("StartMenu: the speech bubble stays where it was authored (no main camera, head point or bubble)");
         return;
     }
-    const engine::Vector3 screen = camera->WorldToScreenPoint(head->position());
+    // Above the head in a tall window; beside it in a wide one, where the space above the head
+    // belongs to the title.
+    const bool beside = placedWidth_ > placedHeight_;
+    const engine::Vector3 anchor = beside ? head->position() + camera->transform()->right() * kBubbleGap : head->position();
+    const engine::Vector3 screen = camera->WorldToScreenPoint(anchor);
+    // Beside the head the bubble hangs down from the top of the head, clear of the title.
+    bubble->SetPivot(beside ? engine::Vector2(0.0f, 1.0f) : engine::Vector2(0.5f, 0.0f));
     engine::Canvas* canvas = messageText->canvas();
     // At start-up the canvas may not have been fitted to the screen yet; placing the bubble in an
     // unfitted canvas would move it again at the first fit.

@@ -22,6 +22,8 @@ public:
     static constexpr float kLineInterval = 5.0f;
     // The longest a line waits for a clip that is on its way (seconds of real time).
     static constexpr float kClipWait = 5.0f;
+    // Metres from the head point to the bubble's near edge when it stands beside the head.
+    static constexpr float kBubbleGap = 0.3f;
 
     // Scene settings: the greeting lines and the clip for each line, same index.
     std::vector<std::string> speakTexts;
@@ -38,12 +40,17 @@ public:
     void Start() override;
     // The greeting stops with the start menu and does not come back when it is shown again.
     void OnDisable() override;
+    // Puts the bubble by the head again when the screen changes shape.
+    void LateUpdate() override;
 
     engine::Routine Greeting();
 
 private:
     void SpeakLine(size_t index);
     void PlaceBubble();
+
+    int placedWidth_ = 0;
+    int placedHeight_ = 0;
 };
 
 }  // namespace Scripts::UI
