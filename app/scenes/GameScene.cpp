@@ -224,6 +224,8 @@ void BuildQuestion(const UiKit& ui, Transform* canvas) {
     PanelScale* panel = BuildDialog(ui, "panelQuest", holder->transform(), {880, 620}, &dialog);
     engine::Text* content = ui.Label(UiKit::Rect("contentText", dialog, {0, 0}, {1, 1}, {0.5f, 1}, {-100, -240}, {0, -50}),
                                      "", UiKit::kBodySize, engine::TextAnchor::MiddleCenter);
+    content->bestFit = true;
+    content->bestFitMinSize = 26;
     Button* ok = ui.MakeButton(UiKit::Rect("btnOk", dialog, {0.5f, 0}, {0.5f, 0}, {0, 0}, {360, UiKit::kButtonHeight}, {20, 50}),
                                "OK", ButtonStyle::Primary, "okText");
     Button* cancel = ui.MakeButton(

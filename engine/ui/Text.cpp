@@ -18,11 +18,11 @@ const Font* Text::activeFont() const {
     return fallback.get();
 }
 
-std::vector<TextRun> Text::Runs() const {
+std::vector<TextRun> Text::Runs(int size) const {
     RichText::Style base;
     base.bold = IsBold(fontStyle);
     base.italic = IsItalic(fontStyle);
-    base.size = static_cast<float>(std::max(1, fontSize));
+    base.size = static_cast<float>(std::max(1, size));
     base.color = color;
     return RichText::Parse(text, base, supportRichText);
 }
@@ -31,7 +31,7 @@ std::string Text::visibleText() const { return supportRichText ? RichText::Strip
 
 Text::CacheKey Text::Key(float width, float height) const {
     return CacheKey{text, activeFont(), fontSize, fontStyle, alignment, supportRichText, horizontalOverflow,
-                    verticalOverflow, lineSpacing, width, height, color};
+                    verticalOverflow, lineSpacing, bestFit, bestFitMinSize, width, height, color};
 }
 
 TextLayoutResult Text::LayoutIn(float width, float height) const {
@@ -39,6 +39,27 @@ TextLayoutResult Text::LayoutIn(float width, float height) const {
 }
 
 TextLayoutResult Text::LayoutWith(float width, float height, VerticalWrapMode vertical) const {
+    TextLayoutResult laid = LayoutAt(fontSize, width, height, vertical);
+    const int smallest = std::max(1, std::min(bestFitMinSize, fontSize));
+    if (!bestFit || height <= 0.0f || laid.height <= height || fontSize <= smallest) return laid;
+    // The largest size that fits, by halving the range; the height grows with the size.
+    int fits = smallest, tooBig = fontSize;
+    TextLayoutResult best = LayoutAt(smallest, width, height, vertical);
+    if (best.height > height) return best;
+    while (tooBig - fits > 1) {
+        const int middle = (fits + tooBig) / 2;
+        TextLayoutResult tried = LayoutAt(middle, width, height, vertical);
+        if (tried.height <= height) {
+            fits = middle;
+            best = std::move(tried);
+        } else {
+            tooBig = middle;
+        }
+    }
+    return best;
+}
+
+TextLayoutResult Text::LayoutAt(int size, float width, float height, VerticalWrapMode vertical) const {
     const Font* f = activeFont();
     if (!f) return {};
     TextLayoutSettings settings;
@@ -48,7 +69,7 @@ TextLayoutResult Text::LayoutWith(float width, float height, VerticalWrapMode ve
     settings.truncate = vertical == VerticalWrapMode::Truncate;
     settings.alignment = alignment;
     settings.lineSpacing = lineSpacing;
-    return TextLayout::Build(Runs(), *f, settings);
+    return TextLayout::Build(Runs(size), *f, settings);
 }
 
 const TextLayoutResult& Text::layout() const {
@@ -68,7 +89,7 @@ float Text::preferredWidth() const {
     if (!f) return 0.0f;
     CacheKey key = Key(-1.0f, -1.0f);
     if (!hasPreferredWidth_ || !(key == preferredWidthKey_)) {
-        preferredWidth_ = TextLayout::MeasureWidth(Runs(), *f);
+        preferredWidth_ = TextLayout::MeasureWidth(Runs(fontSize), *f);
         preferredWidthKey_ = std::move(key);
         hasPreferredWidth_ = true;
     }

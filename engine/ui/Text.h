@@ -27,6 +27,10 @@ public:
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
     float lineSpacing = 1.0f;
+    // Best fit: a text too long for its rectangle is laid out at the largest size from fontSize
+    // down to bestFitMinSize at which every line fits (and truncated below that, as usual).
+    bool bestFit = false;
+    int bestFitMinSize = 10;
     // Set by a text field that draws its caret over this label.
     Ref<Component> overlay;
 
@@ -51,8 +55,9 @@ public:
     static GlyphAtlas& atlas();
 
 private:
-    std::vector<TextRun> Runs() const;
+    std::vector<TextRun> Runs(int size) const;
     TextLayoutResult LayoutWith(float width, float height, VerticalWrapMode vertical) const;
+    TextLayoutResult LayoutAt(int size, float width, float height, VerticalWrapMode vertical) const;
     struct CacheKey {
         std::string text;
         const Font* font = nullptr;
@@ -63,6 +68,8 @@ private:
         HorizontalWrapMode wrap = HorizontalWrapMode::Wrap;
         VerticalWrapMode vertical = VerticalWrapMode::Truncate;
         float lineSpacing = 1.0f;
+        bool bestFit = false;
+        int bestFitMinSize = 0;
         float width = -1.0f;
         float height = -1.0f;
         Color color;

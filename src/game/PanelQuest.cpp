@@ -1,6 +1,9 @@
 #include "src/game/PanelQuest.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/core/Log.h"
 #include "platform/device/Haptics.h"
 
@@ -30,6 +33,7 @@ PanelQuest::YesQuestEvent& PanelQuest::SetNewQuest(const std::string& content, b
                                                    const std::string& btnOkText) {
     if (contentText) contentText->text = content;
     if (okText) okText->text = btnOkText;
+    FitDialog();
     if (panelQuest) panelQuest->Open(true);
     else engine::LogWarning("PanelQuest: no dialog set; the question is not shown");
     if (BtnCancel) BtnCancel->gameObject()->SetActive(showBtnCancel);
@@ -37,6 +41,21 @@ PanelQuest::YesQuestEvent& PanelQuest::SetNewQuest(const std::string& content, b
     asking_ = true;
     Haptics::LightTapCurrent();
     return onYesQuest;
+}
+
+void PanelQuest::FitDialog() {
+    engine::RectTransform* dialog = panelQuest ? panelQuest->rectUI.get() : nullptr;
+    engine::Text* text = contentText.get();
+    engine::RectTransform* area = text ? text->rectTransform() : nullptr;
+    if (!dialog || !area) return;
+    if (authoredHeight_ < 0.0f) authoredHeight_ = dialog->sizeDelta().y;
+    // The height the dialog keeps around its text (margins, buttons) stays what it was authored.
+    dialog->SetSizeDelta({dialog->sizeDelta().x, authoredHeight_});
+    const float around = dialog->rect().height - area->rect().height;
+    const engine::RectTransform* screen = dialog->parentRectTransform();
+    const float tallest = screen ? screen->rect().height * kMaxScreenShare : authoredHeight_;
+    const float wanted = text->preferredHeight() + around;
+    dialog->SetSizeDelta({dialog->sizeDelta().x, std::clamp(wanted, authoredHeight_, std::max(authoredHeight_, tallest))});
 }
 
 void PanelQuest::OnConfirm() {

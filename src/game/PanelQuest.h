@@ -31,6 +31,10 @@ public:
 
     YesQuestEvent onYesQuest;
 
+    // The dialog grows with a long message, up to this share of the screen's height; a message
+    // longer still is set smaller (the label's best fit), so the buttons are never covered.
+    static constexpr float kMaxScreenShare = 0.8f;
+
     // Shows the message (bold markup allowed) with the confirm caption, and the Cancel button
     // only for a question. A new question replaces one still shown, whose listeners are dropped.
     // Add the confirmed action to the returned event right away; it runs at most once per press.
@@ -46,12 +50,15 @@ public:
     void OnDestroy() override;
 
 private:
+    // Sizes the dialog for the message (never below its authored height).
+    void FitDialog();
     void OnConfirm();
     void OnCancel();
 
     // The dialog keeps its buttons pressable while it scales away for half a second; confirm
     // presses in that time are ignored, so a double tap never confirms twice.
     bool asking_ = false;
+    float authoredHeight_ = -1.0f;
 };
 
 }  // namespace Scripts::UI

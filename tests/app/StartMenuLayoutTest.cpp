@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "app/automation/Hooks.h"
+#include "app/scenes/GameHooks.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/game/MenuGame.h"
+#include "src/game/PanelQuest.h"
 #include "tests/app/GameSceneFixture.h"
 
 namespace {
@@ -113,6 +116,29 @@ TEST_P(StartMenuLayoutTest, TheWholeCharacterIsInFrameAndClearOfTheInterface) {
     }
     // The character is not lost in the room: at least a third of the screen's height.
     EXPECT_GT(character.top - character.bottom, screen.top / 3.0f);
+}
+
+TEST_P(StartMenuLayoutTest, AQuestionOfFourHundredCharactersIsShownWholeAboveItsButtons) {
+    std::string question;
+    while (question.size() < 400) question += "Shall we build the kitchen now and spend the coins? ";
+    question.resize(400);
+    ASSERT_TRUE(app::automation::CallHook(app::GameHooks::kQuestionPanel, question).ok());
+    StepSeconds(0.6f);  // the dialog has scaled up
+    engine::Canvas::UpdateAll();
+    auto* quest = Scripts::UI::PanelQuest::instance.get();
+    ASSERT_TRUE(quest && quest->contentText);
+    const engine::TextLayoutResult& laid = quest->contentText->layout();
+    EXPECT_EQ(laid.truncatedChars, 0) << "every character is shown";
+    Box text, dialog;
+    for (const Vector3& c : quest->contentText->rectTransform()->GetWorldCorners()) text.Add(c.x, c.y);
+    for (const Vector3& c : quest->panelQuest->rectUI->GetWorldCorners()) dialog.Add(c.x, c.y);
+    for (const engine::Button* button : {quest->btnOk.get(), quest->BtnCancel.get()}) {
+        Box b;
+        for (const Vector3& c : static_cast<const engine::RectTransform*>(button->transform())->GetWorldCorners()) b.Add(c.x, c.y);
+        EXPECT_FALSE(text.Overlaps(b)) << "no button covers the text: " << text.Str() << " / " << b.Str();
+    }
+    EXPECT_GE(dialog.bottom, 0.0f);
+    EXPECT_LE(dialog.top, static_cast<float>(GetParam().height)) << "the dialog stays on screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, StartMenuLayoutTest,
