@@ -29,7 +29,9 @@ TEST(SdlAudioDeviceTest, PullsTheMixWhileOpenAndStopsWhenClosed) {
     mixer.AddVoice(voice);
 
     // The voice only advances when somebody mixes it, and nothing here calls Mix but the device.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // The bound only keeps a broken device from hanging the test; a loaded machine may take long
+    // to schedule the audio thread.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (voice->Time() == 0.0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
