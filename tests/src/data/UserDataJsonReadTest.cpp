@@ -29,7 +29,9 @@ UserData ReadGood(const std::string& text) {
     EXPECT_TRUE(data.has_value()) << text;
     std::ostringstream normalized;
     EXPECT_TRUE(UserDataJson::Normalize(text, normalized)) << text;
-    if (data) EXPECT_EQ(normalized.str(), UserDataJson::Write(*data)) << text;
+    if (data) {
+        EXPECT_EQ(normalized.str(), UserDataJson::Write(*data)) << text;
+    }
     return data.value_or(UserData{});
 }
 
