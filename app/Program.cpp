@@ -50,18 +50,23 @@ struct Renderer {
     std::unique_ptr<engine::HeadlessBackend> input;
     std::string reason;
 
-    // Writes the last frame drawn as a PNG, making its folder first; empty, else the reason.
-    std::string Screenshot(const std::filesystem::path& file) const {
+    // Writes the last frame drawn as a PNG, making its folder first.
+    engine::Result<void> Screenshot(const std::filesystem::path& file) const {
         std::error_code ec;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-        if (ec) return "the folder " + file.parent_path().string() + " cannot be created: " + ec.message();
+        if (ec) {
+            return engine::Fail(engine::ErrorKind::Io,
+                                "the folder " + file.parent_path().string() + " cannot be created: " + ec.message());
+        }
 #ifdef CH_HAVE_WINDOW
         if (window) {
-            if (window->SaveScreenshot(file.string())) return {};
-            return "no screenshot was written to " + file.string() + " (the reason is in the log)";
+            auto saved = window->SaveScreenshot(file.string());
+            if (saved) return saved;
+            return engine::Fail(saved.error().kind,
+                                "no screenshot was written to " + file.string() + ": " + saved.error().text);
         }
 #endif
-        return "no screenshot was written to " + file.string() + ": " + reason;
+        return engine::Fail(engine::ErrorKind::Unavailable, "no screenshot was written to " + file.string() + ": " + reason);
     }
 };
 
@@ -266,8 +271,8 @@ int Program::Play() {
         }
     }
     if (cl_.screenshot) {
-        if (const std::string error = renderer.Screenshot(*cl_.screenshot); !error.empty()) {
-            Say(error);
+        if (const auto shot = renderer.Screenshot(*cl_.screenshot); !shot) {
+            Say(shot.error().text);
             status = kFailed;
         }
     }

@@ -203,7 +203,9 @@ public:
         // The first frames upload every mesh and glyph; the measurement is of the frames after.
         for (int i = 0; i < 3; ++i) app_->Step(1.0f / 60.0f);
         // To see what is being measured: CH_RENDER_BENCH_SCREENSHOT=house.png bench_render_frame
-        if (const char* path = std::getenv("CH_RENDER_BENCH_SCREENSHOT")) backend_->SaveScreenshot(path);
+        if (const char* path = std::getenv("CH_RENDER_BENCH_SCREENSHOT")) {
+            if (auto shot = backend_->SaveScreenshot(path); !shot) LogError(shot.error().text);
+        }
     }
     ~RenderFixture() {
         backend_.reset();

@@ -368,8 +368,8 @@ ScriptRunner::Progress ScriptRunner::Run(const commands::Screenshot& command) {
     const std::filesystem::path file = command.file;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::string error = options_.screenshot(file);
-    return error.empty() ? Progress::Done : Fail(std::move(error));
+    if (auto shot = options_.screenshot(file); !shot) return Fail(shot.error().text);
+    return Progress::Done;
 }
 
 ScriptRunner::Progress ScriptRunner::Run(const commands::AdvanceClock& command) {

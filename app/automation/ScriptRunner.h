@@ -28,8 +28,8 @@ namespace app::automation {
 
 class ScriptRunner {
 public:
-    // Writes a PNG of the last frame drawn; returns an empty string on success, else the reason.
-    using ScreenshotFunction = std::function<std::string(const std::filesystem::path& file)>;
+    // Writes a PNG of the last frame drawn.
+    using ScreenshotFunction = std::function<engine::Result<void>(const std::filesystem::path& file)>;
 
     struct Options {
         // The script starts once this scene is active with no load pending (scene 0 loads scene 1

@@ -123,22 +123,16 @@ void SdlBackend::RenderFrame() {
 
 Texture2D SdlBackend::CaptureFrame() const { return target_->Read(); }
 
-bool SdlBackend::SaveScreenshot(const std::string& path) const {
+Result<void> SdlBackend::SaveScreenshot(const std::string& path) const {
     const Texture2D frame = CaptureFrame();
     const std::vector<std::uint8_t> png = frame.EncodeToPNG();
-    if (png.empty()) {
-        LogError("the screenshot could not be encoded");
-        return false;
-    }
+    if (png.empty()) return Fail(ErrorKind::Invalid, "the screenshot could not be encoded");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();
-    if (!out) {
-        LogError("the screenshot could not be written to " + path);
-        return false;
-    }
+    if (!out) return Fail(ErrorKind::Io, "the screenshot could not be written to " + path);
     Log("screenshot " + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " written to " + path);
-    return true;
+    return Ok();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/backend/sdl/SdlWindow.h"
+#include "engine/core/Result.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -51,7 +52,7 @@ public:
     // The last drawn frame, rows bottom to top (blank before the first frame).
     Texture2D CaptureFrame() const;
     // Writes the last drawn frame as a PNG file; false (with the reason logged) on failure.
-    bool SaveScreenshot(const std::string& path) const;
+    Result<void> SaveScreenshot(const std::string& path) const;
 
     const FrameStats& stats() const { return stats_; }
 

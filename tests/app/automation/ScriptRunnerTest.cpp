@@ -307,7 +307,7 @@ TEST_F(ScriptRunnerTest, ScreenshotWithoutARendererFailsTheLine) {
     options.screenshot = [&](const std::filesystem::path& file) {
         asked = file.string();
         folderReady = std::filesystem::is_directory(file.parent_path());
-        return std::string();
+        return engine::Ok();
     };
     const auto file = dataDir() / "shots" / "menu.png";
     EXPECT_TRUE(Play("screenshot " + file.string() + "\n", 10, options).passed());
@@ -315,7 +315,9 @@ TEST_F(ScriptRunnerTest, ScreenshotWithoutARendererFailsTheLine) {
     EXPECT_TRUE(folderReady);
 
     // The renderer's own failure is the line's failure.
-    options.screenshot = [](const std::filesystem::path&) { return std::string("the frame could not be read"); };
+    options.screenshot = [](const std::filesystem::path&) -> engine::Result<void> {
+        return engine::Fail(engine::ErrorKind::Io, "the frame could not be read");
+    };
     const auto failed = Play("screenshot x.png\n", 10, options);
     ASSERT_TRUE(failed.failure);
     EXPECT_EQ(failed.failure->message, "the frame could not be read");

@@ -264,7 +264,7 @@ TEST_F(SdlBackendTest, ScreenshotIsAPngOfTheLastFrame) {
     Step();
     testing_support::TempDir dir;
     const std::string path = (dir.Path() / "shot.png").string();
-    ASSERT_TRUE(backend->SaveScreenshot(path));
+    ASSERT_TRUE(backend->SaveScreenshot(path).ok());
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Texture2D decoded;
