@@ -42,7 +42,16 @@ void ColorPicker::ChangeHSV(float hue, float saturation, float value, bool notif
     saturation_ = saturation;
     value_ = value;
     const Color after = color();
+    ShowResult();
     if (notify && !(Color32(after) == Color32(before))) onValueChanged.Invoke(after);
+}
+
+void ColorPicker::ShowResult() const {
+    if (Graphic* swatch = resultSwatch.get()) swatch->color = color();
+}
+
+void ColorPicker::OnEnable() {
+    ShowResult();
 }
 
 void ColorPicker::Set(const Color& c, bool notify) {

@@ -80,5 +80,26 @@ TEST_F(ColorPickerTest, SettingTheSameColourRaisesNothingAndGreyKeepsTheHue) {
     EXPECT_NEAR(corner.r, expected.r, 0.01f);
 }
 
+TEST_F(ColorPickerTest, TheResultSwatchShowsTheChosenColourHoweverItWasSet) {
+    Image* swatch = MakeImage("Swatch", canvasRect(), {80, 80}, {400, 0});
+    swatch->color = Color::black;
+    picker->SetColorWithoutNotify(Color(0.1f, 0.6f, 0.3f));
+    picker->resultSwatch = swatch;
+    picker->gameObject()->SetActive(false);
+    picker->gameObject()->SetActive(true);
+    EXPECT_EQ(Color32(swatch->color), Color32(picker->color())) << "shown from the moment the picker is live";
+
+    picker->SetColorWithoutNotify(Color(1.0f, 0.5f, 0.0f));
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(Color32(swatch->color), Color32(255, 128, 0, 255));
+
+    events->Click(At(picker->HueRect().center()));
+    EXPECT_EQ(changes.size(), 1u);
+    EXPECT_EQ(swatch->color, changes.back());
+    // The picker keeps to opaque colours: a translucent colour is shown opaque.
+    picker->SetColorWithoutNotify(Color(0, 0, 1, 0.25f));
+    EXPECT_EQ(swatch->color.a, 1.0f);
+}
+
 }  // namespace
 }  // namespace engine::testing
