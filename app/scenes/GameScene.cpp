@@ -11,6 +11,7 @@
 #include "app/assets/rooms/RoomAssets.h"
 #include "app/scenes/ChatHooks.h"
 #include "app/scenes/ChatWindow.h"
+#include "app/scenes/CreatorScreen.h"
 #include "app/scenes/GameEconomy.h"
 #include "app/scenes/GameHooks.h"
 #include "app/scenes/GameOpenAI.h"
@@ -28,7 +29,6 @@
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/RectMask2D.h"
 #include "platform/device/DesktopHaptics.h"
 #include "platform/device/Haptics.h"
 #include "src/characters/CameraController.h"
@@ -181,24 +181,6 @@ GameObject* BuildGameMenu(const UiKit& ui, Transform* canvas) {
     return game;
 }
 
-CharacterCreator* BuildCreator(const UiKit& ui, Transform* canvas,
-                               std::shared_ptr<const Scripts::Data::CharacterCustomizeAble> catalogue) {
-    // A sheet along the bottom of the screen whose height grows from 0 to the open size.
-    RectTransform* sheet = UiKit::Rect("characterCreator", canvas, {0, 0}, {1, 0}, {0.5f, 0}, CharacterCreator::kOpenSize);
-    ui.Panel(sheet);
-    sheet->gameObject()->AddComponent<engine::RectMask2D>();
-    auto* creator = sheet->gameObject()->AddComponent<CharacterCreator>();
-    creator->rectUI = sheet;
-    creator->customizeAble = std::move(catalogue);
-    ui.Label(UiKit::Rect("textTitle", sheet, {0, 1}, {1, 1}, {0, 1}, {-340, 110}, {50, -40}), "Your character",
-             UiKit::kTitleSize, engine::TextAnchor::MiddleLeft, UiKit::kInk, engine::FontStyle::Bold);
-    Button* close = ui.MakeButton(UiKit::Rect("btnClose", sheet, {1, 1}, {1, 1}, {1, 1}, {220, 110}, {-40, -40}),
-                                  "Close", ButtonStyle::Secondary);
-    OnClick(close, creator, [](CharacterCreator* c) { c->Open(false); });
-    sheet->gameObject()->SetActive(false);
-    return creator;
-}
-
 PanelScale* BuildSignin(const UiKit& ui, Transform* canvas) {
     RectTransform* dialog = nullptr;
     PanelScale* panel = BuildDialog(ui, "panelSignin", canvas, {860, 900}, &dialog);
@@ -336,7 +318,7 @@ void BuildGameScene(engine::Scene&) {
     auto* greeting = startMenu->GetComponent<Scripts::UI::StartMenu>();
     BuildGameVoice(greeting, greeting->speakTexts, &greeting->speakClip, &greeting->speakClipPending);
     BuildGameOpenAI();
-    CharacterCreator* creator = BuildCreator(ui, root, catalogue);
+    CharacterCreator* creator = BuildCreatorScreen(ui, canvas, templates->transform(), catalogue, closeUp);
     PanelScale* signin = BuildSignin(ui, root);
     BuildQuestion(ui, root);
     const EconomyScene economy = BuildEconomy(ui, root, gameMenu, rooms.templates);

@@ -64,4 +64,20 @@ void BuildGameVoice(engine::Behaviour* owner, const std::vector<std::string>& li
     if (owner && clips) SpeakLines(owner, lines, clips, pending, model);
 }
 
+void SpeakReadyMadeLine(engine::Behaviour* owner, const std::string& line, ClipPtr* clip) {
+    if (!owner || !clip) return;
+    auto speech = Scripts::NPC::NPCVoice::CurrentEngine();
+    if (!speech) return;  // BuildGameVoice has said so already
+    engine::Ref<engine::Behaviour> alive = owner;
+    Scripts::Voice::SynthesizeClip(speech, ProgramSettings::Current().voice.model, WithoutMarkup(line))
+        .Then([alive, clip](const engine::TaskResult<ClipPtr>& result) {
+            if (!alive) return;  // the scene was left before the voice was ready
+            if (!result.Succeeded()) {
+                engine::LogWarning("voice: a ready-made line keeps its silent clip: " + result.error);
+                return;
+            }
+            *clip = *result.value;
+        });
+}
+
 }  // namespace app

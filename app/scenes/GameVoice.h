@@ -19,4 +19,8 @@ namespace app {
 void BuildGameVoice(engine::Behaviour* owner, const std::vector<std::string>& lines,
                     std::vector<std::shared_ptr<engine::AudioClip>>* clips, std::vector<bool>* pending = nullptr);
 
+// One more ready-made line for a field of `owner` (e.g. CharacterCreator::testClip), spoken with
+// the voice BuildGameVoice set up; the placeholder stays when it cannot be spoken.
+void SpeakReadyMadeLine(engine::Behaviour* owner, const std::string& line, std::shared_ptr<engine::AudioClip>* clip);
+
 }  // namespace app

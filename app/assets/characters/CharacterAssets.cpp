@@ -21,8 +21,8 @@ using Wardrobe = CharacterWardrobe;
 
 namespace {
 
-constexpr Color kHairBrown{0.30f, 0.19f, 0.12f};
-constexpr Color kEyeBrown{0.42f, 0.27f, 0.16f};
+constexpr Color kHairBrown = CharacterAssets::kStartHairColor;
+constexpr Color kEyeBrown = CharacterAssets::kStartEyeColor;
 
 std::vector<std::shared_ptr<Material>> MaterialsOf(const Wardrobe::Piece& piece) {
     std::vector<std::shared_ptr<Material>> out;

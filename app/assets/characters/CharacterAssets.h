@@ -27,6 +27,9 @@ public:
     // The face weights a character record carries are made for 0..kFaceWeightMax (engine blend-shape
     // units); the creator's sliders use that range.
     static constexpr float kFaceWeightMax = 100.0f;
+    // The template's own hair and eye colours, which a new design starts from.
+    static constexpr engine::Color kStartHairColor{0.30f, 0.19f, 0.12f};
+    static constexpr engine::Color kStartEyeColor{0.42f, 0.27f, 0.16f};
 
     // Blend-shape names of every body mesh, by index.
     static std::vector<std::string> BlendShapeNames();
