@@ -41,7 +41,10 @@ GameObject* RoomKit::Floor(const Color& color) {
 
 void RoomKit::Walls(const Color& wall, const Color& trim) {
     const float height = RoomAssets::kWallHeight;
-    const float bottom = -kFloorThickness;
+    // The walls stand on the floor's top rather than reaching down beside it: a wall that went
+    // down to the floor's underside would share the floor's outer faces, and the two would fight
+    // over the same depth where walls meet the floor (the renderer draws both sides of faces).
+    const float bottom = 0.0f;
     const float centreY = (height + bottom) * 0.5f;
     const float skirting = 0.1f;
     const float cap = 0.05f;

@@ -166,6 +166,13 @@ TEST_F(RoomAssetsTest, PiecesStayInTheirCellWithWallsAtTheBackAndLeft) {
         EXPECT_GT(lw.max.z - lw.min.z, RoomAssets::kCellSize * 0.7f) << room->itemIndex;
         EXPECT_GT(bw.max.y, 1.0f) << room->itemIndex;
         EXPECT_GT(lw.max.y, 1.0f) << room->itemIndex;
+        // The walls stand on the floor: no face of a wall lies in a face of the floor, which
+        // would flicker between the two where they meet. (The garden's hedges sink into the
+        // grass, but they are rounded: their sides curve away from the floor's edge there.)
+        if (room->itemIndex != "garden") {
+            EXPECT_GE(bw.min.y, f.max.y - 1e-4f) << room->itemIndex;
+            EXPECT_GE(lw.min.y, f.max.y - 1e-4f) << room->itemIndex;
+        }
         // Every other piece keeps in front of the walls themselves (their first sub-mesh; the
         // trim along them may be overlapped by furniture standing against the wall).
         const float backFace = InRoom(*room, *back, 0).min.z;
