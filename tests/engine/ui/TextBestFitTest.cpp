@@ -44,7 +44,9 @@ TEST_F(TextBestFitTest, ALongTextShrinksToTheLargestSizeThatFitsAndNoFurther) {
             label->bestFit = false;
             EXPECT_GT(label->layout().height, 200.0f);
         }
-        if (c.truncated && c.bestFit) EXPECT_EQ(size, 12.0f) << "cut only at the smallest size";
+        if (c.truncated && c.bestFit) {
+            EXPECT_EQ(size, 12.0f) << "cut only at the smallest size";
+        }
         Destroy(rect->gameObject());
     }
 }
