@@ -10,13 +10,12 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Result.h"
 
 namespace engine {
 namespace {
 
 SettingsStore* currentStore = nullptr;
-
-enum class OpenResult { Ok, Corrupt, Failed };
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS entries("
@@ -70,15 +69,15 @@ int QueryText(sqlite3* db, const char* sql, std::string& text) {
 }
 
 // Opens the database and proves it readable before the store trusts it: SQLite only reads the
-// file at the first statement, so a file of garbage would otherwise pass the open itself.
-OpenResult OpenDatabase(const std::filesystem::path& path, sqlite3*& db, std::string& error) {
-    db = nullptr;
+// file at the first statement, so a file of garbage would otherwise pass the open itself. A
+// damaged file is refused as Invalid (it may be moved aside), anything else as Io.
+Result<sqlite3*> OpenDatabase(const std::filesystem::path& path) {
+    sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code) {
-        error = ErrorText(db, code);
+        Error error = Fail(IsDamage(code) ? ErrorKind::Invalid : ErrorKind::Io, ErrorText(db, code));
         sqlite3_close(db);
-        db = nullptr;
-        return IsDamage(code) ? OpenResult::Corrupt : OpenResult::Failed;
+        return error;
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db, 1);
@@ -106,14 +105,12 @@ OpenResult OpenDatabase(const std::filesystem::path& path, sqlite3*& db, std::st
         // The check reports one problem per line; a log line stays one line.
         for (char& c : check)
             if (c == '\n') c = ' ';
-        error = "integrity check: " + check;
         sqlite3_close(db);
-        db = nullptr;
-        return OpenResult::Corrupt;
+        return Fail(ErrorKind::Invalid, "integrity check: " + check);
     }
     if ((rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return OpenResult::Ok;
+    return db;
 }
 
 std::string UtcStamp() {
@@ -127,7 +124,7 @@ std::string UtcStamp() {
 
 // Renames the damaged database with its journal files. The -wal must go with it: left behind,
 // it would be replayed into the fresh database.
-bool MoveAside(const std::filesystem::path& path, const std::string& reason) {
+Result<void> MoveAside(const std::filesystem::path& path, const std::string& reason) {
     namespace fs = std::filesystem;
     const std::string stamped = path.string() + ".corrupt-" + UtcStamp();
     std::string target = stamped;
@@ -137,22 +134,19 @@ bool MoveAside(const std::filesystem::path& path, const std::string& reason) {
 
     fs::rename(path, target, ec);
     if (ec) {
-        LogError("Settings store: " + path.string() + " is damaged (" + reason +
-                 ") and could not be moved aside: " + ec.message());
-        return false;
+        return Fail(ErrorKind::Io, "Settings store: " + path.string() + " is damaged (" + reason +
+                                       ") and could not be moved aside: " + ec.message());
     }
     for (const char* suffix : {"-wal", "-shm"}) {
         const fs::path side = path.string() + suffix;
         if (!fs::exists(side, ec)) continue;
         fs::rename(side, target + suffix, ec);
-        if (ec) {
-            LogError("Settings store: could not move " + side.string() + " aside: " + ec.message());
-            return false;
-        }
+        if (ec)
+            return Fail(ErrorKind::Io, "Settings store: could not move " + side.string() + " aside: " + ec.message());
     }
     LogError("Settings store: " + path.string() + " is damaged (" + reason + "); moved it aside to " +
              target + " and started an empty store");
-    return true;
+    return Ok();
 }
 
 // Makes a new or renamed directory entry durable, which syncing the file alone does not.
@@ -174,19 +168,20 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
     }
     const std::filesystem::path path = folder / kFileName;
 
-    sqlite3* db = nullptr;
-    std::string error;
-    OpenResult result = OpenDatabase(path, db, error);
-    if (result == OpenResult::Corrupt) {
-        if (!MoveAside(path, error)) return nullptr;
-        result = OpenDatabase(path, db, error);
+    Result<sqlite3*> db = OpenDatabase(path);
+    if (!db && db.error().kind == ErrorKind::Invalid) {
+        if (auto moved = MoveAside(path, db.error().text); !moved) {
+            LogError(moved.error().text);
+            return nullptr;
+        }
+        db = OpenDatabase(path);
     }
-    if (result != OpenResult::Ok) {
-        LogError("Settings store: could not open " + path.string() + ": " + error);
+    if (!db) {
+        LogError("Settings store: could not open " + path.string() + ": " + db.error().text);
         return nullptr;
     }
 
-    std::unique_ptr<SettingsStore> store(new SettingsStore(db, path));
+    std::unique_ptr<SettingsStore> store(new SettingsStore(*db, path));
     if (!store->Prepare()) return nullptr;
     return store;
 }
