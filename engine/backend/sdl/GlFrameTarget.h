@@ -2,7 +2,9 @@
 // The framebuffer the backend draws each frame into (colour and depth), copied to the window
 // afterwards. Keeping the frame in a buffer of our own means the last frame can be read back at
 // any time (screenshots, tests) and that drawing works the same with or without a visible window.
-// Owns the framebuffer and its two render buffers.
+// Where the driver offers multisampling the frame is drawn with several samples a pixel (smooth
+// edges) and resolved into a plain buffer once drawn, which is what the window and screenshots
+// get. Owns the framebuffers and their render buffers.
 #include <GL/glcorearb.h>
 
 #include "engine/render/Texture2D.h"
@@ -16,9 +18,15 @@ public:
     GlFrameTarget(const GlFrameTarget&) = delete;
     GlFrameTarget& operator=(const GlFrameTarget&) = delete;
 
+    // Samples a pixel asked for; the driver's maximum when it offers fewer, 1 for none.
+    explicit GlFrameTarget(int samples) : wantedSamples_(samples) {}
+
     // (Re)allocates for the size when it changed. False when the driver refuses the buffer.
     bool Resize(int width, int height);
     void Bind() const;
+    // Turns the samples of the frame just drawn into its pixels; call once drawing is done.
+    void Resolve() const;
+    int samples() const { return samples_; }
     // Copies the frame to the window's framebuffer (which must be the same size or larger).
     void BlitToWindow() const;
     // The frame's pixels, bottom row first, with alpha forced opaque.
@@ -30,9 +38,15 @@ public:
 private:
     void Release();
 
-    GLuint framebuffer_ = 0;
+    bool Allocate(int width, int height, int samples);
+
+    int wantedSamples_ = 1;
+    int samples_ = 1;
+    GLuint framebuffer_ = 0;  // drawn into
     GLuint color_ = 0;
     GLuint depth_ = 0;
+    GLuint resolved_ = 0;  // with multisampling: the plain frame read by the window and screenshots
+    GLuint resolvedColor_ = 0;
     int width_ = 0;
     int height_ = 0;
 };

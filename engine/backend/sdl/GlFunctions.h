@@ -75,6 +75,7 @@
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                            \
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                  \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                            \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, RenderbufferStorageMultisample)      \
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                                    \
     X(PFNGLREADBUFFERPROC, ReadBuffer)                                              \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                          \

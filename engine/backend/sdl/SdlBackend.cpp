@@ -31,17 +31,18 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Create(Application& app, const S
     auto window = SdlWindow::Create(options);
     if (!window) return window.error();
     Log("window: " + (*window)->glDescription());
-    std::unique_ptr<SdlBackend> backend(new SdlBackend(app, std::move(window).value()));
+    std::unique_ptr<SdlBackend> backend(new SdlBackend(app, std::move(window).value(), options.samples));
     if (!backend->target_->width()) return Fail(ErrorKind::Unavailable, "the frame buffer could not be created");
     return backend;
 }
 
-SdlBackend::SdlBackend(Application& app, std::unique_ptr<SdlWindow> window) : app_(app), window_(std::move(window)) {
+SdlBackend::SdlBackend(Application& app, std::unique_ptr<SdlWindow> window, int samples)
+    : app_(app), window_(std::move(window)) {
     textures_ = std::make_unique<GlTextureCache>();
     meshes_ = std::make_unique<GlMeshCache>();
     scene_ = std::make_unique<SceneRenderer>(*meshes_, *textures_);
     ui_ = std::make_unique<UiRenderer>(*textures_);
-    target_ = std::make_unique<GlFrameTarget>();
+    target_ = std::make_unique<GlFrameTarget>(samples);
     input_ = std::make_unique<SdlInput>(app_);
     Input::Reset();
     FollowDrawableSize();
@@ -104,6 +105,7 @@ void SdlBackend::DrawFrame() {
     target_->Bind();
     scene_->Render(target_->width(), target_->height());
     ui_->Render(target_->width(), target_->height());
+    target_->Resolve();
     ++stats_.frames;
     stats_.drawCalls = scene_->stats().drawCalls + ui_->drawCalls();
     stats_.renderers = scene_->stats().renderers;
@@ -120,6 +122,8 @@ void SdlBackend::RenderFrame() {
     target_->BlitToWindow();
     window_->Present();
 }
+
+int SdlBackend::samples() const { return target_->samples(); }
 
 Texture2D SdlBackend::CaptureFrame() const { return target_->Read(); }
 

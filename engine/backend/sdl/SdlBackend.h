@@ -55,9 +55,11 @@ public:
     Result<void> SaveScreenshot(const std::string& path) const;
 
     const FrameStats& stats() const { return stats_; }
+    // Samples a pixel the frame is drawn with (1: no multisampling on this driver).
+    int samples() const;
 
 private:
-    SdlBackend(Application& app, std::unique_ptr<SdlWindow> window);
+    SdlBackend(Application& app, std::unique_ptr<SdlWindow> window, int samples);
     void FollowDrawableSize();
 
     Application& app_;

@@ -22,6 +22,9 @@ struct SdlWindowOptions {
     // Draw with SDL's offscreen driver (EGL, no display needed) whatever SDL_VIDEODRIVER says:
     // what a headless run uses when it is asked for a picture.
     bool offscreen = false;
+    // Samples a pixel for smooth edges (multisample anti-aliasing); fewer where the driver offers
+    // fewer, 1 turns it off.
+    int samples = 4;
 };
 
 class SdlWindow {

@@ -1,3 +1,4 @@
+#include "engine/backend/sdl/GlFunctions.h"
 #include "engine/backend/sdl/SdlBackend.h"
 
 #include "engine/backend/sdl/SystemLeakScope.h"
@@ -150,6 +151,17 @@ TEST_F(SdlBackendTest, MeshesDrawInTheirMaterialColoursOverTheBackground) {
     EXPECT_GT(blue.b, blue.r + 0.3f) << blue;
     // Lit, not flat: the cube's colour is shaded, not the raw material colour or black.
     EXPECT_GT(red.r, 0.3f);
+}
+
+// The frame is drawn multisampled where the driver offers it (and resolved before it is read).
+TEST_F(SdlBackendTest, TheFrameIsMultisampledWhereTheDriverOffersIt) {
+    GLint offered = 0;
+    gl::GetIntegerv(GL_MAX_SAMPLES, &offered);
+    if (offered < 2) GTEST_SKIP() << "this driver offers no multisampling";
+    EXPECT_EQ(backend->samples(), std::min(4, static_cast<int>(offered)));
+    AddCube("White", Vector3(0, 0, 0), Color::white);
+    const Texture2D frame = Frame();
+    EXPECT_GT(At(frame, Vector3(0, 0, -0.5f)).r, 0.3f) << "the resolved frame shows what was drawn";
 }
 
 TEST_F(SdlBackendTest, DepthKeepsNearSurfacesInFrontAndTransparentOnesBlend) {
