@@ -12,6 +12,7 @@
 #include "app/scenes/ChatHooks.h"
 #include "app/scenes/ChatWindow.h"
 #include "app/scenes/CreatorScreen.h"
+#include "app/scenes/GameConversation.h"
 #include "app/scenes/GameEconomy.h"
 #include "app/scenes/GameHooks.h"
 #include "app/scenes/GameOpenAI.h"
@@ -239,6 +240,7 @@ void BuildGameScene(engine::Scene&) {
     auto* characterPrefab = characterTemplate->GetComponent<PlayerCustomize>();
     // Every character speaks through the voice source its pitch is set on.
     Scripts::Voice::TextToVoice::AddTo(characterPrefab);
+    AddConversation(characterPrefab);
     // The six styled rooms; a new house starts with the living room.
     const assets::RoomAssets::Rooms rooms = assets::RoomAssets::BuildRoomTemplates(templates->transform());
     Scripts::World::ObjectItem* roomTemplate = rooms.templates[1];  // Keys()[1] is "livingroom"
@@ -322,6 +324,7 @@ void BuildGameScene(engine::Scene&) {
     PanelScale* signin = BuildSignin(ui, root);
     BuildQuestion(ui, root);
     const EconomyScene economy = BuildEconomy(ui, root, gameMenu, rooms.templates);
+    BuildChatControls(ui, gameMenu);
     GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
 
     menu->cameraParent = views->transform();

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "src/characters/CharacterCreator.h"
 #include "src/game/MenuGame.h"
+#include "src/conversation/NPCBehaviour.h"
 
 namespace Scripts::Player {
 
@@ -116,8 +117,7 @@ void PlayerCustomize::LoadCharacter(const std::shared_ptr<CharacterData>& data) 
 
     SetVoicePitch(record.audioPitch);
 
-    // TODO(conversation): hand the identity to the conversation behaviour once NPCBehaviour exists:
-    //     if (npc) npc->SetupNPC(record.name, record.description);
+    if (npc) npc->SetupNPC(record.name.value_or(""), record.description.value_or(""));
 }
 
 void PlayerCustomize::LoadSkinColor(const Color& skinColor) {

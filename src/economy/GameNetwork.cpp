@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "src/cloud/FirestoreManager.h"
 #include "src/economy/AdsManager.h"
 #include "src/game/PanelQuest.h"
 
@@ -26,6 +27,33 @@ void GameNetwork::CoinIncrease(int value) {
     UpdateCoin();
     engine::LogWarning("GameNetwork: no cloud record service is connected yet; the balance of " +
                        std::to_string(userData->coin) + " coin(s) is not stored");
+}
+
+void GameNetwork::CoinDecrease(int value, std::function<void(bool)> callback) {
+    if (!userData) {
+        engine::LogWarning("GameNetwork: the account record is not known; " + std::to_string(value) +
+                           " coin(s) cannot be spent");
+        return;
+    }
+    if (userData->coin < value) {
+        if (Scripts::UI::PanelQuest* quest = Scripts::UI::PanelQuest::instance.get()) {
+            // The coin shop comes with the coins work; until then "Yes" only closes the question.
+            quest->SetNewQuest("The coin in the account is not enough to make the transaction, do you want to add more coins?",
+                               true, "Yes");
+        } else {
+            engine::LogWarning("GameNetwork: no question panel in the scene; the coin offer is not shown");
+        }
+        return;
+    }
+    userData->coin -= value;
+    UpdateCoin();
+    varnel::Cloud::FirestoreManager* cloud = varnel::Cloud::FirestoreManager::instance.get();
+    if (!cloud) {
+        engine::LogWarning("GameNetwork: no cloud record manager in the scene; the new balance is not written");
+        if (callback) callback(false);
+        return;
+    }
+    cloud->SetUserData(*userData, std::move(callback));
 }
 
 void GameNetwork::UpdateCoin() {

@@ -34,6 +34,11 @@ public:
     // says so. Without a cloud record service the new balance is not written anywhere, which
     // the log says too.
     void CoinIncrease(int value);
+    // Spends coins. A balance below value asks whether to add coins and never calls back; otherwise
+    // the coins are taken (in memory and on screen at once), the record is written and
+    // callback(complete) tells whether the write succeeded. A record not known yet cannot pay:
+    // the log says so and nothing is called back.
+    void CoinDecrease(int value, std::function<void(bool)> callback);
     // Shows the balance of the record in textCoin (nothing while the record is unknown).
     void UpdateCoin();
     // Offers a rewarded video for one coin; on "Yes" the next reward of the rewarded-video

@@ -1,0 +1,18 @@
+#pragma once
+// The scene's way into and out of a chat: entering opens the chat of the character the player
+// looks at and hides the movement controls, leaving shows them again. Owns nothing.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "src/game/PanelScale.h"
+
+namespace Scripts::UI::Chat {
+
+class FindOpenChatAI : public engine::Cloneable<FindOpenChatAI> {
+public:
+    // Scene setting: the panel holding the movement controls.
+    engine::Ref<Scripts::UI::PanelScale> btnMove;
+
+    void Find(bool active);
+};
+
+}  // namespace Scripts::UI::Chat

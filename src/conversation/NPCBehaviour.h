@@ -1,0 +1,71 @@
+#pragma once
+// The conversational side of one character: its name and description, the dialogue of this run
+// that goes out with every request, and the chat window's send button while its chat is open.
+// A text line costs one unit of energy and comes back as a bubble that is stored, animated and
+// spoken; in picture mode the button asks for coins and has a picture drawn. It owns `messages`
+// and the requests it starts (they stop with it); everything else is a scene reference.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/render/Texture2D.h"
+#include "src/conversation/Chat.h"
+#include "src/conversation/ChatConversation.h"
+#include "src/voice/TextToVoice.h"
+
+namespace Scripts::NPC {
+
+class NPCBehaviour : public engine::Cloneable<NPCBehaviour> {
+public:
+    // The toggle of chatTypeGroup, by sibling position, that means picture mode.
+    static constexpr int kPictureMode = 1;
+    // Pictures never cost less than this, whatever the cloud price says.
+    static constexpr int kMinPictureCost = 10;
+    static constexpr float kTalkSeconds = 1.0f;
+
+    const std::string& NPCName() const { return NPCName_; }
+    const std::string& NPCInfomation() const { return NPCInfomation_; }
+
+    // Set on the character template.
+    engine::Ref<engine::Animator> animator;
+    float maxSaveMessages = 3;
+    engine::Ref<Scripts::Voice::TextToVoice> textToVoice;
+
+    // This run's dialogue; never saved, never rebuilt from the stored chat history.
+    std::vector<Chat> messages;
+    engine::Ref<Varnel::ChatConversation> chatUI;
+
+    // An empty or blank description becomes "Her name is " + name.
+    void SetupNPC(const std::string& _name, const std::string& _description);
+    // Shows this character's chat and makes the send button talk to it alone.
+    void OpenChat();
+    // What the send button does while this character's chat is open.
+    void OnSend();
+    void SendChat(const std::string& text);
+    void AddUserChat(const std::string& text);
+    // Appends the reply, then drops the oldest entry once the count reaches maxSaveMessages: one
+    // entry per reply at most, so the history still grows by one per exchange.
+    void AddNPCChat(const std::string& text);
+    void SendTextToImage(const std::string& text);
+    engine::Routine TalkAnim(std::string text);
+    // Hides the chat window only while it shows this character.
+    void CloseChat();
+    // Forgets this character's stored history.
+    void DeleteChat();
+
+    void Start() override;
+
+private:
+    void OnReply(const std::string& reply);
+    void OnImage(const std::shared_ptr<engine::Texture2D>& picture);
+    void SendPicture();
+
+    std::string NPCName_;
+    std::string NPCInfomation_;
+};
+
+}  // namespace Scripts::NPC

@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/net/WebRequest.h"
+#include "engine/ui/Toggle.h"
+#include "platform/speech/EspeakSpeechEngine.h"
+#include "src/cloud/FirestoreManager.h"
+#include "src/conversation/ChatConversation.h"
+#include "src/conversation/FindOpenChatAI.h"
+#include "src/conversation/NPCBehaviour.h"
+#include "src/conversation/OpenAI.h"
+#include "src/data/UserDataJson.h"
+#include "src/economy/GameNetwork.h"
+#include "src/economy/LimitStamina.h"
+#include "src/game/MenuGame.h"
+#include "src/game/PanelQuest.h"
+#include "src/game/PlayerGame.h"
+#include "src/voice/NPCVoice.h"
+#include "tests/app/GameSceneFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StepUntil.h"
+
+namespace {
+
+using Scripts::NPC::Chat;
+using Scripts::NPC::NPCBehaviour;
+using Scripts::Player::PlayerCustomize;
+using Scripts::UI::MenuGame;
+using testing_support::LoopbackHttpServer;
+
+// The completion service's answer carrying `text` as its one choice.
+std::string Completion(const std::string& text) {
+    return nlohmann::json{{"id", "cmpl-1"},
+                          {"object", "text_completion"},
+                          {"choices", nlohmann::json::array({{{"text", text}, {"index", 0}, {"finish_reason", "stop"}}})}}
+        .dump();
+}
+
+std::vector<std::string> Roles(const std::vector<Chat>& messages) {
+    std::vector<std::string> out;
+    for (const auto& m : messages) out.push_back(m.role.substr(0, 1) + m.content);
+    return out;
+}
+
+// Scene 1 headless with a saved house of two characters (Nova in the first room, Bea in the
+// second), the speech engine, and the completion client pointed at a loopback server that answers
+// "Reply N" to the N-th request (or fails with 500 while `failing` is set).
+class ConversationTest : public testing_support::GameSceneFixture {
+protected:
+    ConversationTest()
+        : backend(std::make_unique<engine::HeadlessBackend>(app())),
+          server([this](const LoopbackHttpServer::Seen&, httplib::Response& res) {
+              std::lock_guard lock(mutex);
+              if (failing) {
+                  res.status = 500;
+                  return;
+              }
+              res.set_content(Completion(" Reply " + std::to_string(++answered)), "application/json");
+          }) {
+        speech = std::make_shared<platform::speech::EspeakSpeechEngine>();
+        Scripts::NPC::NPCVoice::SetCurrentEngine(speech);
+    }
+    ~ConversationTest() override { Scripts::NPC::NPCVoice::SetCurrentEngine(nullptr); }
+    void ReleaseBackend() override { backend.reset(); }
+
+    void Enter(const std::string& provider = "azure") {
+        // The start menu's own document, edited: Nova with a blank description, and Bea.
+        ASSERT_TRUE(LoadGameScene());
+        auto* keeper = Scripts::Player::PlayerGame::instance.get();
+        keeper->UpdateData();
+        auto doc = nlohmann::json::parse(Scripts::Data::UserDataJson::Write(*keeper->userData));
+        doc["characters"][0]["name"] = "Nova";
+        doc["characters"][0]["description"] = "   ";
+        doc["characters"].push_back(doc["characters"][0]);
+        doc["characters"][1]["name"] = "Bea";
+        doc["characters"][1]["description"] = "A cheerful painter.";
+        doc["charactersPos"].push_back(doc["charactersPos"][0]);
+        doc["charactersPos"][1]["roomIndex"] = 1;
+        doc["rooms"][0]["items"].push_back(doc["rooms"][0]["items"][0]);
+        store->SetString(keeper->saveUserKey, doc.dump());
+        ASSERT_TRUE(app().scenes().LoadSceneImmediate(1));
+        Step();
+
+        Scripts::NPC::OpenAI* client = Scripts::NPC::OpenAI::instance.get();
+        ASSERT_TRUE(client);
+        client->apiKey = "loopback-key";
+        client->endpoint = server.Url("/");
+        client->provider = provider;
+        MenuGame::instance->StartGame(true);
+        Step();
+        for (const auto& character : Scripts::Player::PlayerGame::instance->listCharacter) {
+            const std::string name = character->characterData->name.value_or("");
+            (name == "Nova" ? nova : bea) = character.get();
+        }
+        ASSERT_TRUE(nova && bea && nova->npc && bea->npc);
+        chat = app().scenes().GetActiveScene()->FindObjectOfType<Varnel::ChatConversation>(true);
+        energy = MenuGame::instance->limitStamina.get();
+        ASSERT_TRUE(chat && energy);
+    }
+
+    // The chat of the character on screen, entered through the character controls' toggle.
+    void EnterChat() {
+        engine::GameObject* toggle = engine::GameObject::Find("toggleChat");
+        ASSERT_TRUE(toggle);
+        toggle->GetComponent<engine::Toggle>()->SetIsOn(true);
+        Step();
+    }
+
+    void Type(const std::string& text) { chat->inputChat->SetText(text); }
+    void Send() { chat->buttonChat->onClick.Invoke(); }
+    bool Settle() {
+        return testing_support::StepUntil(app(), [] { return engine::WebRequest::ActiveCount() == 0; });
+    }
+    void UsePictureMode() {
+        chat->chatTypeGroup->transform()->GetChild(1)->gameObject()->GetComponent<engine::Toggle>()->SetIsOn(true);
+    }
+
+    // The stored history of one character as (sender, text) pairs.
+    std::vector<std::string> Stored(const std::string& name) {
+        std::vector<std::string> out;
+        const std::string text = store->GetString("listchat");
+        if (text.empty()) return out;
+        const auto doc = nlohmann::json::parse(text);
+        if (!doc.contains(name)) return out;
+        for (const auto& message : doc[name]) out.push_back(message["senderuid"].get<std::string>() + ":" +
+                                                            message["text"].get<std::string>());
+        return out;
+    }
+    std::vector<std::string> Bubbles() {
+        std::vector<std::string> out;
+        engine::Transform* list = chat->contentMessage.get();
+        for (int i = 0; i < list->childCount(); ++i) out.push_back(list->GetChild(i)->gameObject()->name);
+        return out;
+    }
+    std::string Prompt(size_t request) {
+        return nlohmann::json::parse(server.Requests().at(request).body)["prompt"].get<std::string>();
+    }
+
+    std::unique_ptr<engine::HeadlessBackend> backend;
+    std::shared_ptr<platform::speech::EspeakSpeechEngine> speech;
+    std::mutex mutex;
+    int answered = 0;
+    bool failing = false;
+    LoopbackHttpServer server;
+    PlayerCustomize* nova = nullptr;
+    PlayerCustomize* bea = nullptr;
+    Varnel::ChatConversation* chat = nullptr;
+    LimitStamina* energy = nullptr;
+};
+
+TEST_F(ConversationTest, SetupGivesABlankDescriptionTheNameAndKeepsAWrittenOne) {
+    Enter();
+    EXPECT_EQ(nova->npc->NPCName(), "Nova");
+    EXPECT_EQ(nova->npc->NPCInfomation(), "Her name is Nova");
+    EXPECT_EQ(bea->npc->NPCInfomation(), "A cheerful painter.");
+    EXPECT_EQ(nova->npc->textToVoice->audioSource.get(), nova->voiceSource.get());
+}
+
+
+class ConversationScenario : public ConversationTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ConversationScenario, ALineSentIsAnsweredShownStoredAnimatedAndSpoken) {
+    Enter(GetParam());
+    EnterChat();
+    PlayerCustomize* shown = MenuGame::instance->FindPlayerCustomize();
+    ASSERT_TRUE(shown);
+    const std::string name = shown->npc->NPCName();
+    EXPECT_EQ(chat->nameChat->text, name);
+    EXPECT_TRUE(chat->gameObject()->activeInHierarchy());
+    EXPECT_EQ(energy->currentStamina, 5);
+
+    Type("Hello there");
+    Send();
+    EXPECT_EQ(chat->inputChat->text(), "");
+    EXPECT_EQ(energy->currentStamina, 4);
+    EXPECT_EQ(haptics.lightTaps, 1);
+    EXPECT_EQ(Bubbles(), (std::vector<std::string>{"yourMessagePrefab"})) << "the player's bubble at once";
+    EXPECT_EQ(Stored(name), (std::vector<std::string>{"Player:Hello there"}));
+
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(Prompt(0), shown->npc->NPCInfomation() + "\n\nHuman: Hello there");
+    EXPECT_EQ(Bubbles(), (std::vector<std::string>{"otherMessagePrefab", "yourMessagePrefab"}));
+    EXPECT_EQ(Stored(name), (std::vector<std::string>{"Player:Hello there", name + ":Reply 1"}));
+    EXPECT_EQ(Roles(shown->npc->messages), (std::vector<std::string>{"HHello there", "AReply 1"}));
+
+    auto* animator = shown->npc->animator.get();
+    ASSERT_TRUE(animator);
+    EXPECT_TRUE(animator->GetBool("Talk"));
+    Step(1, 0.9f);
+    EXPECT_TRUE(animator->GetBool("Talk"));
+    Step(1, 0.2f);
+    EXPECT_FALSE(animator->GetBool("Talk")) << "Talk is on for one second";
+
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return shown->voiceSource->isPlaying(); }))
+        << "the reply is spoken on the character's own voice source";
+    EXPECT_EQ(log().Errors(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, ConversationScenario, testing::Values("azure", "openai"));
+
+TEST_F(ConversationTest, AnEmptyFieldDoesNothingAndThreeSpacesAreSent) {
+    Enter();
+    nova->npc->OpenChat();
+    Type("");
+    Send();
+    EXPECT_EQ(energy->currentStamina, 5);
+    Type("   ");
+    Send();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(energy->currentStamina, 4);
+    ASSERT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(Prompt(0), "Her name is Nova\n\nHuman:    ");
+}
+
+TEST_F(ConversationTest, WithoutEnergyTheVideoIsOfferedAndNothingIsSent) {
+    Enter();
+    nova->npc->OpenChat();
+    energy->ChangeStamina(0);
+    Type("Are you there?");
+    Send();
+    Step();
+    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_EQ(chat->inputChat->text(), "Are you there?");
+    EXPECT_TRUE(Scripts::UI::PanelQuest::instance->IsAsking());
+    EXPECT_EQ(Scripts::UI::PanelQuest::instance->contentText->text, "Do you want to watch promotional video to full 5 energy.");
+    EXPECT_TRUE(nova->npc->messages.empty());
+}
+
+TEST_F(ConversationTest, PicturesCostTheCloudPriceButNeverLessThanTen) {
+    Enter();
+    nova->npc->OpenChat();
+    UsePictureMode();
+    auto* cloud = varnel::Cloud::FirestoreManager::instance.get();
+    ASSERT_TRUE(cloud);
+    struct Case {
+        int price;
+        const char* question;
+    };
+    for (const Case& c : {Case{5, "Do you want to use 10 coins to create image from text?"},
+                          Case{25, "Do you want to use 25 coins to create image from text?"}}) {
+        cloud->dallECost = c.price;
+        Type("a cat on a roof");
+        Send();
+        EXPECT_EQ(Scripts::UI::PanelQuest::instance->contentText->text, c.question);
+        EXPECT_EQ(energy->currentStamina, 5) << "pictures spend no energy";
+    }
+}
+
+// Without a cloud record service the coins cannot be written: the coins are taken on screen (as
+// a failed write leaves them), no picture is asked for and the text stays.
+TEST_F(ConversationTest, AFailedCoinWriteDrawsNothingAndKeepsTheText) {
+    Enter();
+    nova->npc->OpenChat();
+    UsePictureMode();
+    Scripts::Player::PlayerGame::instance->network->userData = varnel::Cloud::Data::UserData{"u1", 30, 3};
+    Type("a cat on a roof");
+    Send();
+    Scripts::UI::PanelQuest::instance->btnOk->onClick.Invoke();
+    Step();
+    EXPECT_EQ(Scripts::Player::PlayerGame::instance->network->userData->coin, 20);
+    EXPECT_EQ(chat->inputChat->text(), "a cat on a roof");
+    EXPECT_TRUE(Bubbles().empty());
+    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_TRUE(log().Contains("no cloud record service"));
+}
+
+TEST_F(ConversationTest, TooFewCoinsAskToAddCoinsAndDrawNothing) {
+    Enter();
+    nova->npc->OpenChat();
+    UsePictureMode();
+    Scripts::Player::PlayerGame::instance->network->userData = varnel::Cloud::Data::UserData{"u1", 9, 3};
+    Type("a cat");
+    Send();
+    Scripts::UI::PanelQuest::instance->btnOk->onClick.Invoke();
+    EXPECT_EQ(Scripts::UI::PanelQuest::instance->contentText->text,
+              "The coin in the account is not enough to make the transaction, do you want to add more coins?");
+    EXPECT_EQ(Scripts::Player::PlayerGame::instance->network->userData->coin, 9);
+    EXPECT_EQ(chat->inputChat->text(), "a cat");
+}
+
+TEST_F(ConversationTest, TheSendButtonTalksToTheCharacterOpenedLast) {
+    Enter();
+    nova->npc->OpenChat();
+    bea->npc->OpenChat();
+    Type("Hi Bea");
+    Send();
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(nova->npc->messages.empty());
+    EXPECT_EQ(Roles(bea->npc->messages), (std::vector<std::string>{"HHi Bea", "AReply 1"}));
+    EXPECT_EQ(Prompt(0), "A cheerful painter.\n\nHuman: Hi Bea");
+    EXPECT_TRUE(Stored("Nova").empty());
+    EXPECT_EQ(Stored("Bea").size(), 2u);
+}
+
+TEST_F(ConversationTest, FourExchangesFollowTheTrimRule) {
+    Enter();
+    nova->npc->OpenChat();
+    const std::vector<std::vector<std::string>> sent = {
+        {"HL1"}, {"HL1", "AReply 1", "HL2"}, {"AReply 1", "HL2", "AReply 2", "HL3"},
+        {"HL2", "AReply 2", "HL3", "AReply 3", "HL4"}};
+    for (int i = 0; i < 4; ++i) {
+        Type("L" + std::to_string(i + 1));
+        Send();
+        EXPECT_EQ(Roles(nova->npc->messages), sent[i]) << "sent with request " << i + 1;
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(nova->npc->messages.size(), static_cast<size_t>(i + 2));
+    }
+    EXPECT_EQ(Roles(nova->npc->messages), (std::vector<std::string>{"AReply 2", "HL3", "AReply 3", "HL4", "AReply 4"}));
+    EXPECT_EQ(Prompt(3), "Her name is Nova\n\nHuman: L2\nAI: Reply 2\nHuman: L3\nAI: Reply 3\nHuman: L4");
+
+    bea->npc->maxSaveMessages = 1;
+    bea->npc->OpenChat();
+    energy->ChargeFullStamina();
+    for (int i = 0; i < 3; ++i) {
+        Type("B" + std::to_string(i + 1));
+        Send();
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(bea->npc->messages.size(), static_cast<size_t>(i + 1));
+    }
+}
+
+TEST_F(ConversationTest, ACharacterDeletedWhileItsRequestIsInFlightShowsAndStoresNothing) {
+    Enter();
+    nova->npc->OpenChat();
+    server.Hold();
+    Type("Still there?");
+    Send();
+    ASSERT_TRUE(server.WaitForWaiting(1));
+    engine::Destroy(nova->gameObject());
+    Step();
+    server.Release();
+    ASSERT_TRUE(Settle());
+    Step(3);
+    EXPECT_EQ(Bubbles(), (std::vector<std::string>{"yourMessagePrefab"}));
+    EXPECT_EQ(Stored("Nova"), (std::vector<std::string>{"Player:Still there?"}));
+}
+
+TEST_F(ConversationTest, AFailedCompletionKeepsTheLineSpendsTheEnergyAndShowsNoReply) {
+    Enter();
+    nova->npc->OpenChat();
+    failing = true;
+    Type("Hello?");
+    Send();
+    ASSERT_TRUE(Settle());
+    Step(3);
+    EXPECT_EQ(Roles(nova->npc->messages), (std::vector<std::string>{"HHello?"}));
+    EXPECT_EQ(energy->currentStamina, 4);
+    EXPECT_TRUE(chat->waittingOpponent->activeSelf());
+    EXPECT_EQ(Bubbles(), (std::vector<std::string>{"yourMessagePrefab"}));
+
+    failing = false;
+    Type("Hello again");
+    Send();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Prompt(1), "Her name is Nova\n\nHuman: Hello?\nHuman: Hello again") << "the lost line goes out again";
+}
+
+TEST_F(ConversationTest, LeavingTheChatShowsTheMovementControlsAndClosesTheWindow) {
+    Enter();
+    EnterChat();
+    auto* find = engine::GameObject::Find("toggleChat")->GetComponent<Scripts::UI::Chat::FindOpenChatAI>();
+    ASSERT_TRUE(find && find->btnMove);
+    Step(40);
+    EXPECT_FALSE(find->btnMove->gameObject()->activeSelf()) << "entering hides the movement controls";
+    engine::GameObject::Find("toggleChat")->GetComponent<engine::Toggle>()->SetIsOn(false);
+    EXPECT_TRUE(find->btnMove->gameObject()->activeSelf());
+    EXPECT_FALSE(chat->gameObject()->activeSelf());
+}
+
+TEST_F(ConversationTest, DeletingACharactersChatForgetsItsStoredHistory) {
+    Enter();
+    nova->npc->OpenChat();
+    Type("Hi");
+    Send();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Stored("Nova").size(), 2u);
+    nova->npc->DeleteChat();
+    EXPECT_TRUE(Stored("Nova").empty());
+}
+
+}  // namespace
