@@ -13,6 +13,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/net/WebRequest.h"
 #include "engine/ui/Toggle.h"
+#include "engine/resources/Resources.h"
+#include "platform/speech/DefaultVoices.h"
 #include "platform/speech/EspeakSpeechEngine.h"
 #include "src/cloud/FirestoreManager.h"
 #include "src/conversation/ChatConversation.h"
@@ -67,10 +69,15 @@ protected:
               }
               res.set_content(Completion(" Reply " + std::to_string(++answered)), "application/json");
           }) {
+        engine::Resources::Clear();
+        platform::speech::RegisterDefaultVoices();
         speech = std::make_shared<platform::speech::EspeakSpeechEngine>();
         Scripts::NPC::NPCVoice::SetCurrentEngine(speech);
     }
-    ~ConversationTest() override { Scripts::NPC::NPCVoice::SetCurrentEngine(nullptr); }
+    ~ConversationTest() override {
+        Scripts::NPC::NPCVoice::SetCurrentEngine(nullptr);
+        engine::Resources::Clear();
+    }
     void ReleaseBackend() override { backend.reset(); }
 
     void Enter(const std::string& provider = "azure") {
