@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/net/WebRequest.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Toggle.h"
 #include "engine/resources/Resources.h"
 #include "platform/speech/DefaultVoices.h"
@@ -61,7 +62,8 @@ class ConversationTest : public testing_support::GameSceneFixture {
 protected:
     ConversationTest()
         : backend(std::make_unique<engine::HeadlessBackend>(app())),
-          server([this](const LoopbackHttpServer::Seen&, httplib::Response& res) {
+          server([this](const LoopbackHttpServer::Seen& seen, httplib::Response& res) {
+              if (ServePicture(seen, res)) return;
               std::lock_guard lock(mutex);
               if (failing) {
                   res.status = 500;
@@ -151,6 +153,30 @@ protected:
     }
     std::string Prompt(size_t request) {
         return nlohmann::json::parse(server.Requests().at(request).body)["prompt"].get<std::string>();
+    }
+
+    // The picture service on the same server: one poll, then a 2x2 PNG.
+    bool ServePicture(const LoopbackHttpServer::Seen& seen, httplib::Response& res) {
+        if (seen.path == "/dalle/text-to-image") {
+            res.status = 202;
+            res.set_header("Operation-Location", server.Url("/operations/op-1"));
+            res.set_header("Retry-after", "1");
+            res.set_content(R"({"id":"op-1","status":"NotStarted"})", "application/json");
+        } else if (seen.path == "/operations/op-1") {
+            res.set_content(nlohmann::json{{"id", "op-1"},
+                                           {"status", "Succeeded"},
+                                           {"result", {{"contentUrl", server.Url("/pictures/cat.png")}}}}
+                                .dump(),
+                            "application/json");
+        } else if (seen.path == "/pictures/cat.png") {
+            engine::Texture2D picture(2, 2);
+            picture.SetPixel(1, 1, engine::Color(0, 1, 0, 1));
+            const auto png = picture.EncodeToPNG();
+            res.set_content(std::string(png.begin(), png.end()), "image/png");
+        } else {
+            return false;
+        }
+        return true;
     }
 
     std::unique_ptr<engine::HeadlessBackend> backend;
@@ -294,6 +320,29 @@ TEST_F(ConversationTest, TooFewCoinsAskToAddCoinsAndDrawNothing) {
               "The coin in the account is not enough to make the transaction, do you want to add more coins?");
     EXPECT_EQ(Scripts::Player::PlayerGame::instance->network->userData->coin, 9);
     EXPECT_EQ(chat->inputChat->text(), "a cat");
+}
+
+// The picture asked for arrives as a JPEG picture message from the character; it enters neither
+// the dialogue nor the voice.
+TEST_F(ConversationTest, APictureArrivesAsAnImageMessageFromTheCharacter) {
+    Enter();
+    Scripts::NPC::OpenAI::instance->imageEndpoint = server.Url("/");
+    nova->npc->OpenChat();
+    nova->npc->SendTextToImage("a cat on a roof");
+    EXPECT_EQ(Stored("Nova"), (std::vector<std::string>{"Player:a cat on a roof"}));
+    ASSERT_TRUE(Settle());
+    Step(1, 1.0f);
+    ASSERT_TRUE(Settle());
+    Step(1, 1.0f);
+    ASSERT_TRUE(Settle());
+    Step();
+    const auto stored = Stored("Nova");
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_TRUE(stored[1].starts_with("Nova:/9j/")) << "Base64 of a JPEG: " << stored[1].substr(0, 20);
+    EXPECT_EQ(Bubbles().front(), "otherMessageImagePrefab");
+    EXPECT_TRUE(nova->npc->messages.empty());
+    EXPECT_FALSE(nova->npc->animator->GetBool("Talk"));
+    EXPECT_FALSE(nova->voiceSource->isPlaying());
 }
 
 TEST_F(ConversationTest, TheSendButtonTalksToTheCharacterOpenedLast) {
