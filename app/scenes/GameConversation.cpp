@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/animation/Animator.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
 #include "src/cloud/FirestoreManager.h"
@@ -56,7 +57,7 @@ FindOpenChatAI* BuildChatControls(const UiKit& ui, GameObject* gameMenu) {
     // height, so the same control leaves the chat again.
     engine::Transform* bar = gameMenu->transform()->Find("TopBar");
     RectTransform* toggleRect = UiKit::Rect("toggleChat", bar ? bar : gameMenu->transform(), {1, 0.5f}, {1, 0.5f},
-                                            {1, 0.5f}, {240, 110}, {-290, 0});
+                                            {1, 0.5f}, {200, 110}, {-285, 0});
     engine::Image* back = ui.Panel(toggleRect, UiKit::kAccent);
     ui.Label(UiKit::Fill("Label", toggleRect), "Chat", 40, engine::TextAnchor::MiddleCenter, UiKit::kOnAccent,
              engine::FontStyle::Bold);
@@ -67,6 +68,19 @@ FindOpenChatAI* BuildChatControls(const UiKit& ui, GameObject* gameMenu) {
     find->btnMove = move;
     toggle->onValueChanged.AddPersistentListener(engine::Ref<FindOpenChatAI>(find),
                                                  std::function<void(FindOpenChatAI*, bool)>(OnChatToggle));
+
+    // The chat's own Close slides the sheet away; the toggle then reads off and the movement
+    // controls come back, so one tap on the toggle opens the chat again.
+    if (engine::Transform* close = gameMenu->transform()->Find("chatWindow/chatUI/Header/btnCloseChat")) {
+        if (auto* button = close->gameObject()->GetComponent<engine::Button>()) {
+            button->onClick.AddPersistentListener(engine::Ref<FindOpenChatAI>(find),
+                                                  std::function<void(FindOpenChatAI*)>([](FindOpenChatAI* f) {
+                                                      if (auto* t = f->gameObject()->GetComponent<engine::Toggle>())
+                                                          t->SetIsOnWithoutNotify(false);
+                                                      f->Find(false);
+                                                  }));
+        }
+    }
     return find;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/net/WebRequest.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "engine/resources/Resources.h"
 #include "platform/speech/DefaultVoices.h"
@@ -432,6 +433,20 @@ TEST_F(ConversationTest, LeavingTheChatShowsTheMovementControlsAndClosesTheWindo
     engine::GameObject::Find("toggleChat")->GetComponent<engine::Toggle>()->SetIsOn(false);
     EXPECT_TRUE(find->btnMove->gameObject()->activeSelf());
     EXPECT_FALSE(chat->gameObject()->activeSelf());
+}
+
+TEST_F(ConversationTest, TheChatsOwnCloseTurnsTheToggleOffAndShowsTheMovementControls) {
+    Enter();
+    EnterChat();
+    engine::GameObject* toggleObject = engine::GameObject::Find("toggleChat");
+    auto* find = toggleObject->GetComponent<Scripts::UI::Chat::FindOpenChatAI>();
+    Step(40);
+    engine::GameObject::Find("btnCloseChat")->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_FALSE(toggleObject->GetComponent<engine::Toggle>()->isOn());
+    EXPECT_TRUE(find->btnMove->gameObject()->activeSelf());
+    EXPECT_TRUE(chat->gameObject()->activeSelf()) << "the sheet slides away on its own";
+    toggleObject->GetComponent<engine::Toggle>()->SetIsOn(true);
+    EXPECT_TRUE(chat->chatUI->gameObject()->activeSelf());
 }
 
 TEST_F(ConversationTest, DeletingACharactersChatForgetsItsStoredHistory) {
