@@ -1,10 +1,12 @@
 #include "app/Program.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <variant>
 
 #include "app/ProgramAds.h"
@@ -19,6 +21,8 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/net/WebRequest.h"
 #include "engine/resources/FolderLock.h"
 #include "engine/resources/Paths.h"
 #include "engine/storage/SettingsStore.h"
@@ -31,6 +35,31 @@ namespace app {
 namespace {
 
 void Say(const std::string& message) { std::fprintf(stderr, "companion-house: %s\n", message.c_str()); }
+
+// A --fast run lets no game time pass while a web request is on the wire, as it does for speech,
+// so a script's waits mean the same on a loaded machine. A request counts until its answer has
+// been handed over on the main thread, so the waiting hands over what has arrived (as the next
+// frame would first thing). A server that keeps a request for a minute ends the waiting for the
+// rest of the run.
+class NetworkWait {
+public:
+    void BeforeFrame() {
+        if (stuck_) return;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (engine::WebRequest::ActiveCount() > 0) {
+            if (auto queue = engine::MainThread::CurrentQueue().lock(); queue && queue->Drain() > 0) continue;
+            if (std::chrono::steady_clock::now() > giveUp) {
+                stuck_ = true;
+                engine::LogWarning("web: a request has been on the wire for a minute; the run goes on without waiting for it");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+private:
+    bool stuck_ = false;
+};
 
 bool DisplayAvailable() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -256,8 +285,10 @@ int Program::Play() {
     limits.frames = cl_.frames;
     limits.seconds = cl_.seconds;
     limits.fast = cl_.fast;
+    NetworkWait network;
     engine::FrameLoop::BeforeFrame beforeFrame = [&] {
         if (cl_.fast) voice.WaitForSpeech();
+        if (cl_.fast) network.BeforeFrame();
         return runner ? runner->BeforeFrame() : true;
     };
     engine::FrameLoop::Run(application, limits, beforeFrame);
