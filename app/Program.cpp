@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "app/ProgramAds.h"
+#include "app/ProgramAuth.h"
 #include "app/ProgramVoice.h"
 #include "app/SaveTool.h"
 #include "app/automation/ScriptRunner.h"
@@ -279,6 +280,8 @@ int Program::Play() {
     ProgramVoice voice(settings_.voice);
     // The advertising client, before the game scene can make its rewarded-video manager.
     ProgramAds ads(settings_.ads);
+    // The account service, before the game scene's sign-in manager looks for it.
+    ProgramAuth auth(settings_.firebase, settings_.google);
     application.scenes().LoadSceneImmediate(0);
 
     engine::RunLimits limits;

@@ -5,6 +5,8 @@
 // defaults of its settings struct.
 #include "engine/core/Config.h"
 #include "platform/ads/AdsSettings.h"
+#include "platform/cloud/FirebaseSettings.h"
+#include "platform/signin/GoogleSettings.h"
 #include "src/conversation/OpenAISettings.h"
 #include "src/voice/VoiceSettings.h"
 
@@ -14,6 +16,8 @@ struct ProgramSettings {
     Scripts::Voice::VoiceSettings voice;
     platform::ads::AdsSettings ads;
     Scripts::NPC::OpenAISettings openai;
+    platform::cloud::FirebaseSettings firebase;
+    platform::signin::GoogleSettings google;
 
     // Hands each feature its section. Afterwards config.Unknown() names what no feature read.
     static ProgramSettings Read(const engine::Config& config);

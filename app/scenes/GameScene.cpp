@@ -16,6 +16,7 @@
 #include "app/scenes/GameEconomy.h"
 #include "app/scenes/GameHooks.h"
 #include "app/scenes/GameOpenAI.h"
+#include "app/scenes/GameSignin.h"
 #include "app/scenes/GameVoice.h"
 #include "app/scenes/StartMenuFraming.h"
 #include "app/scenes/Scenes.h"
@@ -44,7 +45,6 @@
 #include "src/game/PanelScale.h"
 #include "src/game/PlayerGame.h"
 #include "src/game/StartMenu.h"
-#include "src/game/StartWithoutSignIn.h"
 #include "src/voice/TextToVoice.h"
 #include "src/world/HouseBuilder.h"
 
@@ -149,7 +149,7 @@ GameObject* BuildStartMenu(const UiKit& ui, Transform* canvas, MenuGame* menu) {
     return start;
 }
 
-GameObject* BuildGameMenu(const UiKit& ui, Transform* canvas) {
+GameObject* BuildGameMenu(const UiKit& ui, Transform* canvas, Button** logOut) {
     GameObject* game = UiKit::Fill("gameMenu", canvas)->gameObject();
     RectTransform* bar = UiKit::Rect("TopBar", game->transform(), {0, 1}, {1, 1}, {0.5f, 1}, {-60, 160}, {0, -40});
     ui.Panel(bar);
@@ -161,13 +161,17 @@ GameObject* BuildGameMenu(const UiKit& ui, Transform* canvas) {
     // The game's panels, one at a time. Panel 0 is the menu; the chat window adds itself as panel 1.
     auto* panels = game->AddComponent<Scripts::UI::PanelGame>();
     RectTransform* dialog = nullptr;
-    PanelScale* menuPanel = BuildDialog(ui, "panelMenu", game->transform(), {760, 560}, &dialog);
+    PanelScale* menuPanel = BuildDialog(ui, "panelMenu", game->transform(), {760, 720}, &dialog);
     menuPanel->gameObject()->AddComponent<Scripts::UI::DisableControl>();
     ui.Label(UiKit::Rect("textTitle", dialog, {0, 1}, {1, 1}, {0.5f, 1}, {-80, 100}, {0, -40}), "Menu",
              UiKit::kTitleSize, engine::TextAnchor::MiddleCenter, UiKit::kInk, engine::FontStyle::Bold);
     Button* restart = ui.MakeButton(UiKit::Rect("btnRestart", dialog, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                {600, UiKit::kButtonHeight}, {0, -10}),
+                                                {600, UiKit::kButtonHeight}, {0, 70}),
                                     "Restart", ButtonStyle::Primary);
+    // Wired by the sign-in manager: logging out wipes this device's game and starts again.
+    *logOut = ui.MakeButton(UiKit::Rect("btnLogOut", dialog, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                        {600, UiKit::kButtonHeight}, {0, -90}),
+                            "Log out", ButtonStyle::Secondary);
     Button* close = ui.MakeButton(UiKit::Rect("btnClose", dialog, {0.5f, 0}, {0.5f, 0}, {0.5f, 0},
                                               {600, UiKit::kButtonHeight}, {0, 40}),
                                   "Close", ButtonStyle::Secondary);
@@ -180,25 +184,6 @@ GameObject* BuildGameMenu(const UiKit& ui, Transform* canvas) {
 
     game->SetActive(false);
     return game;
-}
-
-PanelScale* BuildSignin(const UiKit& ui, Transform* canvas) {
-    RectTransform* dialog = nullptr;
-    PanelScale* panel = BuildDialog(ui, "panelSignin", canvas, {860, 900}, &dialog);
-    ui.Label(UiKit::Rect("textTitle", dialog, {0, 1}, {1, 1}, {0.5f, 1}, {-80, 120}, {0, -50}),
-             "Keep your house safe", UiKit::kTitleSize, engine::TextAnchor::MiddleCenter, UiKit::kInk, engine::FontStyle::Bold);
-    // The buttons are wired by the sign-in work; until then the panel says so instead of
-    // pretending to sign anyone in.
-    ui.Label(UiKit::Rect("textNote", dialog, {0, 1}, {1, 1}, {0.5f, 1}, {-100, 120}, {0, -180}),
-             "Sign-in is not available in this build yet.", 38, engine::TextAnchor::MiddleCenter, UiKit::kInkSoft);
-    const char* names[] = {"btnGuest", "btnGoogle", "btnApple"};
-    const char* captions[] = {"Play as guest", "Sign in with Google", "Sign in with Apple"};
-    for (int i = 0; i < 3; ++i)
-        ui.MakeButton(UiKit::Rect(names[i], dialog, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {680, UiKit::kButtonHeight},
-                                  {0, 60 + (2 - i) * (UiKit::kButtonHeight + 30)}),
-                      captions[i], i == 0 ? ButtonStyle::Primary : ButtonStyle::Secondary);
-    panel->gameObject()->SetActive(false);
-    return panel;
 }
 
 void BuildQuestion(const UiKit& ui, Transform* canvas) {
@@ -298,7 +283,6 @@ void BuildGameScene(engine::Scene&) {
     rig->transform()->SetPosition(firstRoom->transform()->position());
 
     auto* menu = GameObject::Create("MenuGame")->AddComponent<MenuGame>();
-    GameObject::Create("StartWithoutSignIn")->AddComponent<Scripts::UI::StartWithoutSignIn>();
 
     UiKit ui;
     GameObject* canvasObject = GameObject::Create("Canvas");
@@ -310,7 +294,8 @@ void BuildGameScene(engine::Scene&) {
     framing->model = model;
     framing->canvas = canvas;
     framing->fieldOfView = closeUp->fieldOfView;
-    GameObject* gameMenu = BuildGameMenu(ui, root);
+    Button* logOut = nullptr;
+    GameObject* gameMenu = BuildGameMenu(ui, root, &logOut);
     GameObject::Create("ChatHooks")->AddComponent<ChatHooks>()->chat = ChatWindow::Build(ui, gameMenu->transform(), templates->transform());
     GameObject* startMenu = BuildStartMenu(ui, root, menu);
     framing->createButton = static_cast<RectTransform*>(startMenu->transform()->Find("btnCreate"));
@@ -321,7 +306,7 @@ void BuildGameScene(engine::Scene&) {
     BuildGameVoice(greeting, greeting->speakTexts, &greeting->speakClip, &greeting->speakClipPending);
     BuildGameOpenAI();
     CharacterCreator* creator = BuildCreatorScreen(ui, canvas, templates->transform(), catalogue, closeUp);
-    PanelScale* signin = BuildSignin(ui, root);
+    PanelScale* signin = BuildGameSignin(ui, root, logOut).panelSignin;
     BuildQuestion(ui, root);
     const EconomyScene economy = BuildEconomy(ui, root, gameMenu, rooms.templates);
     BuildChatControls(ui, gameMenu);

@@ -286,6 +286,11 @@ void NetworkThread::Delivered(Transfer& transfer) {
     if (transfer.cancelled) return;
     transfer.done = true;
     if (auto network = transfer.network.lock()) network->Uncount(transfer);
+    if (transfer.onDelivered) {
+        std::function<void()> delivered = std::move(transfer.onDelivered);
+        transfer.onDelivered = nullptr;
+        delivered();
+    }
 }
 
 }  // namespace engine

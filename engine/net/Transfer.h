@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,6 +58,9 @@ struct Transfer {
     bool aborted = false;
     bool counted = false;
     std::weak_ptr<NetworkThread> network;
+    // Main thread only: run once when the answer is handed over (never for a cancelled transfer).
+    // It must not own the request, or a transfer that never answers would keep itself alive.
+    std::function<void()> onDelivered;
 
     Transfer() = default;
     Transfer(const Transfer&) = delete;

@@ -99,6 +99,28 @@ WebRequest::SendAwaiter WebRequest::SendWebRequest() {
     return SendAwaiter{this};
 }
 
+void WebRequest::SendWebRequest(std::function<void()> done) {
+    if (sent_) {
+        LogWarning("WebRequest: " + transfer_->url + " was already sent; the second send is ignored");
+        return;
+    }
+    transfer_->onDelivered = std::move(done);
+    SendWebRequest();
+    // A request that failed before reaching the network thread is done already: its answer is
+    // still handed over on a later step, as every answer is.
+    if (transfer_->done && transfer_->onDelivered) {
+        std::function<void()> delivered = std::move(transfer_->onDelivered);
+        transfer_->onDelivered = nullptr;
+        std::weak_ptr<Transfer> transfer = transfer_;
+        auto handOver = [transfer, delivered = std::move(delivered)] {
+            auto alive = transfer.lock();
+            if (alive && !alive->aborted) delivered();
+        };
+        if (auto queue = MainThread::CurrentQueue().lock()) queue->Post(std::move(handOver));
+        else handOver();
+    }
+}
+
 void WebRequest::SendAwaiter::await_suspend(Routine::Handle h) const {
     // Holds the shared state, not the request: the condition may be asked after the routine's
     // frame (and the request in it) is gone.

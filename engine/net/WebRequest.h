@@ -6,6 +6,7 @@
 // connection is dropped and nothing of it reaches the game. TLS is always verified, proxies come
 // from the usual environment variables (http_proxy, https_proxy, all_proxy, no_proxy), and there
 // is no time-out unless one is set.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,10 @@ public:
     };
     // Starts the transfer (once). Inside a routine: `co_await request.SendWebRequest();`.
     SendAwaiter SendWebRequest();
+    // Starts the transfer (once) for code that is not a routine, such as an asynchronous task:
+    // `done` runs on the main thread when the answer is in. It never runs once the request is
+    // destroyed or aborted, so the caller keeps the request alive and `done` must not own it.
+    void SendWebRequest(std::function<void()> done);
     // Cancels a transfer under way; the request then reads as done with a connection error.
     void Abort();
 

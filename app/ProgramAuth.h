@@ -1,0 +1,26 @@
+#pragma once
+// The program's account service: Firebase over REST when the configuration names a project (or
+// its emulator), else the guest accounts of this device under the data folder. It owns the
+// service, makes it current, and must outlive every scene.
+#include <memory>
+
+#include "platform/cloud/AuthService.h"
+#include "platform/cloud/FirebaseSettings.h"
+#include "platform/signin/GoogleSettings.h"
+
+namespace app {
+
+class ProgramAuth {
+public:
+    ProgramAuth(const platform::cloud::FirebaseSettings& firebase, const platform::signin::GoogleSettings& google);
+    ~ProgramAuth();
+    ProgramAuth(const ProgramAuth&) = delete;
+    ProgramAuth& operator=(const ProgramAuth&) = delete;
+
+    platform::cloud::AuthService& service() { return *service_; }
+
+private:
+    std::unique_ptr<platform::cloud::AuthService> service_;
+};
+
+}  // namespace app

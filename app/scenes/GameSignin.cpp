@@ -1,0 +1,71 @@
+#include "app/scenes/GameSignin.h"
+
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/resources/Paths.h"
+#include "engine/ui/Image.h"
+#include "platform/cloud/LocalAuthService.h"
+
+namespace app {
+namespace {
+
+using engine::GameObject;
+using engine::RectTransform;
+
+platform::cloud::AuthService* SceneAuthService() {
+    if (auto* service = platform::cloud::AuthService::Current()) return service;
+    // One per data folder, kept for the process: tests build many scenes over their own folders.
+    static std::filesystem::path folder;
+    static std::unique_ptr<platform::cloud::LocalAuthService> fallback;
+    const std::filesystem::path wanted = engine::Paths::DataDir() / "cloud" / "auth";
+    if (!fallback || folder != wanted) {
+        fallback = std::make_unique<platform::cloud::LocalAuthService>(wanted);
+        folder = wanted;
+    }
+    return fallback.get();
+}
+
+}  // namespace
+
+GameSignin BuildGameSignin(const UiKit& ui, engine::Transform* canvas, engine::Button* btnLogOut) {
+    GameSignin built;
+    platform::cloud::AuthService* service = SceneAuthService();
+
+    engine::Image* backdrop = ui.Backdrop("panelSignin", canvas);
+    RectTransform* dialog = UiKit::Rect("Dialog", backdrop->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {860, 900});
+    ui.Panel(dialog);
+    built.panelSignin = backdrop->gameObject()->AddComponent<Scripts::UI::PanelScale>();
+    built.panelSignin->rectUI = dialog;
+    ui.Label(UiKit::Rect("textTitle", dialog, {0, 1}, {1, 1}, {0.5f, 1}, {-80, 120}, {0, -50}), "Keep your house safe",
+             UiKit::kTitleSize, engine::TextAnchor::MiddleCenter, UiKit::kInk, engine::FontStyle::Bold);
+    ui.Label(UiKit::Rect("textNote", dialog, {0, 1}, {1, 1}, {0.5f, 1}, {-100, 120}, {0, -180}), service->Description(), 38,
+             engine::TextAnchor::MiddleCenter, UiKit::kInkSoft);
+    const char* names[] = {"btnGuest", "btnGG", "btnApple"};
+    const char* captions[] = {"Play as guest", "Sign in with Google", "Sign in with Apple"};
+    engine::Button* buttons[3] = {};
+    for (int i = 0; i < 3; ++i)
+        buttons[i] = ui.MakeButton(UiKit::Rect(names[i], dialog, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {680, UiKit::kButtonHeight},
+                                               {0, 60 + (2 - i) * (UiKit::kButtonHeight + 30)}),
+                                   captions[i], i == 0 ? UiKit::ButtonStyle::Primary : UiKit::ButtonStyle::Secondary);
+    backdrop->gameObject()->SetActive(false);
+
+    // Over everything while a sign-in step waits, so nothing else can be pressed meanwhile.
+    engine::Image* block = ui.Backdrop("panelBlock", canvas);
+    ui.Label(UiKit::Fill("textWait", block->transform()), "Please wait...", UiKit::kTitleSize,
+             engine::TextAnchor::MiddleCenter, engine::Color::white);
+    block->gameObject()->SetActive(false);
+
+    // ReloadGame destroys the manager's parent, so it lives under one of its own.
+    GameObject* cloud = GameObject::Create("Cloud");
+    built.auth = GameObject::Create("FirebaseAuth", cloud->transform())->AddComponent<varnel::Cloud::FirebaseAuth>();
+    built.auth->auth = service;
+    built.auth->panelBlock = block->gameObject();
+    built.auth->btnGuest = buttons[0];
+    built.auth->btnGG = buttons[1];
+    built.auth->btnApple = buttons[2];
+    built.auth->btnLogOut = btnLogOut;
+    return built;
+}
+
+}  // namespace app

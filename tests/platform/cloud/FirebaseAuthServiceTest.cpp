@@ -1,0 +1,236 @@
+#include "platform/cloud/FirebaseAuthService.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/EngineFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StepUntil.h"
+
+using platform::cloud::AuthCredential;
+using platform::cloud::FirebaseAuthService;
+using platform::cloud::FirebaseSettings;
+using testing_support::LoopbackHttpServer;
+
+namespace {
+
+const std::string kToolkit = "/identitytoolkit.googleapis.com/v1/";
+const std::string kSecureToken = "/securetoken.googleapis.com/v1/token";
+
+void Error(httplib::Response& response, const std::string& code) {
+    response.status = 400;
+    response.set_content(nlohmann::json{{"error", {{"code", 400}, {"message", code}, {"errors", nlohmann::json::array()}}}}.dump(),
+                         "application/json");
+}
+
+// Speaks as the account emulator does: answers by path, knows one refresh token per account.
+void Serve(const LoopbackHttpServer::Seen& seen, httplib::Response& response) {
+    const nlohmann::json body = nlohmann::json::parse(seen.body, nullptr, false);
+    if (seen.path == kToolkit + "accounts:signUp") {
+        response.set_content(R"({"kind":"identitytoolkit#SignupNewUserResponse","idToken":"id-anon-1",)"
+                             R"("refreshToken":"refresh-anon-1","expiresIn":"3600","localId":"uid-anon"})",
+                             "application/json");
+    } else if (seen.path == kToolkit + "accounts:signInWithIdp") {
+        const std::string post = body.value("postBody", "");
+        if (post.find("id_token=bad") != std::string::npos) return Error(response, "INVALID_IDP_RESPONSE : bad token");
+        const bool apple = post.find("providerId=apple.com") != std::string::npos;
+        response.set_content(nlohmann::json{{"localId", apple ? "uid-apple" : "uid-google"},
+                                             {"idToken", "id-idp-1"},
+                                             {"refreshToken", "refresh-idp-1"},
+                                             {"expiresIn", "3600"},
+                                             {"providerId", apple ? "apple.com" : "google.com"},
+                                             {"displayName", "Ada"},
+                                             {"email", "ada@example.com"}}
+                                 .dump(),
+                             "application/json");
+    } else if (seen.path == kSecureToken) {
+        if (seen.body.find("refresh_token=refresh-anon-1") == std::string::npos) return Error(response, "INVALID_REFRESH_TOKEN");
+        response.set_content(R"({"access_token":"id-anon-2","expires_in":"3600","token_type":"Bearer",)"
+                             R"("refresh_token":"refresh-anon-2","id_token":"id-anon-2","user_id":"uid-anon"})",
+                             "application/json");
+    } else if (seen.path == kToolkit + "accounts:delete") {
+        if (body.value("idToken", "") == "id-gone") return Error(response, "USER_NOT_FOUND");
+        response.set_content(R"({"kind":"identitytoolkit#DeleteAccountResponse"})", "application/json");
+    } else {
+        response.status = 404;
+    }
+}
+
+class FirebaseAuthServiceTest : public testing_support::EngineTest {
+protected:
+    FirebaseAuthServiceTest() : server(Serve) {
+        settings.present = true;
+        settings.apiKey = "test-api-key";
+        settings.projectId = "companion-test";
+        settings.authEmulatorHost = "127.0.0.1:" + std::to_string(server.port());
+    }
+
+    std::unique_ptr<FirebaseAuthService> Make() { return std::make_unique<FirebaseAuthService>(settings, dataDir() / "firebase"); }
+    std::filesystem::path UserFile() const { return dataDir() / "firebase" / "companion-test" / "user.json"; }
+
+    template <class T>
+    engine::TaskResult<T> Wait(engine::Task<T> task) {
+        EXPECT_TRUE(testing_support::StepUntil(app(), [&] { return task.IsDone(); }));
+        return task.Result();
+    }
+
+    LoopbackHttpServer server;
+    FirebaseSettings settings;
+};
+
+}  // namespace
+
+TEST_F(FirebaseAuthServiceTest, AnonymousSignUpAsTheServiceSeesItAndTheUserKeptPrivately) {
+    auto service = Make();
+    ASSERT_TRUE(service->CheckAvailable().ok());
+    auto user = Wait(service->SignInAnonymously());
+    ASSERT_TRUE(user.Succeeded()) << user.error;
+    EXPECT_EQ(user.value->uid, "uid-anon");
+    EXPECT_TRUE(user.value->IsAnonymous());
+
+    const auto seen = server.Requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].target, kToolkit + "accounts:signUp?key=test-api-key");
+    EXPECT_EQ(seen[0].Header("Content-Type"), "application/json");
+    EXPECT_EQ(nlohmann::json::parse(seen[0].body), nlohmann::json({{"returnSecureToken", true}}));
+
+    struct stat info {};
+    ASSERT_EQ(::stat(UserFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    engine::Log("kept refresh-anon-1 for the next start");
+    EXPECT_FALSE(log().Contains("refresh-anon-1")) << "the refresh token is masked in every line";
+
+    auto restarted = Make();
+    ASSERT_TRUE(restarted->CurrentUser());
+    EXPECT_EQ(restarted->CurrentUser()->uid, "uid-anon");
+    EXPECT_EQ(restarted->CurrentUser()->refreshToken, "refresh-anon-1");
+}
+
+TEST_F(FirebaseAuthServiceTest, IdentityProviderCredentialsGoInThePostBody) {
+    struct Case {
+        AuthCredential credential;
+        std::string postBody;
+        std::string uid;
+    };
+    const Case cases[] = {
+        {{AuthCredential::kGoogle, "google-id.token", {}, {}}, "id_token=google-id.token&providerId=google.com", "uid-google"},
+        {{AuthCredential::kApple, "apple+token", "raw nonce", "code-1"},
+         "id_token=apple%2Btoken&providerId=apple.com&nonce=raw%20nonce", "uid-apple"},
+    };
+    auto service = Make();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.credential.providerId);
+        const size_t before = server.RequestCount();
+        auto user = Wait(service->SignInWithCredential(c.credential));
+        ASSERT_TRUE(user.Succeeded()) << user.error;
+        EXPECT_EQ(user.value->uid, c.uid);
+        EXPECT_EQ(user.value->providerId, c.credential.providerId);
+        EXPECT_EQ(user.value->displayName, "Ada");
+        const auto seen = server.Requests().at(before);
+        EXPECT_EQ(seen.target, kToolkit + "accounts:signInWithIdp?key=test-api-key");
+        const auto body = nlohmann::json::parse(seen.body);
+        EXPECT_EQ(body["postBody"], c.postBody);
+        EXPECT_EQ(body["requestUri"], "http://localhost");
+        EXPECT_EQ(body["returnSecureToken"], true);
+    }
+    auto refused = Wait(service->SignInWithCredential({AuthCredential::kGoogle, "bad", {}, {}}));
+    ASSERT_FALSE(refused.Succeeded());
+    EXPECT_EQ(refused.error, "INVALID_IDP_RESPONSE : bad token");
+    EXPECT_EQ(service->CurrentUser()->uid, "uid-apple") << "a refused sign-in leaves the signed-in user";
+    EXPECT_FALSE(Wait(service->SignInWithCredential({"facebook.com", "x", {}, {}})).Succeeded());
+}
+
+TEST_F(FirebaseAuthServiceTest, AnExpiredTokenIsRefreshedOnceForEveryoneWaiting) {
+    auto service = Make();
+    ASSERT_TRUE(Wait(service->SignInAnonymously()).Succeeded());
+    EXPECT_EQ(*Wait(service->GetIdToken()).value, "id-anon-1");
+    EXPECT_EQ(server.RequestCount(), 1u) << "a fresh token is given without asking";
+
+    AdvanceClock(std::chrono::minutes(59) + std::chrono::seconds(1));
+    auto first = service->GetIdToken();
+    auto second = service->GetIdToken();
+    EXPECT_EQ(*Wait(first).value, "id-anon-2");
+    EXPECT_EQ(*Wait(second).value, "id-anon-2");
+    const auto seen = server.Requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].target, kSecureToken + "?key=test-api-key");
+    EXPECT_EQ(seen[1].Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(seen[1].body, "grant_type=refresh_token&refresh_token=refresh-anon-1");
+    EXPECT_EQ(Make()->CurrentUser()->refreshToken, "refresh-anon-2") << "the new refresh token is kept";
+}
+
+TEST_F(FirebaseAuthServiceTest, ARefusedRefreshTokenSignsTheUserOut) {
+    auto service = Make();
+    ASSERT_TRUE(Wait(service->SignInAnonymously()).Succeeded());
+    ASSERT_TRUE(Wait(service->GetIdToken(true)).Succeeded());
+    // The service now knows refresh-anon-2 only as used up: the next refresh is refused.
+    auto token = Wait(service->GetIdToken(true));
+    ASSERT_FALSE(token.Succeeded());
+    EXPECT_EQ(token.error, "INVALID_REFRESH_TOKEN");
+    EXPECT_FALSE(service->CurrentUser());
+    EXPECT_FALSE(std::filesystem::exists(UserFile()));
+}
+
+TEST_F(FirebaseAuthServiceTest, DeletionSendsTheIdTokenAndReportsTheServicesRefusal) {
+    auto service = Make();
+    EXPECT_FALSE(Wait(service->DeleteUser()).Succeeded()) << "nobody is signed in";
+    EXPECT_EQ(server.RequestCount(), 0u);
+    ASSERT_TRUE(Wait(service->SignInAnonymously()).Succeeded());
+    ASSERT_TRUE(Wait(service->DeleteUser()).Succeeded());
+    const auto seen = server.Requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].target, kToolkit + "accounts:delete?key=test-api-key");
+    EXPECT_EQ(nlohmann::json::parse(seen[1].body), nlohmann::json({{"idToken", "id-anon-1"}}));
+    EXPECT_FALSE(service->CurrentUser());
+}
+
+TEST_F(FirebaseAuthServiceTest, AnUnreachableServiceIsAFailureAndKeepsTheUser) {
+    auto service = Make();
+    ASSERT_TRUE(Wait(service->SignInAnonymously()).Succeeded());
+    settings.authEmulatorHost = "127.0.0.1:9";
+    auto offline = Make();
+    ASSERT_TRUE(offline->CurrentUser());
+    auto token = Wait(offline->GetIdToken(true));
+    EXPECT_FALSE(token.Succeeded());
+    EXPECT_TRUE(offline->CurrentUser()) << "a passing fault is no reason to sign out";
+}
+
+TEST(FirebaseSettingsTest, WhatMakesTheProjectUsable) {
+    struct Case {
+        const char* apiKey;
+        const char* projectId;
+        const char* emulator;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"key", "my-project", "", true},
+        {"", "my-project", "", false},
+        {"", "my-project", "localhost:9099", true},
+        {"key", "", "", false},
+        {"key", "../../etc", "", false},
+        {"key", "My-Project", "", false},
+        {"key", "my-project", "evil.example/x?", false},
+    };
+    for (const Case& c : cases) {
+        FirebaseSettings settings;
+        settings.apiKey = c.apiKey;
+        settings.projectId = c.projectId;
+        settings.authEmulatorHost = c.emulator;
+        EXPECT_EQ(settings.Check().ok(), c.usable) << c.apiKey << " " << c.projectId << " " << c.emulator;
+    }
+}
+
+TEST(FirebaseSettingsTest, TheRealServicesOverHttpsUnlessAnEmulatorIsSet) {
+    FirebaseSettings settings;
+    settings.apiKey = "key";
+    settings.projectId = "p";
+    testing_support::TempDir dir;
+    EXPECT_EQ(FirebaseAuthService(settings, dir.Path()).IdentityToolkitBase(), "https://identitytoolkit.googleapis.com/v1/");
+    EXPECT_EQ(FirebaseAuthService(settings, dir.Path()).SecureTokenBase(), "https://securetoken.googleapis.com/v1/");
+    settings.authEmulatorHost = "localhost:9099";
+    EXPECT_EQ(FirebaseAuthService(settings, dir.Path()).IdentityToolkitBase(),
+              "http://localhost:9099/identitytoolkit.googleapis.com/v1/");
+}
