@@ -4,6 +4,7 @@
 #include "engine/resources/Paths.h"
 #include "platform/cloud/FirebaseAuthService.h"
 #include "platform/cloud/LocalAuthService.h"
+#include "platform/signin/DesktopGoogleSignIn.h"
 
 namespace app {
 
@@ -17,15 +18,19 @@ ProgramAuth::ProgramAuth(const platform::cloud::FirebaseSettings& firebase, cons
     } else {
         service_ = std::make_unique<platform::cloud::LocalAuthService>(engine::Paths::DataDir() / "cloud" / "auth");
     }
-    // The desktop browser sign-in with Google is not part of the program yet; the panel offers
-    // what the account service and the clients can do.
-    if (google.Configured() && firebase.present)
-        engine::Log("google: Google sign-in is not offered on the desktop yet; play as a guest");
+    // Google's ID tokens are only of use to an account service that takes them.
+    if (google.Configured() && service_->SupportsProvider(platform::cloud::AuthCredential::kGoogle)) {
+        google_ = std::make_unique<platform::signin::DesktopGoogleSignIn>(google);
+        platform::signin::GoogleSignIn::SetCurrent(google_.get());
+    } else if (google.Configured()) {
+        engine::LogWarning("google: Google sign-in needs a Firebase project (the firebase section); only guests can play");
+    }
     platform::cloud::AuthService::SetCurrent(service_.get());
 }
 
 ProgramAuth::~ProgramAuth() {
     if (platform::cloud::AuthService::Current() == service_.get()) platform::cloud::AuthService::SetCurrent(nullptr);
+    if (platform::signin::GoogleSignIn::Current() == google_.get()) platform::signin::GoogleSignIn::SetCurrent(nullptr);
 }
 
 }  // namespace app

@@ -1,7 +1,5 @@
 #include "app/scenes/GameSignin.h"
 
-#include "app/scenes/SigninHooks.h"
-
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -67,7 +65,6 @@ GameSignin BuildGameSignin(const UiKit& ui, engine::Transform* canvas, engine::B
     built.auth->btnGG = buttons[1];
     built.auth->btnApple = buttons[2];
     built.auth->btnLogOut = btnLogOut;
-    cloud->AddComponent<SigninHooks>();
     return built;
 }
 
