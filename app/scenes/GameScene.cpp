@@ -18,6 +18,7 @@
 #include "app/scenes/GameOpenAI.h"
 #include "app/scenes/GameSignin.h"
 #include "app/scenes/GameVoice.h"
+#include "app/scenes/ImageViewer.h"
 #include "app/scenes/StartMenuFraming.h"
 #include "app/scenes/Scenes.h"
 #include "app/scenes/UiKit.h"
@@ -307,6 +308,7 @@ void BuildGameScene(engine::Scene&) {
     BuildGameOpenAI();
     CharacterCreator* creator = BuildCreatorScreen(ui, canvas, templates->transform(), catalogue, closeUp);
     PanelScale* signin = BuildGameSignin(ui, root, logOut).panelSignin;
+    menu->panelImage = ImageViewer::Build(ui, root, templates->transform());
     BuildQuestion(ui, root);
     const EconomyScene economy = BuildEconomy(ui, root, gameMenu, rooms.templates);
     BuildChatControls(ui, gameMenu);

@@ -10,6 +10,7 @@
 #include "src/characters/CameraController.h"
 #include "src/characters/CharacterCreator.h"
 #include "src/characters/PlayerCustomize.h"
+#include "src/conversation/PanelViewImage.h"
 #include "src/economy/AdsManager.h"
 #include "src/economy/LimitStamina.h"
 #include "src/game/PanelScale.h"
@@ -28,7 +29,8 @@ public:
     // The current character model, as last found by FindPlayerCustomize.
     engine::Ref<Scripts::Player::PlayerCustomize> playerCustomize;
     engine::Ref<PanelScale> panelSignin;
-    // The image viewer (panelImage) joins this list with the picture work; nothing here uses it.
+    // The full-screen picture viewer that picture bubbles open.
+    engine::Ref<PanelViewImage> panelImage;
     engine::Ref<Scripts::UI::Controller::CameraController> cameraController;
     // The energy meter, reached by the conversation and the coins through the switcher.
     engine::Ref<LimitStamina> limitStamina;
