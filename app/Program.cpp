@@ -24,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/net/WebRequest.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/resources/FolderLock.h"
 #include "engine/resources/Paths.h"
 #include "engine/storage/SettingsStore.h"
@@ -276,6 +277,14 @@ int Program::Play() {
         options.screenshot = [&renderer](const std::filesystem::path& file) { return renderer.Screenshot(file); };
         runner = std::make_unique<automation::ScriptRunner>(std::move(script_->commands), std::move(options));
     }
+    // Game code's own screenshots (the item capture tool) go through the same renderer.
+    engine::ScreenCapture::SetWriter([&renderer](const std::filesystem::path& file) -> engine::Result<void> {
+        if (std::string error = renderer.Screenshot(file); !error.empty()) return engine::Fail(engine::ErrorKind::Io, error);
+        return engine::Ok();
+    });
+    struct WriterReset {
+        ~WriterReset() { engine::ScreenCapture::SetWriter(nullptr); }
+    } writerReset;
     // The voices and the speech engine, before any scene can speak.
     ProgramVoice voice(settings_.voice);
     // The advertising client, before the game scene can make its rewarded-video manager.

@@ -21,6 +21,7 @@
 #include "app/scenes/ImageViewer.h"
 #include "app/scenes/StartMenuFraming.h"
 #include "app/scenes/Scenes.h"
+#include "app/scenes/SmallComponents.h"
 #include "app/scenes/UiKit.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -312,6 +313,7 @@ void BuildGameScene(engine::Scene&) {
     BuildQuestion(ui, root);
     const EconomyScene economy = BuildEconomy(ui, root, gameMenu, rooms.templates);
     BuildChatControls(ui, gameMenu);
+    SmallComponents::Attach(ui, root);
     GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
 
     menu->cameraParent = views->transform();

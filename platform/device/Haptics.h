@@ -17,8 +17,13 @@ public:
     static Haptics* Current();
     static void SetCurrent(Haptics* haptics);
 
-    // LightTap on the current implementation; false when there is none.
+    // LightTap on the current implementation; false when there is none or the player turned
+    // vibration off.
     static bool LightTapCurrent();
+
+    // The player's choice (the game's vibration switch); on until turned off.
+    static bool Enabled();
+    static void SetEnabled(bool enabled);
 };
 
 }  // namespace platform::device
