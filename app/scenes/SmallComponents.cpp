@@ -52,35 +52,60 @@ RectTransform* FindRect(Transform* root, std::string_view path) {
     return found ? found->gameObject()->GetComponent<RectTransform>() : nullptr;
 }
 
+// A round knob picture: filled in the accent colour when on, white with a grey ring when off.
+std::shared_ptr<engine::Sprite> KnobSprite(bool on) {
+    constexpr int kSize = 64;
+    auto texture = std::make_shared<engine::Texture2D>(kSize, kSize);
+    texture->name = on ? "knobOn" : "knobOff";
+    const float c = (kSize - 1) * 0.5f;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float r = std::hypot(x - c, y - c) / c;
+            if (r > 1.0f) continue;
+            const Color ring = on ? UiKit::kAccent : UiKit::kInkSoft;
+            const Color fill = on ? UiKit::kAccent : Color(1, 1, 1, 1);
+            texture->SetPixel(x, y, r > 0.84f ? ring : fill);
+        }
+    texture->Apply();
+    return engine::Sprite::Create(texture);
+}
+
 // The vibration switch: a rounded track whose knob slides along a slider, on while taps are felt.
 void BuildVibrationSwitch(const UiKit& ui, RectTransform* bar) {
-    RectTransform* rect = UiKit::Rect("switchVibration", bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {150, 80}, {-295, 0});
+    RectTransform* rect = UiKit::Rect("switchVibration", bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {110, 60}, {-280, 16});
     engine::Image* track = ui.Panel(rect, UiKit::kSecondary);
     auto* button = rect->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic = track;
-    RectTransform* sliderRect = UiKit::Fill("Slider", rect, 8);
+    RectTransform* sliderRect = UiKit::Fill("Slider", rect, 6);
     auto* slider = sliderRect->gameObject()->AddComponent<engine::Slider>();
     RectTransform* area = UiKit::Fill("Handle Slide Area", sliderRect);
-    area->SetSizeDelta({-64, 0});
-    RectTransform* knob = UiKit::Rect("switchHandle", area, {0, 0}, {0, 1}, {0.5f, 0.5f}, {64, 0});
-    engine::Image* knobImage = ui.Panel(knob, UiKit::kAccent);
+    area->SetSizeDelta({-48, 0});
+    RectTransform* knob = UiKit::Rect("switchHandle", area, {0, 0}, {0, 1}, {0.5f, 0.5f}, {48, 0});
+    auto* knobImage = knob->gameObject()->AddComponent<engine::Image>();
     knobImage->raycastTarget = false;  // presses land on the track, the switch's button
     slider->handleRect = knob;
     slider->interactable = false;  // the whole switch is the button; the slider only shows the state
-    slider->SetValue(1.0f);
-    ui.Label(UiKit::Rect("textVibration", bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {170, 80}, {-455, 0}), "Vibration", 30,
-             engine::TextAnchor::MiddleRight, UiKit::kInkSoft);
+    ui.Label(UiKit::Rect("textVibration", bar, {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {150, 32}, {-335, -42}), "Vibration", 22,
+             engine::TextAnchor::MiddleCenter, UiKit::kInkSoft);
 
     auto* toggle = rect->gameObject()->AddComponent<Switch>();
     toggle->switchHandle = knobImage;
+    toggle->switchOn = KnobSprite(true);
+    toggle->switchOff = KnobSprite(false);
     toggle->isOn = platform::device::Haptics::Enabled();
+    knobImage->sprite = toggle->isOn ? toggle->switchOn : toggle->switchOff;
+    slider->SetValue(toggle->isOn ? 1.0f : 0.0f);
     toggle->onSwitched.AddListener([](bool on) { platform::device::Haptics::SetEnabled(on); });
 }
 
 void BuildCoin(RectTransform* bar) {
-    if (RectTransform* title = FindRect(bar->transform(), "textTitle"))
-        title->SetAnchoredPosition(title->anchoredPosition() + engine::Vector2(100, 0));
-    RectTransform* rect = UiKit::Rect("coinIcon", bar, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {84, 84}, {84, 0});
+    // The title moves over for the coin and is set a little smaller, so it ends before the
+    // switch even on tall screens, where the bar is narrowest in interface units.
+    if (RectTransform* title = FindRect(bar->transform(), "textTitle")) {
+        title->SetAnchoredPosition(title->anchoredPosition() + engine::Vector2(64, 0));
+        if (auto* label = title->gameObject()->GetComponent<engine::Text>()) label->fontSize = 38;
+    }
+    RectTransform* rect = UiKit::Rect("coinIcon", bar, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {64, 64}, {66, 0});
     rect->gameObject()->AddComponent<engine::Image>()->sprite = CoinSprite();
     rect->gameObject()->AddComponent<Rotate>();
 }
@@ -114,8 +139,11 @@ void SmallComponents::Attach(const UiKit& ui, Transform* canvas) {
     }
 
     if (RectTransform* chatSheet = FindRect(canvas, "gameMenu/chatWindow/chatUI")) {
-        auto* lift = GameObject::Create("chatKeyboardFixed", canvas)->AddComponent<MobileKeyboardFixed>();
-        lift->parent = canvas->gameObject()->GetComponent<RectTransform>();
+        // The screen area is a rectangle filling the canvas (whose own rectangle is made only when
+        // the canvas wakes); it draws nothing and catches no press.
+        RectTransform* area = UiKit::Fill("chatKeyboardFixed", canvas);
+        auto* lift = area->gameObject()->AddComponent<MobileKeyboardFixed>();
+        lift->parent = area;
         lift->child = chatSheet;
     }
 

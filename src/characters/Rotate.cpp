@@ -1,5 +1,6 @@
 #include "src/characters/Rotate.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 

@@ -51,7 +51,7 @@ TEST_F(MobileKeyboardFixedTest, ThePanelRisesAboveTheKeyboardUnlessTheMoveIsFive
 TEST_F(MobileKeyboardFixedTest, AGoneComponentNoLongerListens) {
     Step();
     const size_t listeners = Keyboard::HeightChanged().ListenerCount();
-    engine::Object::Destroy(lift->gameObject());
+    engine::Destroy(lift->gameObject());
     Step();
     EXPECT_EQ(Keyboard::HeightChanged().ListenerCount(), listeners - 1);
     Keyboard::SetHeight(900);
