@@ -133,7 +133,7 @@ TEST_F(GameSceneTest, TheQuestionPanelOpensFromItsHookAndARealClickOnOkClosesIt)
     EXPECT_TRUE(log().Contains(app::GameHooks::kConfirmedLine));
     StepSeconds(0.5f);
     EXPECT_FALSE(dialog->activeSelf());
-    EXPECT_EQ(haptics.lightTaps, 2) << "one tap on showing, one on confirming";
+    EXPECT_EQ(haptics.lightTaps, 3) << "one tap on showing, one on confirming, one for the press (every button taps)";
 
     // The hook goes with the scene.
     app().scenes().LoadSceneImmediate(0);
