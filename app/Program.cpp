@@ -278,10 +278,8 @@ int Program::Play() {
         runner = std::make_unique<automation::ScriptRunner>(std::move(script_->commands), std::move(options));
     }
     // Game code's own screenshots (the item capture tool) go through the same renderer.
-    engine::ScreenCapture::SetWriter([&renderer](const std::filesystem::path& file) -> engine::Result<void> {
-        if (std::string error = renderer.Screenshot(file); !error.empty()) return engine::Fail(engine::ErrorKind::Io, error);
-        return engine::Ok();
-    });
+    engine::ScreenCapture::SetWriter(
+        [&renderer](const std::filesystem::path& file) -> engine::Result<void> { return renderer.Screenshot(file); });
     struct WriterReset {
         ~WriterReset() { engine::ScreenCapture::SetWriter(nullptr); }
     } writerReset;

@@ -70,9 +70,10 @@ std::shared_ptr<engine::Sprite> KnobSprite(bool on) {
     return engine::Sprite::Create(texture);
 }
 
-// The vibration switch: a rounded track whose knob slides along a slider, on while taps are felt.
-void BuildVibrationSwitch(const UiKit& ui, RectTransform* bar) {
-    RectTransform* rect = UiKit::Rect("switchVibration", bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {110, 60}, {-280, 16});
+// The vibration switch in the menu dialog: a rounded track whose knob slides along a slider, on
+// while taps are felt.
+void BuildVibrationSwitch(const UiKit& ui, RectTransform* dialog) {
+    RectTransform* rect = UiKit::Rect("switchVibration", dialog, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {110, 60}, {40, 110});
     engine::Image* track = ui.Panel(rect, UiKit::kSecondary);
     auto* button = rect->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic = track;
@@ -85,8 +86,8 @@ void BuildVibrationSwitch(const UiKit& ui, RectTransform* bar) {
     knobImage->raycastTarget = false;  // presses land on the track, the switch's button
     slider->handleRect = knob;
     slider->interactable = false;  // the whole switch is the button; the slider only shows the state
-    ui.Label(UiKit::Rect("textVibration", bar, {1, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {150, 32}, {-335, -42}), "Vibration", 22,
-             engine::TextAnchor::MiddleCenter, UiKit::kInkSoft);
+    ui.Label(UiKit::Rect("textVibration", dialog, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {300, 60}, {-30, 110}), "Vibration",
+             UiKit::kBodySize, engine::TextAnchor::MiddleRight);
 
     auto* toggle = rect->gameObject()->AddComponent<Switch>();
     toggle->switchHandle = knobImage;
@@ -102,10 +103,10 @@ void BuildCoin(RectTransform* bar) {
     // The title moves over for the coin and is set a little smaller, so it ends before the
     // switch even on tall screens, where the bar is narrowest in interface units.
     if (RectTransform* title = FindRect(bar->transform(), "textTitle")) {
-        title->SetAnchoredPosition(title->anchoredPosition() + engine::Vector2(64, 0));
+        title->SetAnchoredPosition(title->anchoredPosition() + engine::Vector2(50, 0));
         if (auto* label = title->gameObject()->GetComponent<engine::Text>()) label->fontSize = 38;
     }
-    RectTransform* rect = UiKit::Rect("coinIcon", bar, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {64, 64}, {66, 0});
+    RectTransform* rect = UiKit::Rect("coinIcon", bar, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {56, 56}, {62, 0});
     rect->gameObject()->AddComponent<engine::Image>()->sprite = CoinSprite();
     rect->gameObject()->AddComponent<Rotate>();
 }
@@ -131,12 +132,10 @@ public:
 }  // namespace
 
 void SmallComponents::Attach(const UiKit& ui, Transform* canvas) {
-    if (RectTransform* bar = FindRect(canvas, "gameMenu/TopBar")) {
-        BuildVibrationSwitch(ui, bar);
-        BuildCoin(bar);
-    } else {
-        engine::LogWarning("SmallComponents: the game menu has no top bar; no vibration switch or coin");
-    }
+    if (RectTransform* bar = FindRect(canvas, "gameMenu/TopBar")) BuildCoin(bar);
+    else engine::LogWarning("SmallComponents: the game menu has no top bar; no spinning coin");
+    if (RectTransform* dialog = FindRect(canvas, "gameMenu/panelMenu/Dialog")) BuildVibrationSwitch(ui, dialog);
+    else engine::LogWarning("SmallComponents: the game menu has no menu dialog; no vibration switch");
 
     if (RectTransform* chatSheet = FindRect(canvas, "gameMenu/chatWindow/chatUI")) {
         // The screen area is a rectangle filling the canvas (whose own rectangle is made only when

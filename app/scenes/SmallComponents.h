@@ -1,6 +1,6 @@
 #pragma once
-// Scene 1's small interface pieces, added once the screens are built: the vibration switch and
-// the spinning coin in the game's top bar, the chat sheet kept above the on-screen keyboard, a
+// Scene 1's small interface pieces, added once the screens are built: the vibration switch in
+// the menu dialog, the spinning coin in the game's top bar, the chat sheet kept above the on-screen keyboard, a
 // haptic tap on every button and toggle, the menus fitted to the safe area of tall screens, the
 // item capture tool, and the "keyboard-height N" automation hook.
 #include "app/scenes/UiKit.h"

@@ -217,7 +217,7 @@ TEST_P(ConversationScenario, ALineSentIsAnsweredShownStoredAnimatedAndSpoken) {
     Send();
     EXPECT_EQ(chat->inputChat->text(), "");
     EXPECT_EQ(energy->currentStamina, 4);
-    EXPECT_EQ(haptics.lightTaps, 1);
+    EXPECT_EQ(haptics.lightTaps, 2) << "the send tap, and the press's own (every button taps)";
     EXPECT_EQ(Bubbles(), (std::vector<std::string>{"yourMessagePrefab"})) << "the player's bubble at once";
     EXPECT_EQ(Stored(name), (std::vector<std::string>{"Player:Hello there"}));
 
