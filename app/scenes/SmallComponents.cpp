@@ -73,7 +73,7 @@ std::shared_ptr<engine::Sprite> KnobSprite(bool on) {
 // The vibration switch in the menu dialog: a rounded track whose knob slides along a slider, on
 // while taps are felt.
 void BuildVibrationSwitch(const UiKit& ui, RectTransform* dialog) {
-    RectTransform* rect = UiKit::Rect("switchVibration", dialog, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {110, 60}, {40, 110});
+    RectTransform* rect = UiKit::Rect("switchVibration", dialog, {0.5f, 1}, {0.5f, 1}, {0, 0.5f}, {110, 60}, {40, -165});
     engine::Image* track = ui.Panel(rect, UiKit::kSecondary);
     auto* button = rect->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic = track;
@@ -86,7 +86,7 @@ void BuildVibrationSwitch(const UiKit& ui, RectTransform* dialog) {
     knobImage->raycastTarget = false;  // presses land on the track, the switch's button
     slider->handleRect = knob;
     slider->interactable = false;  // the whole switch is the button; the slider only shows the state
-    ui.Label(UiKit::Rect("textVibration", dialog, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {300, 60}, {-30, 110}), "Vibration",
+    ui.Label(UiKit::Rect("textVibration", dialog, {0.5f, 1}, {0.5f, 1}, {1, 0.5f}, {300, 60}, {-30, -165}), "Vibration",
              UiKit::kBodySize, engine::TextAnchor::MiddleRight);
 
     auto* toggle = rect->gameObject()->AddComponent<Switch>();
@@ -103,10 +103,10 @@ void BuildCoin(RectTransform* bar) {
     // The title moves over for the coin and is set a little smaller, so it ends before the
     // switch even on tall screens, where the bar is narrowest in interface units.
     if (RectTransform* title = FindRect(bar->transform(), "textTitle")) {
-        title->SetAnchoredPosition(title->anchoredPosition() + engine::Vector2(50, 0));
-        if (auto* label = title->gameObject()->GetComponent<engine::Text>()) label->fontSize = 38;
+        title->SetAnchoredPosition(title->anchoredPosition() + engine::Vector2(40, 0));
+        if (auto* label = title->gameObject()->GetComponent<engine::Text>()) label->fontSize = 34;
     }
-    RectTransform* rect = UiKit::Rect("coinIcon", bar, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {56, 56}, {62, 0});
+    RectTransform* rect = UiKit::Rect("coinIcon", bar, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {48, 48}, {58, 0});
     rect->gameObject()->AddComponent<engine::Image>()->sprite = CoinSprite();
     rect->gameObject()->AddComponent<Rotate>();
 }
