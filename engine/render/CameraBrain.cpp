@@ -30,6 +30,7 @@ void CameraBrain::Follow(float dt) {
     VirtualCamera* view = active_.get();
     if (!view) return;
 
+    view->UpdatePose();
     const Transform* target = view->transform();
     if (!blending_) {
         Place(target->position(), target->rotation(), view->fieldOfView);

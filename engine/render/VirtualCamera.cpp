@@ -32,4 +32,12 @@ void VirtualCamera::OnEnable() {
 
 void VirtualCamera::OnDisable() { std::erase(LiveViews(), this); }
 
+void VirtualCamera::UpdatePose() {
+    const Transform* target = follow.get();
+    if (!target) return;
+    const Quaternion look = target->rotation();
+    const Vector3 shoulder = target->position() + look * shoulderOffset;
+    transform()->SetPositionAndRotation(shoulder - look * Vector3::forward * cameraDistance, look);
+}
+
 }  // namespace engine

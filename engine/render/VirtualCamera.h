@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 
@@ -19,6 +22,15 @@ public:
     // Seconds the camera takes to blend to this view when it becomes the winner; negative uses
     // the brain's default, 0 cuts.
     float blendTime = -1.0f;
+    // A view that follows a target stands behind it, looking along the target's forward:
+    // shoulderOffset in the target's own axes, then cameraDistance back. Without a target the
+    // view stays where its transform is.
+    Ref<Transform> follow;
+    Vector3 shoulderOffset;
+    float cameraDistance = 3.0f;
+
+    // Moves the view to its place behind the followed target (the brain asks before reading it).
+    void UpdatePose();
 
     // Every live view (active in the hierarchy and enabled), in the order they went live.
     static const std::vector<VirtualCamera*>& allLive();

@@ -1,18 +1,33 @@
 #include "src/characters/CameraController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/nav/GridGraph.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Toggle.h"
 #include "src/characters/PlayerCustomize.h"
+#include "src/game/MenuGame.h"
+#include "src/game/PanelScale.h"
 #include "src/game/PlayerGame.h"
+#include "src/world/RoomConnect.h"
 #include "src/world/RoomManager.h"
 
 namespace Scripts::UI::Controller {
 
 using engine::GameObject;
+using engine::Input;
 using engine::Transform;
+using engine::Vector2;
 using engine::Vector3;
 
 void CameraController::Start() {
     FindKeeper();
+    ratio = static_cast<float>(engine::Screen::height()) / kReferenceHeight;
     standPos = transform()->position();
 }
 
@@ -21,21 +36,103 @@ void CameraController::FindKeeper() {
     if (!rm && pg) rm = pg->roomManager;
 }
 
-void CameraController::UpdateActivePlayer() { ActivePlayerInRoomByPos(transform()->position()); }
+void CameraController::Update() { ControlCamera(); }
 
-void CameraController::ActivePlayerInRoomByPos(const Vector3& pos) {
-    if (GameObject* room = GetRoomByPos(pos)) ActivePlayerInRoom(room);
+void CameraController::LateUpdate() { UpdateNearCamera(); }
+
+void CameraController::ControlCamera() {
+    if (!isActive) return;
+    if (Input::touchCount() >= 2) {
+        Pinch();
+        return;
+    }
+    Swipe();
+    // The desktop's stand-ins for the pinch and for swipes one room at a time.
+    const float wheel = Input::mouseScrollDelta().y;
+    if (wheel != 0) Zoom(wheel);
+    Keys();
 }
 
-void CameraController::ActivePlayerInRoom(GameObject* room) {
-    FindKeeper();
-    playerActive = nullptr;
-    if (!pg) return;
-    for (const auto& character : pg->listCharacter) {
-        if (!character) continue;
-        character->isActive = room && character->roomObject.get() == room;
-        if (character->isActive) playerActive = character;
+void CameraController::Pinch() {
+    const float now = engine::Time::time();
+    if (now - timeCameraChange <= kZoomInterval) return;
+    timeCameraChange = now;
+    const engine::Touch& a = Input::GetTouch(0);
+    const engine::Touch& b = Input::GetTouch(1);
+    const float before = Vector2::Distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
+    const float after = Vector2::Distance(a.position, b.position);
+    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
+    if (!menu) return;
+    if (before - after < 0) menu->CameraZoomIn();
+    else if (before - after > 0) menu->CameraZoomOut();
+}
+
+void CameraController::Zoom(float spread) {
+    const float now = engine::Time::time();
+    if (now - timeCameraChange <= kZoomInterval) return;
+    timeCameraChange = now;
+    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
+    if (!menu) return;
+    if (spread > 0) menu->CameraZoomIn();
+    else menu->CameraZoomOut();
+}
+
+void CameraController::Swipe() {
+    // One pointer: the first touch, or the mouse with its left button.
+    const std::vector<engine::Pointer> pointers = Input::Pointers();
+    if (pointers.empty()) return;
+    const engine::Pointer& pointer = pointers.front();
+    const Vector3 position(pointer.position.x, pointer.position.y, 0);
+    if (pointer.pressedThisFrame) {
+        initPos = position;
+        isControl = true;
+        TapToWalk(position);
     }
+    if (isControl && pointer.pressed) {
+        dirValue.x += position.x - initPos.x;
+        dirValue.y += initPos.y - position.y;
+        initPos = position;
+    }
+    if (isControl && pointer.releasedThisFrame) {
+        if (dirValue.Magnitude() > kSwipePixels * ratio) Move(Vector3(dirValue.x, dirValue.y, 0));
+        isControl = false;
+        dirValue = Vector2::zero;
+    }
+}
+
+void CameraController::TapToWalk(const Vector3& screenPoint) {
+    if (!toggleMove || !toggleMove->isOn() || !playerActive) return;
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(camera->ScreenPointToRay(screenPoint), hit)) onWalkTo.Invoke(hit.point);
+}
+
+void CameraController::Keys() {
+    if (Input::GetKeyDown(engine::KeyCode::LeftArrow)) Move(Vector3::left);
+    if (Input::GetKeyDown(engine::KeyCode::RightArrow)) Move(Vector3::right);
+    if (Input::GetKeyDown(engine::KeyCode::UpArrow)) Move(Vector3::forward);
+    if (Input::GetKeyDown(engine::KeyCode::DownArrow)) Move(Vector3::back);
+}
+
+void CameraController::Move(const Vector3& dir) {
+    FindKeeper();
+    const Transform* points = rm && rm->baseRoomConnect ? rm->baseRoomConnect->connectParent.get() : nullptr;
+    if (!points) return;
+    float best = 10.0f;
+    Vector3 chosen = Vector3::zero;
+    // A vector of length 1e-5 or less has no direction and normalises to zero.
+    const Vector3 v = dir.Normalized();
+    for (int i = 0; i < points->childCount(); ++i) {
+        const Vector3 offset = points->GetChild(i)->localPosition();
+        const float d = Vector3::Distance(offset.Normalized(), v);
+        if (d < best) {
+            best = d;
+            chosen = offset;
+        }
+    }
+    const Vector3 target = standPos + transform()->rotation() * chosen;
+    if (GameObject* room = GetRoomByPos(target)) MoveToPos(room->transform()->position(), true);
 }
 
 GameObject* CameraController::GetRoomByPos(const Vector3& pos) {
@@ -47,6 +144,54 @@ GameObject* CameraController::GetRoomByPos(const Vector3& pos) {
         if (Vector3::Distance(room->position(), pos) < kRoomReach) return room->gameObject();
     }
     return nullptr;
+}
+
+void CameraController::MoveToPos(const Vector3& pos, bool activePlayer) {
+    // A new move takes over from one still running, from wherever the rig is now.
+    engine::Tweens::Kill(transform());
+    if (auto tween = engine::Tweens::Move(transform(), pos, kMoveSeconds)) tween->SetEase(engine::Ease::OutQuint);
+    if (!activePlayer) return;
+    standPos = pos;
+    ActivePlayerInRoomByPos(pos);
+    ScanMap();
+}
+
+void CameraController::UpdateActivePlayer() { ActivePlayerInRoomByPos(transform()->position()); }
+
+void CameraController::ActivePlayerInRoomByPos(const Vector3& pos) {
+    if (GameObject* room = GetRoomByPos(pos)) ActivePlayerInRoom(room);
+}
+
+void CameraController::ActivePlayerInRoom(GameObject* room) {
+    FindKeeper();
+    playerActive = nullptr;
+    bool found = false;
+    if (pg) {
+        for (const auto& character : pg->listCharacter) {
+            if (!character) continue;
+            character->isActive = room && character->roomObject.get() == room;
+            if (character->isActive) {
+                playerActive = character;
+                found = true;
+            }
+        }
+    }
+    if (objectHadPlayerActive) objectHadPlayerActive->Open(found);
+}
+
+void CameraController::ScanMap() {
+    engine::GridGraph* grid = engine::GridGraph::active();
+    if (!grid) return;
+    grid->center = standPos;
+    grid->Scan();
+}
+
+void CameraController::UpdateNearCamera() {
+    Transform* target = nearCameraTarget.get();
+    if (!target) return;
+    const bool showing = (toggleChat && toggleChat->isOn()) || isActive;
+    if (showing && playerActive) target->SetPosition(playerActive->transform()->position());
+    else target->SetPosition(transform()->position());
 }
 
 }  // namespace Scripts::UI::Controller

@@ -1,16 +1,29 @@
 #pragma once
-// The free camera rig, which stands at one room of the house at a time and keeps track of the
-// character living there (the active character). For now it only answers which character is
-// active at the rig's position; swipes, pinch zoom, taps, the rig's moves, the walking grid, the
-// near-camera target and showing the character controls come with the cameras work.
+// The free camera rig, which stands at one room of the house at a time. A swipe (or a mouse drag)
+// moves it to the neighbouring room in the swipe's direction, a pinch (or the mouse wheel) steps
+// the menu switcher's views in and out, the arrow keys move room by room, and with the move
+// toggle on a tap sends the active character walking to the tapped point. It keeps track of the
+// character living in its room (the active character), shows the character controls while there
+// is one, and keeps the near-camera target on it. Owns nothing; every field is a scene reference.
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+
+namespace engine {
+class Toggle;
+}
 
 namespace Scripts::Player {
 class PlayerCustomize;
 class PlayerGame;
 }  // namespace Scripts::Player
+
+namespace Scripts::UI {
+class PanelScale;
+}
 
 namespace Scripts::World {
 class RoomManager;
@@ -22,31 +35,74 @@ class CameraController : public engine::Cloneable<CameraController> {
 public:
     // A room is at a position when it stands closer than this to it.
     static constexpr float kRoomReach = 0.2f;
+    // A swipe moves the rig once it is longer than this many pixels of a 1080-pixel-high screen.
+    static constexpr float kSwipePixels = 50.0f;
+    static constexpr float kReferenceHeight = 1080.0f;
+    // Seconds between two pinch (or wheel) zoom steps, and of one move to a room.
+    static constexpr float kZoomInterval = 1.0f;
+    static constexpr float kMoveSeconds = 2.0f;
 
+    // The swipe accumulated since the press, and the pointer at the last step.
+    engine::Vector2 dirValue;
+    engine::Vector3 initPos;
+    // Screen height / 1080, taken at start.
+    float ratio = 1.0f;
+    bool isControl = false;
     engine::Ref<Scripts::Player::PlayerGame> pg;
     engine::Ref<Scripts::World::RoomManager> rm;
     // The character of the room the rig stands at; with several, the last of the keeper's list.
     engine::Ref<Scripts::Player::PlayerCustomize> playerActive;
+    // Set by the menu flow: the rig takes input only while true.
+    bool isActive = false;
     // Where the rig stands: the position of its room.
     engine::Vector3 standPos;
-    // Set by the menu flow: the rig takes input only while true (the input itself comes with
-    // the cameras work).
-    bool isActive = false;
+    // Game time of the last zoom step; far in the past, so the first pinch counts.
+    float timeCameraChange = -1.0e9f;
+
+    // Scene settings.
+    engine::Ref<engine::Transform> nearCameraTarget;
+    engine::Ref<Scripts::UI::PanelScale> objectHadPlayerActive;
+    engine::Ref<engine::Toggle> toggleChat;
+    engine::Ref<engine::Toggle> toggleMove;
+
+    // A tap with the move toggle on hit this point of the room, for the active character to walk
+    // to (the character's movement listens; it walks on the walking grid).
+    engine::Event<engine::Vector3> onWalkTo;
 
     void Start() override;
+    void Update() override;
+    void LateUpdate() override;
 
+    // One frame of touch, pointer, wheel and key input; nothing happens unless isActive.
+    void ControlCamera();
+    // Puts the near-camera target at the active character while one is shown, else at the rig.
+    void UpdateNearCamera();
+    // To the neighbouring room whose connection offset points nearest dir; a slot without a
+    // room does nothing.
+    void Move(const engine::Vector3& dir);
+    // The first room (in sibling order) closer than kRoomReach to pos, or none.
+    engine::GameObject* GetRoomByPos(const engine::Vector3& pos);
+    // Eases the rig to pos; with activePlayer pos becomes the rig's room: its character becomes
+    // the active one and the walking grid moves there.
+    void MoveToPos(const engine::Vector3& pos, bool activePlayer);
     // Recomputes the active character from the rig's current position.
     void UpdateActivePlayer();
     // Recomputes the active character for the room at pos; nothing changes when no room is there.
     void ActivePlayerInRoomByPos(const engine::Vector3& pos);
-    // Every character of the keeper's list living in the room is marked active, all others not.
+    // Every character of the keeper's list living in the room is marked active, all others not;
+    // the character controls are shown exactly when one lives there.
     void ActivePlayerInRoom(engine::GameObject* room);
-    // The first room (in sibling order) closer than kRoomReach to pos, or none.
-    engine::GameObject* GetRoomByPos(const engine::Vector3& pos);
+    // Re-centres the active walking grid on the rig's room and rescans it.
+    void ScanMap();
 
 private:
     // Takes the keeper and the room finder when they were not there at Start.
     void FindKeeper();
+    void Pinch();
+    void Zoom(float spread);
+    void Swipe();
+    void TapToWalk(const engine::Vector3& screenPoint);
+    void Keys();
 };
 
 }  // namespace Scripts::UI::Controller
