@@ -12,6 +12,7 @@
 #include "app/scenes/ChatHooks.h"
 #include "app/scenes/ChatWindow.h"
 #include "app/scenes/CreatorScreen.h"
+#include "app/scenes/GameCameras.h"
 #include "app/scenes/GameConversation.h"
 #include "app/scenes/GameEconomy.h"
 #include "app/scenes/GameHooks.h"
@@ -326,6 +327,7 @@ void BuildGameScene(engine::Scene&) {
     menu->limitStamina = economy.limitStamina;
     menu->adsObject = economy.ads;
 
+    BuildCameraControls(ui, rig, views->transform(), rooms.templates, gameMenu);
     GameObject::Create("GameHooks")->AddComponent<GameHooks>();
 }
 

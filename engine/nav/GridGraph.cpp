@@ -17,6 +17,10 @@ std::vector<GridGraph*>& LiveGraphs() {
 
 GridGraph* GridGraph::active() { return LiveGraphs().empty() ? nullptr : LiveGraphs().back(); }
 
+void GridGraph::Start() {
+    if (scanOnStart && !scanned()) Scan();
+}
+
 void GridGraph::OnEnable() { LiveGraphs().push_back(this); }
 
 void GridGraph::OnDisable() { std::erase(LiveGraphs(), this); }

@@ -34,6 +34,8 @@ public:
     float lift = 0.1f;
     // Each node's footprint, as a share of nodeSize, that must be clear.
     float footprint = 0.9f;
+    // Scans once when the graph starts, so walkers find it ready.
+    bool scanOnStart = true;
 
     // The last live graph to go live; null when none is live.
     static GridGraph* active();
@@ -48,6 +50,7 @@ public:
     bool Cell(const Vector3& pos, int& x, int& z) const;
     int walkableCount() const;
 
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
 

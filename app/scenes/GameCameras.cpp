@@ -1,0 +1,120 @@
+#include "app/scenes/GameCameras.h"
+
+#include "app/assets/rooms/RoomAssets.h"
+#include "engine/nav/GridGraph.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
+#include "src/characters/CameraFollow.h"
+#include "src/game/PanelScale.h"
+
+namespace app {
+
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kCell = assets::RoomAssets::kCellSize;
+constexpr float kFloorThickness = 0.1f;
+constexpr float kNodeSize = 0.2f;
+
+void AddFloors(const std::vector<Scripts::World::ObjectItem*>& roomTemplates) {
+    for (Scripts::World::ObjectItem* room : roomTemplates) {
+        auto* floor = room->gameObject()->AddComponent<engine::BoxCollider>();
+        floor->center = {0, -kFloorThickness * 0.5f, 0};
+        floor->size = {kCell, kFloorThickness, kCell};
+    }
+}
+
+Transform* FindDescendant(Transform* root, std::string_view name) {
+    for (int i = 0; i < root->childCount(); ++i) {
+        Transform* child = root->GetChild(i);
+        if (child->gameObject()->name == name) return child;
+        if (Transform* found = FindDescendant(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// The near camera keeps the framing it was authored with, relative to the near-camera target
+// instead of the rig: it stands where it stands now when the target is at the rig.
+void MakeNearCamera(engine::VirtualCamera* view, Transform* target) {
+    const Transform* camera = view->transform();
+    target->SetRotation(camera->rotation());
+    view->follow = target;
+    view->cameraDistance = 0;
+    view->shoulderOffset = engine::Quaternion::Inverse(camera->rotation()) * (camera->position() - target->position());
+}
+
+void BuildFollowCameras(Transform* target) {
+    GameObject* holder = GameObject::Create("CameraFollow");
+    holder->SetActive(false);
+    auto* follow = holder->AddComponent<Scripts::Player::CameraFollow>();
+    const float distances[] = {2.5f, 4.0f, 6.0f};
+    for (int i = 0; i < 3; ++i) {
+        auto* view = GameObject::Create("FollowCamera" + std::to_string(i), holder->transform())
+                         ->AddComponent<engine::VirtualCamera>();
+        // Below the menu's views, one of which is always live: these show only once the walking
+        // character's direct control takes the camera.
+        view->priority = 0;
+        view->cameraDistance = distances[i];
+        view->shoulderOffset = {0, 1.4f, 0};
+    }
+    for (engine::VirtualCamera* view : holder->GetComponentsInChildren<engine::VirtualCamera>(true))
+        follow->cameraFollows.emplace_back(view);
+    follow->cameraTarget = target;
+    follow->CheckCameraShoulderView();
+    holder->SetActive(true);
+}
+
+Scripts::UI::PanelScale* BuildControls(const UiKit& ui, Scripts::UI::Controller::CameraController* rig,
+                                       GameObject* gameMenu) {
+    RectTransform* panelRect = UiKit::Rect("objectHadPlayerActive", gameMenu->transform(), {1, 0}, {1, 0}, {1, 0},
+                                           {300, 150}, {-40, 40});
+    auto* panel = panelRect->gameObject()->AddComponent<Scripts::UI::PanelScale>();
+    panel->rectUI = panelRect;
+
+    RectTransform* rect = UiKit::Fill("toggleMove", panelRect);
+    engine::Image* back = ui.Panel(rect, UiKit::kSecondary);
+    engine::Image* mark = ui.Panel(UiKit::Fill("Checkmark", rect, 8), UiKit::kAccent);
+    mark->raycastTarget = false;
+    ui.Label(UiKit::Fill("Label", rect), "Walk", 44, engine::TextAnchor::MiddleCenter, UiKit::kInk,
+             engine::FontStyle::Bold);
+    auto* toggle = rect->gameObject()->AddComponent<engine::Toggle>();
+    toggle->targetGraphic = back;
+    toggle->graphic = mark;
+    rig->toggleMove = toggle;
+    return panel;
+}
+
+}  // namespace
+
+void BuildCameraControls(const UiKit& ui, Scripts::UI::Controller::CameraController* rig, Transform* views,
+                         const std::vector<Scripts::World::ObjectItem*>& roomTemplates, GameObject* gameMenu) {
+    AddFloors(roomTemplates);
+
+    // The views ride on the rig, so a move between rooms carries the picture along, eased.
+    views->SetParent(rig->transform(), true);
+    Transform* nearTarget = GameObject::Create("nearCameraTarget")->transform();
+    nearTarget->SetPosition(rig->transform()->position());
+    rig->nearCameraTarget = nearTarget;
+    if (views->childCount() > 0)
+        if (auto* nearView = views->GetChild(0)->gameObject()->GetComponent<engine::VirtualCamera>())
+            MakeNearCamera(nearView, nearTarget);
+    BuildFollowCameras(nearTarget);
+
+    // The walking grid covers one room; the rig re-centres it on every room it moves to.
+    auto* grid = GameObject::Create("AstarPath")->AddComponent<engine::GridGraph>();
+    grid->center = rig->transform()->position();
+    grid->width = grid->depth = static_cast<int>(kCell / kNodeSize);
+    grid->nodeSize = kNodeSize;
+
+    rig->objectHadPlayerActive = BuildControls(ui, rig, gameMenu);
+    if (Transform* chat = FindDescendant(gameMenu->transform(), "toggleChat"))
+        rig->toggleChat = chat->gameObject()->GetComponent<engine::Toggle>();
+}
+
+}  // namespace app

@@ -1,0 +1,19 @@
+#pragma once
+// The cameras of scene 1 around the free camera rig: the rig carries the menu switcher's views
+// so they travel with it from room to room, the near camera (view 0) stands by the near-camera
+// target, the rooms get floor colliders for taps and the walking grid, the follow cameras wait
+// behind the menu's views, and the character controls panel with the move toggle sits bottom
+// right. The chat toggle is taken from the game menu when the conversation built one.
+#include <vector>
+
+#include "app/scenes/UiKit.h"
+#include "engine/core/GameObject.h"
+#include "src/characters/CameraController.h"
+#include "src/world/ObjectItem.h"
+
+namespace app {
+
+void BuildCameraControls(const UiKit& ui, Scripts::UI::Controller::CameraController* rig, engine::Transform* views,
+                         const std::vector<Scripts::World::ObjectItem*>& roomTemplates, engine::GameObject* gameMenu);
+
+}  // namespace app
