@@ -1,6 +1,7 @@
 #include "app/scenes/GameCameras.h"
 
 #include "app/assets/rooms/RoomAssets.h"
+#include "app/scenes/CameraHooks.h"
 #include "engine/nav/GridGraph.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/VirtualCamera.h"
@@ -115,6 +116,7 @@ void BuildCameraControls(const UiKit& ui, Scripts::UI::Controller::CameraControl
     rig->objectHadPlayerActive = BuildControls(ui, rig, gameMenu);
     if (Transform* chat = FindDescendant(gameMenu->transform(), "toggleChat"))
         rig->toggleChat = chat->gameObject()->GetComponent<engine::Toggle>();
+    GameObject::Create("CameraHooks")->AddComponent<CameraHooks>();
 }
 
 }  // namespace app

@@ -54,20 +54,18 @@ void CameraController::ControlCamera() {
 }
 
 void CameraController::Pinch() {
-    const float now = engine::Time::time();
-    if (now - timeCameraChange <= kZoomInterval) return;
-    timeCameraChange = now;
+    if (engine::Time::time() - timeCameraChange <= kZoomInterval) return;
     const engine::Touch& a = Input::GetTouch(0);
     const engine::Touch& b = Input::GetTouch(1);
     const float before = Vector2::Distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
     const float after = Vector2::Distance(a.position, b.position);
-    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
-    if (!menu) return;
-    if (before - after < 0) menu->CameraZoomIn();
-    else if (before - after > 0) menu->CameraZoomOut();
+    Zoom(after - before);
 }
 
 void CameraController::Zoom(float spread) {
+    // Only a step taken starts the second without steps: fingers that have not moved yet (the
+    // frame they touch down) must not use up the second, or a pinch shorter than it never zooms.
+    if (spread == 0) return;
     const float now = engine::Time::time();
     if (now - timeCameraChange <= kZoomInterval) return;
     timeCameraChange = now;

@@ -220,24 +220,19 @@ TEST_F(CameraControllerTest, SpreadingPinchHeldThreeSecondsZoomsInAtMostThreeTim
     EXPECT_EQ(rig->standPos, Vector3::zero) << "a pinch is no swipe";
 }
 
-TEST_F(CameraControllerTest, PinchTogetherZoomsOutAndTheWheelIsAPinch) {
+TEST_F(CameraControllerTest, QuickPinchTogetherZoomsOutAndTheWheelIsAPinch) {
     Build();
     Input::InjectTouch(1, {300, 900}, engine::TouchPhase::Began);
     Input::InjectTouch(2, {700, 900}, engine::TouchPhase::Began);
     Step();
-    // The touching frame already takes the second's one evaluation (the fingers had not moved
-    // yet); the fingers closing in are seen once that second is over.
-    for (int frame = 1; frame <= 70; ++frame) {
-        Input::InjectTouch(1, {300.0f + frame, 900}, engine::TouchPhase::Moved);
-        Input::InjectTouch(2, {700.0f - frame, 900}, engine::TouchPhase::Moved);
-        Step();
-        if (frame < 60) {
-            ASSERT_EQ(ShownView(), 1) << "frame " << frame;
-        }
-    }
+    // The touching frame has no movement yet: it takes no step and does not use up the second.
+    EXPECT_EQ(ShownView(), 1);
+    Input::InjectTouch(1, {320, 900}, engine::TouchPhase::Moved);
+    Input::InjectTouch(2, {680, 900}, engine::TouchPhase::Moved);
+    Step();
     EXPECT_EQ(ShownView(), 2);
-    Input::InjectTouch(1, {370, 900}, engine::TouchPhase::Ended);
-    Input::InjectTouch(2, {630, 900}, engine::TouchPhase::Ended);
+    Input::InjectTouch(1, {320, 900}, engine::TouchPhase::Ended);
+    Input::InjectTouch(2, {680, 900}, engine::TouchPhase::Ended);
     StepSeconds(1.1f);
     Input::InjectScroll({0, 1});
     Step();
