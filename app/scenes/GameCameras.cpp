@@ -1,5 +1,7 @@
 #include "app/scenes/GameCameras.h"
 
+#include <functional>
+
 #include "app/assets/rooms/RoomAssets.h"
 #include "app/scenes/CameraHooks.h"
 #include "engine/nav/GridGraph.h"
@@ -40,14 +42,24 @@ Transform* FindDescendant(Transform* root, std::string_view name) {
     return nullptr;
 }
 
-// The near camera keeps the framing it was authored with, relative to the near-camera target
-// instead of the rig: it stands where it stands now when the target is at the rig.
-void MakeNearCamera(engine::VirtualCamera* view, Transform* target) {
-    const Transform* camera = view->transform();
-    target->SetRotation(camera->rotation());
+// The near camera frames the active character the way the close-up frames the start menu's
+// model: it keeps the close-up's place relative to the near-camera target, which stands at the
+// rig until a character is active. It outranks the menu's views while the chat is open, so a
+// conversation is seen close up; without a chat toggle it stays off.
+void BuildNearCamera(const engine::VirtualCamera* closeUp, Transform* target, engine::Toggle* chat) {
+    GameObject* go = GameObject::Create("NearCamera");
+    auto* view = go->AddComponent<engine::VirtualCamera>();
+    view->priority = 20;
+    view->fieldOfView = closeUp->fieldOfView;
+    const Transform* framing = closeUp->transform();
+    target->SetRotation(framing->rotation());
     view->follow = target;
     view->cameraDistance = 0;
-    view->shoulderOffset = engine::Quaternion::Inverse(camera->rotation()) * (camera->position() - target->position());
+    view->shoulderOffset = engine::Quaternion::Inverse(framing->rotation()) * (framing->position() - target->position());
+    go->SetActive(false);
+    if (!chat) return;
+    chat->onValueChanged.AddPersistentListener(
+        engine::Ref<GameObject>(go), std::function<void(GameObject*, bool)>([](GameObject* near, bool on) { near->SetActive(on); }));
 }
 
 void BuildFollowCameras(Transform* target) {
@@ -102,9 +114,6 @@ void BuildCameraControls(const UiKit& ui, Scripts::UI::Controller::CameraControl
     Transform* nearTarget = GameObject::Create("nearCameraTarget")->transform();
     nearTarget->SetPosition(rig->transform()->position());
     rig->nearCameraTarget = nearTarget;
-    if (views->childCount() > 0)
-        if (auto* nearView = views->GetChild(0)->gameObject()->GetComponent<engine::VirtualCamera>())
-            MakeNearCamera(nearView, nearTarget);
     BuildFollowCameras(nearTarget);
 
     // The walking grid covers one room; the rig re-centres it on every room it moves to.
@@ -116,6 +125,9 @@ void BuildCameraControls(const UiKit& ui, Scripts::UI::Controller::CameraControl
     rig->objectHadPlayerActive = BuildControls(ui, rig, gameMenu);
     if (Transform* chat = FindDescendant(gameMenu->transform(), "toggleChat"))
         rig->toggleChat = chat->gameObject()->GetComponent<engine::Toggle>();
+    if (views->childCount() > 0)
+        if (auto* closeUp = views->GetChild(0)->gameObject()->GetComponent<engine::VirtualCamera>())
+            BuildNearCamera(closeUp, nearTarget, rig->toggleChat.get());
     GameObject::Create("CameraHooks")->AddComponent<CameraHooks>();
 }
 

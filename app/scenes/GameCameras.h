@@ -1,9 +1,9 @@
 #pragma once
 // The cameras of scene 1 around the free camera rig: the rig carries the menu switcher's views
-// so they travel with it from room to room, the near camera (view 0) stands by the near-camera
-// target, the rooms get floor colliders for taps and the walking grid, the follow cameras wait
-// behind the menu's views, and the character controls panel with the move toggle sits bottom
-// right. The chat toggle is taken from the game menu when the conversation built one.
+// so they travel with it from room to room, the near camera frames the near-camera target while
+// the chat is open, the rooms get floor colliders for taps and the walking grid, the follow
+// cameras wait behind the menu's views, and the character controls panel with the move toggle
+// sits bottom right. The chat toggle is taken from the game menu when the conversation built one.
 #include <vector>
 
 #include "app/scenes/UiKit.h"
