@@ -89,6 +89,8 @@ Scripts::UI::PanelScale* BuildControls(const UiKit& ui, Scripts::UI::Controller:
                                            {300, 150}, {-40, 40});
     auto* panel = panelRect->gameObject()->AddComponent<Scripts::UI::PanelScale>();
     panel->rectUI = panelRect;
+    // Under the chat sheet, which rises over this corner with its send button.
+    if (Transform* chat = gameMenu->transform()->Find("chatWindow")) panelRect->SetSiblingIndex(chat->GetSiblingIndex());
 
     RectTransform* rect = UiKit::Fill("toggleMove", panelRect);
     engine::Image* back = ui.Panel(rect, UiKit::kSecondary);
