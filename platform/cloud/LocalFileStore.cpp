@@ -1,0 +1,38 @@
+#include "platform/cloud/LocalFileStore.h"
+
+#include <system_error>
+#include <utility>
+
+#include "platform/cloud/LocalFiles.h"
+
+namespace platform::cloud {
+
+LocalFileStore::LocalFileStore(std::filesystem::path folder) : folder_(std::move(folder) / "files") {}
+
+engine::Task<engine::Unit> LocalFileStore::Upload(const std::string& path, std::string bytes) {
+    if (!ValidPath(path)) return engine::FromError<engine::Unit>("file upload: not a valid file name");
+    auto written = LocalFiles::Replace(folder_ / path, bytes);
+    if (!written) return engine::FromError<engine::Unit>("uploading " + path + ": " + written.error().text);
+    return engine::FromResult(engine::Unit{});
+}
+
+engine::Task<std::string> LocalFileStore::Download(const std::string& path, std::size_t maxBytes) {
+    if (!ValidPath(path)) return engine::FromError<std::string>("file download: not a valid file name");
+    const auto file = folder_ / path;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size > maxBytes)
+        return engine::FromError<std::string>("downloading " + path + ": the file is larger than " + std::to_string(maxBytes) + " bytes");
+    auto bytes = LocalFiles::Read(file);
+    if (!bytes) return engine::FromError<std::string>("downloading " + path + ": " + bytes.error().text);
+    return engine::FromResult(std::move(*bytes));
+}
+
+engine::Task<engine::Unit> LocalFileStore::Delete(const std::string& path) {
+    if (!ValidPath(path)) return engine::FromError<engine::Unit>("file deletion: not a valid file name");
+    auto removed = LocalFiles::Remove(folder_ / path);
+    if (!removed) return engine::FromError<engine::Unit>("deleting " + path + ": " + removed.error().text);
+    return engine::FromResult(engine::Unit{});
+}
+
+}  // namespace platform::cloud

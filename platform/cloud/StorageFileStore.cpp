@@ -1,0 +1,108 @@
+#include "platform/cloud/StorageFileStore.h"
+
+#include <utility>
+
+#include "platform/cloud/CloudCall.h"
+#include "platform/cloud/UrlPath.h"
+
+#include <nlohmann/json.hpp>
+
+namespace platform::cloud {
+
+namespace {
+
+// The storage service takes the token under its own scheme word.
+constexpr const char* kScheme = "Firebase";
+
+std::string Describe(const std::string& what, const CloudAnswer& answer) {
+    if (answer.status == 0) return what + ": " + answer.error;
+    return what + ": the service answered " + std::to_string(answer.status);
+}
+
+}  // namespace
+
+StorageFileStore::StorageFileStore(IdTokenSource& tokens, std::string bucket, std::string emulatorHost, std::string serviceRoot)
+    : tokens_(tokens) {
+    std::string base = !serviceRoot.empty()    ? std::move(serviceRoot)
+                       : !emulatorHost.empty() ? "http://" + emulatorHost
+                                               : std::string("https://firebasestorage.googleapis.com");
+    objects_ = base + "/v0/b/" + UrlPath::Segment(bucket) + "/o";
+}
+
+std::string StorageFileStore::ObjectUrl(const std::string& path) const { return objects_ + "/" + UrlPath::Segment(path); }
+
+engine::Task<engine::Unit> StorageFileStore::Upload(const std::string& path, std::string bytes) {
+    engine::TaskSource<engine::Unit> source;
+    auto task = source.GetTask();
+    if (!ValidPath(path)) {
+        source.SetError("file upload: not a valid file name");
+        return task;
+    }
+    const std::string what = "uploading " + path;
+    auto body = std::make_shared<const std::string>(std::move(bytes));
+    CloudCall::Send(tokens_, kScheme,
+                    [url = objects_ + "?uploadType=media&name=" + UrlPath::Segment(path), body] {
+                        auto request = engine::WebRequest::Post(url, *body);
+                        request->SetRequestHeader("Content-Type", "application/octet-stream");
+                        return request;
+                    },
+                    [source, what](CloudAnswer answer) mutable {
+                        if (answer.status != 200) {
+                            source.SetError(Describe(what, answer));
+                            return;
+                        }
+                        // The service answers with the stored object's description.
+                        auto json = nlohmann::json::parse(answer.body, nullptr, false);
+                        if (json.is_discarded() || !json.is_object() || !json.contains("name")) {
+                            source.SetError(what + ": the answer is not an object description");
+                            return;
+                        }
+                        source.SetResult({});
+                    });
+    return task;
+}
+
+engine::Task<std::string> StorageFileStore::Download(const std::string& path, std::size_t maxBytes) {
+    engine::TaskSource<std::string> source;
+    auto task = source.GetTask();
+    if (!ValidPath(path)) {
+        source.SetError("file download: not a valid file name");
+        return task;
+    }
+    const std::string what = "downloading " + path;
+    CloudCall::Send(tokens_, kScheme, [url = ObjectUrl(path) + "?alt=media"] { return engine::WebRequest::Get(url); },
+                    [source, what, maxBytes](CloudAnswer answer) mutable {
+                        if (answer.status != 200) {
+                            source.SetError(Describe(what, answer));
+                            return;
+                        }
+                        if (answer.body.size() > maxBytes) {
+                            source.SetError(what + ": the file is larger than " + std::to_string(maxBytes) + " bytes");
+                            return;
+                        }
+                        source.SetResult(std::move(answer.body));
+                    });
+    return task;
+}
+
+engine::Task<engine::Unit> StorageFileStore::Delete(const std::string& path) {
+    engine::TaskSource<engine::Unit> source;
+    auto task = source.GetTask();
+    if (!ValidPath(path)) {
+        source.SetError("file deletion: not a valid file name");
+        return task;
+    }
+    const std::string what = "deleting " + path;
+    CloudCall::Send(tokens_, kScheme,
+                    [url = ObjectUrl(path)] { return std::make_unique<engine::WebRequest>(url, "DELETE"); },
+                    [source, what](CloudAnswer answer) mutable {
+                        if (answer.status != 204 && answer.status != 200) {
+                            source.SetError(Describe(what, answer));
+                            return;
+                        }
+                        source.SetResult({});
+                    });
+    return task;
+}
+
+}  // namespace platform::cloud
