@@ -4,6 +4,13 @@
 
 namespace platform::cloud {
 
+namespace {
+FileStore* current = nullptr;
+}  // namespace
+
+FileStore* FileStore::Current() { return current; }
+void FileStore::SetCurrent(FileStore* store) { current = store; }
+
 bool FileStore::ValidPath(const std::string& path) {
     if (path.empty() || path.size() > 1024) return false;
     std::string_view rest = path;

@@ -22,6 +22,10 @@ public:
 
     // Segments of letters, digits and "-._~@" (none "." or ".."), separated by single slashes.
     static bool ValidPath(const std::string& path);
+
+    // The store the running program keeps its backups in; none in a scene built without one.
+    static FileStore* Current();
+    static void SetCurrent(FileStore* store);
 };
 
 }  // namespace platform::cloud

@@ -15,6 +15,10 @@ public:
     virtual std::string UserId() const = 0;
     // A token valid for a while yet; a forced refresh fetches a new one whatever its age.
     virtual engine::Task<std::string> IdToken(bool forceRefresh) = 0;
+
+    // The signed-in account of the running program; none in a scene built without one.
+    static IdTokenSource* Current();
+    static void SetCurrent(IdTokenSource* source);
 };
 
 }  // namespace platform::cloud
