@@ -22,6 +22,10 @@ public:
 
     // Collection and document ids are one path segment each: no slash, not "." or "..", not empty.
     static bool ValidId(const std::string& id);
+
+    // The store the running program keeps its records in; none in a scene built without one.
+    static DocumentStore* Current();
+    static void SetCurrent(DocumentStore* store);
 };
 
 }  // namespace platform::cloud

@@ -1,29 +1,46 @@
 #pragma once
-// The cloud record manager: the player's account record in the cloud and the public game
-// settings (the picture price). No cloud record service is connected in this build yet, so the
-// price stays 0 until one reads it and a record write reports failure with a log line. Owns the
-// price it last read.
+// The player's cloud record (one component in the game scene, reached through `instance`): once
+// a user is signed in, ConnectCloudStore points it at "users"/{user id} in the running program's
+// document store, and the coins read, write (whole) and delete that record through it. Every
+// outcome reaches the caller on the main thread, and none after the component is gone.
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "src/cloud/UserData.h"
 
+namespace platform::cloud {
+class DocumentStore;
+}  // namespace platform::cloud
+
 namespace varnel::Cloud {
 
 class FirestoreManager : public engine::Cloneable<FirestoreManager> {
 public:
-    // The manager of the running scene; set when created, cleared when destroyed.
     static inline engine::Ref<FirestoreManager> instance;
 
+    // The store in use and the signed-in user's record in it (empty before ConnectCloudStore).
+    platform::cloud::DocumentStore* firestore = nullptr;
+    std::string userRef;
     // The coin price of one picture from the public settings; 0 until read.
     int dallECost = 0;
 
-    // Writes the whole record; callback(true) only once the cloud has it.
-    void SetUserData(const Data::UserData& userData, std::function<void(bool)> callback);
-
     void Awake() override;
     void OnDestroy() override;
+
+    void ConnectCloudStore();
+    void SetupUser();
+
+    // Replaces the whole record; callback(false) on any failure.
+    void SetUserData(const Data::UserData& userData, std::function<void(bool)> callback);
+    // The record, or none when the user has none; no callback when the read fails.
+    void GetUserData(std::function<void(std::optional<Data::UserData>)> callback);
+    void DeleteUserData(std::function<void(bool)> callback);
+
+private:
+    bool Ready(const char* what) const;
 };
 
 }  // namespace varnel::Cloud
