@@ -1,0 +1,374 @@
+#include "src/world/PanelRoom.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "src/characters/CameraController.h"
+#include "src/conversation/ChatConversation.h"
+#include "src/game/MenuGame.h"
+#include "src/game/PanelQuest.h"
+#include "src/game/PlayerGame.h"
+
+namespace Scripts::UI::Build {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Tweens;
+using Scripts::Player::PlayerCustomize;
+using Scripts::Player::PlayerGame;
+
+namespace {
+
+engine::Transform* RoomContainer() {
+    PlayerGame* keeper = PlayerGame::instance.get();
+    return keeper && keeper->roomManager ? keeper->roomManager->roomParent.get() : nullptr;
+}
+
+void DestroyChildren(engine::Transform* parent) {
+    if (!parent) return;
+    // Destroying detaches, so the first child is always the next one.
+    while (parent->childCount() > 0) engine::Destroy(parent->GetChild(0)->gameObject());
+}
+
+void ShowCharacter(PlayerCustomize& character, bool shown) { character.gameObject()->SetActive(shown); }
+
+Scripts::UI::Controller::CameraController* Rig() {
+    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
+    return menu ? menu->cameraController.get() : nullptr;
+}
+
+}  // namespace
+
+std::string PanelRoom::IdLabel(int number) { return "<size=20>ID:</size>" + std::to_string(number); }
+
+void PanelRoom::Open(bool active) {
+    engine::RectTransform* rect = rectUI.get();
+    if (active) {
+        if (rect) rect->SetSizeDelta(engine::Vector2(0.0f, 0.0f));
+        gameObject()->SetActive(true);
+        if (rect) {
+            Tweens::Kill(rect, false);
+            Tweens::SizeDelta(rect, kOpenSize, kDuration);  // the project's default ease
+        }
+        Setup();
+        return;
+    }
+    if (!rect) {
+        gameObject()->SetActive(false);
+        return;
+    }
+    Tweens::Kill(rect, false);
+    Ref<GameObject> panel = gameObject();
+    Tweens::SizeDelta(rect, engine::Vector2(0.0f, 0.0f), kDuration)
+        ->SetEase(engine::Ease::OutQuint)
+        .OnComplete([panel] {
+            if (panel) panel->SetActive(false);
+        });
+}
+
+void PanelRoom::OnEnable() {
+    // The rig's moves (MoveToPos) come with the cameras work; until then the rig stays where it is
+    // and only the active character follows the room, as the keeper's own start does.
+    if (auto* rig = Rig()) oldCameraPos = rig->transform()->position();
+}
+
+void PanelRoom::OnDisable() {
+    auto* rig = Rig();
+    if (!rig) return;
+    const engine::Vector3 back = tempBuild ? tempBuild->transform()->position() : oldCameraPos;
+    rig->ActivePlayerInRoomByPos(back);
+}
+
+void PanelRoom::SetCharacterSection(bool shown) {
+    if (characterManager) characterManager->SetActive(shown);
+}
+
+void PanelRoom::Setup() {
+    tempBuild = nullptr;
+    if (!hadSetup) {
+        hadSetup = true;
+        SetupItems();
+    }
+    for (auto& choice : listToggle) {
+        if (choice) choice->SetIsOnWithoutNotify(false);
+    }
+    if (Scripts::World::ObjectItem* selected = itemSelect.get()) {
+        tempBuild = selected->gameObject();
+        for (auto& choice : listToggle) {
+            if (choice && choice->gameObject()->name == selected->itemIndex) {
+                choice->SetIsOnWithoutNotify(true);
+                break;
+            }
+        }
+        SetCharacterSection(true);
+    } else {
+        SetCharacterSection(false);
+    }
+    playerSelect = nullptr;
+    SetupCharactersManager();
+}
+
+void PanelRoom::SetupItems() {
+    engine::Transform* parent = roomToggles ? roomToggles->transform() : nullptr;
+    DestroyChildren(parent);
+    listToggle.clear();
+    PlayerGame* keeper = PlayerGame::instance.get();
+    itemsAble = keeper ? keeper->itemsAble : nullptr;
+    if (!itemsAble || !toggleRoomPrefab || !parent) {
+        engine::LogWarning("PanelRoom: no item catalogue, choice template or choice list; no room can be chosen");
+        return;
+    }
+    for (const auto& item : itemsAble->items) {
+        if (!item) continue;
+        engine::Toggle* choice = engine::Instantiate(toggleRoomPrefab.get(), parent);
+        auto* marker = item->GetComponent<Scripts::World::ObjectItem>();
+        choice->gameObject()->name = marker ? marker->itemIndex : item->name;
+        choice->SetGroup(roomToggles.get());
+        engine::Transform* frame = choice->transform()->childCount() > 0 ? choice->transform()->GetChild(0) : nullptr;
+        engine::Transform* picture = frame && frame->childCount() > 0 ? frame->GetChild(0) : nullptr;
+        if (auto* image = picture ? picture->GetComponent<engine::Image>() : nullptr) {
+            if (marker) image->sprite = marker->itemSprite;
+        }
+        choice->onValueChanged.AddListener([this](bool) { OnRoomChoiceChanged(); });
+        listToggle.emplace_back(choice);
+    }
+}
+
+void PanelRoom::OnRoomChoiceChanged() {
+    PlayerGame* keeper = PlayerGame::instance.get();
+    // Residents other than playerSelect go where the room goes, so no one is left pointing at a
+    // destroyed room.
+    std::vector<Ref<PlayerCustomize>> others;
+    if (tempBuild && keeper) {
+        for (auto& character : keeper->listCharacter) {
+            if (character && character != playerSelect && character->roomObject == tempBuild) others.push_back(character);
+        }
+    }
+    if (tempBuild) engine::Destroy(tempBuild.get());
+    tempBuild = nullptr;
+
+    engine::Toggle* on = roomToggles ? roomToggles->GetFirstActiveToggle() : nullptr;
+    if (on) {
+        const auto found = std::find_if(listToggle.begin(), listToggle.end(), [on](const Ref<engine::Toggle>& t) { return t.get() == on; });
+        const size_t index = static_cast<size_t>(found - listToggle.begin());
+        GameObject* templ = itemsAble && index < itemsAble->items.size() ? itemsAble->items[index].get() : nullptr;
+        engine::Transform* container = RoomContainer();
+        if (!templ || !container) {
+            engine::LogWarning("PanelRoom: the chosen room has no template or there is no room container; nothing is placed");
+        } else {
+            GameObject* room = engine::Instantiate(templ, container);
+            room->transform()->SetPosition(buildingPos);
+            tempBuild = room;
+            // The panel now stands for this room, so a rebuild after creating a character here
+            // finds it (and its choice) instead of showing a free spot with a room on it.
+            itemSelect = room->GetComponent<Scripts::World::ObjectItem>();
+        }
+    }
+    if (tempBuild) {
+        if (playerSelect) {
+            playerSelect->roomObject = tempBuild;
+            ShowCharacter(*playerSelect, true);
+        }
+        for (auto& other : others) {
+            if (other) other->roomObject = tempBuild;
+        }
+        SetCharacterSection(true);
+    } else {
+        itemSelect = nullptr;
+        if (playerSelect) {
+            playerSelect->roomObject = nullptr;
+            ShowCharacter(*playerSelect, false);
+        }
+        for (auto& other : others) {
+            if (!other) continue;
+            other->roomObject = nullptr;
+            ShowCharacter(*other, false);
+        }
+        SetCharacterSection(false);
+    }
+}
+
+void PanelRoom::SetupCharactersManager() {
+    engine::Transform* parent = characterSelectGroup ? characterSelectGroup->transform() : nullptr;
+    DestroyChildren(parent);
+    PlayerGame* keeper = PlayerGame::instance.get();
+    if (!keeper || !parent || !characterSwitchPrefab) {
+        engine::LogWarning("PanelRoom: no keeper, entry template or entry list; no character entries are shown");
+    } else {
+        std::vector<CharacterSwitch*> entries;
+        CharacterSwitch* selectedEntry = nullptr;
+        for (size_t i = 0; i < keeper->listCharacter.size(); ++i) {
+            PlayerCustomize* character = keeper->listCharacter[i].get();
+            CharacterSwitch* entry = engine::Instantiate(characterSwitchPrefab.get(), parent);
+            entries.push_back(entry);
+            const std::string name = character && character->characterData ? character->characterData->name.value_or("") : std::string();
+            if (entry->text) entry->text->text = std::to_string(i + 1) + ". " + name;
+            if (entry->toggle) {
+                entry->toggle->SetGroup(characterSelectGroup.get());
+                entry->toggle->onValueChanged.AddListener([this, i](bool on) { OnAssign(i, on); });
+            }
+            Ref<PlayerCustomize> ref = character;
+            if (entry->btnEdit) entry->btnEdit->onClick.AddListener([this, ref] { OpenCharacterCreator(ref.get()); });
+            if (entry->btnDelete) entry->btnDelete->onClick.AddListener([this, i] { AskDelete(i); });
+            if (tempBuild && character && character->roomObject == tempBuild) {
+                playerSelect = character;
+                if (textBtnSwitchCharacter) textBtnSwitchCharacter->text = IdLabel(static_cast<int>(i) + 1);
+                if (entry->toggle) entry->toggle->SetIsOnWithoutNotify(true);
+                selectedEntry = entry;
+            }
+        }
+        if (tempBuild) {
+            for (CharacterSwitch* entry : entries) {
+                const bool mine = entry == selectedEntry;
+                if (entry->btnEdit) entry->btnEdit->gameObject()->SetActive(mine);
+                if (entry->btnDelete) entry->btnDelete->gameObject()->SetActive(mine);
+            }
+        }
+    }
+    if (!playerSelect && textBtnSwitchCharacter) textBtnSwitchCharacter->text.clear();
+}
+
+void PanelRoom::OnAssign(size_t index, bool on) {
+    PlayerGame* keeper = PlayerGame::instance.get();
+    if (!keeper || index >= keeper->listCharacter.size() || !keeper->listCharacter[index]) return;
+    PlayerCustomize& character = *keeper->listCharacter[index];
+    if (on) {
+        character.roomObject = tempBuild;
+        if (tempBuild) character.transform()->SetPosition(tempBuild->transform()->position());
+        if (textBtnSwitchCharacter) textBtnSwitchCharacter->text = IdLabel(static_cast<int>(index) + 1);
+        ShowCharacter(character, true);
+        return;
+    }
+    if (character.roomObject && character.roomObject == tempBuild) {
+        character.roomObject = nullptr;
+        ShowCharacter(character, false);
+        if (textBtnSwitchCharacter) textBtnSwitchCharacter->text.clear();
+    }
+}
+
+void PanelRoom::AskDelete(size_t index) {
+    PlayerGame* keeper = PlayerGame::instance.get();
+    PanelQuest* quest = PanelQuest::instance.get();
+    if (!keeper || index >= keeper->listCharacter.size()) return;
+    if (!quest) {
+        engine::LogWarning("PanelRoom: no question panel; a character is not deleted without asking");
+        return;
+    }
+    Ref<PlayerCustomize> character = keeper->listCharacter[index];
+    const std::string name = character && character->characterData ? character->characterData->name.value_or("") : std::string();
+    quest->SetNewQuest("Do you want to leave <b>" + name + "</b>.", true, "Yes").AddListener([this, character, name] {
+        PlayerGame* k = PlayerGame::instance.get();
+        if (!k) return;
+        // By the character, not the index: the list may have changed while the question was shown.
+        auto it = std::find(k->listCharacter.begin(), k->listCharacter.end(), character);
+        if (it == k->listCharacter.end()) return;
+        k->listCharacter.erase(it);
+        if (Varnel::ChatConversation* chat = Varnel::ChatConversation::instance.get()) {
+            chat->DeleteChat(name);
+        } else {
+            engine::LogWarning("PanelRoom: no chat window; the chat history of '" + name + "' stays stored");
+        }
+        if (character) engine::Destroy(character->gameObject());
+        k->UpdateData();
+        k->SaveData();
+        Open(false);
+    });
+}
+
+void PanelRoom::CreateCharacter() {
+    PlayerGame* keeper = PlayerGame::instance.get();
+    if (!keeper) return;
+    if (static_cast<int>(keeper->listCharacter.size()) < keeper->MaxRoom()) {
+        OpenCharacterCreator(nullptr);
+        return;
+    }
+    if (PanelQuest* quest = PanelQuest::instance.get()) quest->SetNewQuest(kLimitMessage, false, "OK");
+}
+
+void PanelRoom::OpenCharacterCreator(PlayerCustomize* character) {
+    PlayerGame* keeper = PlayerGame::instance.get();
+    MenuGame* menu = MenuGame::instance.get();
+    if (!keeper || !menu || !menu->characterCreator) {
+        engine::LogWarning("PanelRoom: no keeper or character creator; the creator is not opened");
+        return;
+    }
+    isCreate_ = character == nullptr;
+    if (isCreate_) {
+        if (playerSelect) {
+            playerSelect->roomObject = nullptr;
+            ShowCharacter(*playerSelect, false);
+            playerSelect->isActive = false;
+        }
+        character = keeper->NewDummyCharacter();
+        if (!character) {
+            engine::LogWarning("PanelRoom: no character template; no character is created");
+            return;
+        }
+        character->roomObject = tempBuild;
+        if (tempBuild) character->transform()->SetPosition(tempBuild->transform()->position());
+        keeper->listCharacter.emplace_back(character);
+    }
+    editing_ = character;
+    if (auto* rig = menu->cameraController.get()) rig->ActivePlayerInRoom(tempBuild.get());
+
+    auto& creator = *menu->characterCreator;
+    creator.onCloseEvent.RemoveAllListeners();
+    creator.onCloseEvent.AddListener([this] { OnCreatorClosed(); });
+    creator.onCreateCharacterEvent.RemoveAllListeners();
+    creator.onCreateCharacterEvent.AddListener([this] { OnCreatorCreated(); });
+
+    menu->SetActiveCamera(0);
+    menu->OpenCharacterCreator();
+    StartCoroutine(WaittingLoadCharacterData(character->characterData ? Ref<PlayerCustomize>(character) : Ref<PlayerCustomize>()));
+}
+
+engine::Routine PanelRoom::WaittingLoadCharacterData(Ref<PlayerCustomize> character) {
+    co_await engine::WaitForEndOfFrame{};
+    MenuGame* menu = MenuGame::instance.get();
+    if (!menu || !menu->characterCreator) co_return;
+    if (character && character->characterData) {
+        menu->characterCreator->LoadCharacterParemeter(*character->characterData);
+    } else {
+        menu->characterCreator->SetRandom();
+    }
+    if (menu->gameMenu) menu->gameMenu->SetActive(false);
+}
+
+void PanelRoom::OnCreatorClosed() {
+    PlayerGame* keeper = PlayerGame::instance.get();
+    if (isCreate_) {
+        if (playerSelect) {
+            playerSelect->roomObject = tempBuild;
+            ShowCharacter(*playerSelect, true);
+            playerSelect->isActive = true;
+        }
+        if (keeper && editing_) {
+            std::erase(keeper->listCharacter, editing_);
+            engine::Destroy(editing_->gameObject());
+        }
+    } else if (editing_ && editing_->characterData) {
+        editing_->LoadCharacter(editing_->characterData);
+    }
+    editing_ = nullptr;
+    if (MenuGame* menu = MenuGame::instance.get()) {
+        if (menu->gameMenu) menu->gameMenu->SetActive(true);
+        menu->SetActiveCamera(2);
+    }
+}
+
+void PanelRoom::OnCreatorCreated() {
+    if (isCreate_ && editing_) {
+        editing_->LoadCharacter(editing_->characterData);
+        Setup();
+    }
+    editing_ = nullptr;
+    if (MenuGame* menu = MenuGame::instance.get()) {
+        if (menu->gameMenu) menu->gameMenu->SetActive(true);
+        menu->SetActiveCamera(2);
+    }
+}
+
+}  // namespace Scripts::UI::Build

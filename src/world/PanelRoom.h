@@ -1,0 +1,79 @@
+#pragma once
+// The room panel: for one spot of the house it chooses, replaces or removes the room standing
+// there, moves characters into and out of it, and creates, edits or deletes the character living
+// there. It owns the room choices and character entries it builds; the rooms it places belong to
+// the room container, the characters to the game state keeper.
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/math/Vector3.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
+#include "src/characters/PlayerCustomize.h"
+#include "src/data/ItemsAble.h"
+#include "src/world/CharacterSwitch.h"
+#include "src/world/ObjectItem.h"
+
+namespace Scripts::UI::Build {
+
+class PanelRoom : public engine::Cloneable<PanelRoom> {
+public:
+    static constexpr float kDuration = 0.5f;
+    static constexpr engine::Vector2 kOpenSize{0.0f, 900.0f};
+    // The camera looks at a spot from this far above it while the panel is open.
+    static constexpr float kCameraDrop = 6.0f;
+    static constexpr const char* kLimitMessage = "Please add more space to be able to create more characters.";
+
+    // Scene settings.
+    engine::Ref<engine::RectTransform> rectUI;
+    engine::Ref<engine::ToggleGroup> roomToggles;
+    // The picture of a choice is the Image on the first child of its first child.
+    engine::Ref<engine::Toggle> toggleRoomPrefab;
+    engine::Ref<engine::GameObject> characterManager;
+    engine::Ref<engine::Text> textBtnSwitchCharacter;
+    engine::Ref<engine::ToggleGroup> characterSelectGroup;
+    engine::Ref<CharacterSwitch> characterSwitchPrefab;
+
+    std::shared_ptr<const Scripts::Data::ItemsAble> itemsAble;
+    bool hadSetup = false;
+    std::vector<engine::Ref<engine::Toggle>> listToggle;
+    engine::Ref<engine::GameObject> tempBuild;
+    // Set by the building screen before opening; none for a free spot.
+    engine::Ref<Scripts::World::ObjectItem> itemSelect;
+    engine::Ref<Scripts::Player::PlayerCustomize> playerSelect;
+    engine::Vector3 buildingPos;
+    engine::Vector3 oldCameraPos;
+
+    void Open(bool active);
+    void Setup();
+    void SetupItems();
+    void SetupCharactersManager();
+    void CreateCharacter();
+    void OpenCharacterCreator(Scripts::Player::PlayerCustomize* character);
+    engine::Routine WaittingLoadCharacterData(engine::Ref<Scripts::Player::PlayerCustomize> character);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // "<size=20>ID:</size>{number}".
+    static std::string IdLabel(int number);
+
+private:
+    void OnRoomChoiceChanged();
+    void OnAssign(size_t index, bool on);
+    void AskDelete(size_t index);
+    void OnCreatorClosed();
+    void OnCreatorCreated();
+    void SetCharacterSection(bool shown);
+
+    // What the creator was opened for, so its close and create events know what to undo.
+    bool isCreate_ = false;
+    engine::Ref<Scripts::Player::PlayerCustomize> editing_;
+};
+
+}  // namespace Scripts::UI::Build

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "tests/src/world/RoomBuildingFixture.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+using Scripts::UI::Build::CharacterSwitch;
+using Scripts::UI::Build::PanelRoom;
+
+class PanelRoomTest : public testing_support::RoomBuildingTest {
+protected:
+    GameObject* Room(int i) const { return house.roomParent->GetChild(i)->gameObject(); }
+    Scripts::World::ObjectItem* Item(int i) const { return Room(i)->GetComponent<Scripts::World::ObjectItem>(); }
+    void OpenOn(int room) {
+        panel->itemSelect = room >= 0 ? Item(room) : nullptr;
+        panel->buildingPos = room >= 0 ? Room(room)->transform()->position() : Vector3(0, 0, kCell);
+        panel->Open(true);
+    }
+    CharacterSwitch* Entry(int i) const {
+        return panel->characterSelectGroup->transform()->GetChild(i)->GetComponent<CharacterSwitch>();
+    }
+    engine::Toggle* Choice(const std::string& key) const {
+        for (auto& t : panel->listToggle)
+            if (t->gameObject()->name == key) return t.get();
+        return nullptr;
+    }
+    int RoomsAt(const Vector3& pos) const {
+        int n = 0;
+        for (int i = 0; i < house.roomParent->childCount(); ++i)
+            if (Vector3::Distance(house.roomParent->GetChild(i)->position(), pos) < 0.01f) ++n;
+        return n;
+    }
+};
+
+TEST_F(PanelRoomTest, AFreeSpotHasNoChoiceOnNoCharacterSectionAndNoRoomUntilOneIsChosen) {
+    BuildScene(1);
+    AddCharacter("Ann", 0);
+    OpenOn(-1);
+    ASSERT_EQ(panel->listToggle.size(), 2u);
+    EXPECT_EQ(panel->listToggle[0]->gameObject()->name, "hall");
+    EXPECT_EQ(panel->listToggle[1]->gameObject()->name, "kitchen");
+    for (auto& t : panel->listToggle) EXPECT_FALSE(t->isOn());
+    EXPECT_FALSE(panel->characterManager->activeSelf());
+    EXPECT_EQ(house.roomParent->childCount(), 1);
+    EXPECT_EQ(panel->textBtnSwitchCharacter->text, "");
+
+    Choice("kitchen")->SetIsOn(true);
+    EXPECT_EQ(RoomsAt(Vector3(0, 0, kCell)), 1);
+    EXPECT_TRUE(panel->characterManager->activeSelf());
+}
+
+TEST_F(PanelRoomTest, AnExistingRoomShowsItsChoiceAndItsResidentWithTheOnlyEditAndDeleteButtons) {
+    BuildScene(2);
+    AddCharacter("Ann", 0);
+    AddCharacter("Bea", 1);
+    AddCharacter("Cid", -1);
+    OpenOn(1);
+    EXPECT_TRUE(Choice("hall")->isOn());
+    EXPECT_FALSE(Choice("kitchen")->isOn());
+    EXPECT_TRUE(panel->characterManager->activeSelf());
+    EXPECT_EQ(panel->playerSelect.get(), keeper->listCharacter[1].get());
+    EXPECT_EQ(panel->textBtnSwitchCharacter->text, "<size=20>ID:</size>2");
+    ASSERT_EQ(panel->characterSelectGroup->transform()->childCount(), 3);
+    const char* labels[] = {"1. Ann", "2. Bea", "3. Cid"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Entry(i)->text->text, labels[i]);
+        EXPECT_EQ(Entry(i)->toggle->isOn(), i == 1) << "entry " << i;
+        EXPECT_EQ(Entry(i)->btnEdit->gameObject()->activeSelf(), i == 1) << "entry " << i;
+        EXPECT_EQ(Entry(i)->btnDelete->gameObject()->activeSelf(), i == 1) << "entry " << i;
+    }
+    // A second opening rebuilds the entries instead of adding to them, and the choices once.
+    panel->Open(true);
+    EXPECT_EQ(panel->characterSelectGroup->transform()->childCount(), 3);
+    EXPECT_EQ(panel->roomToggles->transform()->childCount(), 2);
+}
+
+TEST_F(PanelRoomTest, SwitchingTheChoiceLeavesOneCopyAndMovesEveryResidentIntoIt) {
+    BuildScene(2);
+    AddCharacter("Ann", 1);
+    auto* other = AddCharacter("Bea", 1);  // a second resident, as a loaded save may have
+    OpenOn(1);
+    const Vector3 spot = Room(1)->transform()->position();
+    Choice("kitchen")->SetIsOn(true);
+    Step();
+    EXPECT_EQ(house.roomParent->childCount(), 2);
+    EXPECT_EQ(RoomsAt(spot), 1);
+    GameObject* now = Room(1);
+    EXPECT_EQ(now->GetComponent<Scripts::World::ObjectItem>()->itemIndex, "kitchen");
+    EXPECT_EQ(panel->tempBuild.get(), now);
+    for (auto& c : keeper->listCharacter) {
+        EXPECT_EQ(c->roomObject.get(), now) << c->characterData->name.value_or("");
+        EXPECT_TRUE(c->gameObject()->activeSelf());
+    }
+    EXPECT_EQ(other->roomIndex(), 1);
+}
+
+TEST_F(PanelRoomTest, TurningTheOnlyChoiceOffRemovesTheRoomAndHidesEveryResident) {
+    BuildScene(2);
+    auto* ann = AddCharacter("Ann", 1);
+    auto* bea = AddCharacter("Bea", 1);
+    OpenOn(1);
+    Choice("hall")->SetIsOn(false);
+    EXPECT_EQ(house.roomParent->childCount(), 1);
+    EXPECT_FALSE(panel->characterManager->activeSelf());
+    for (auto* c : {ann, bea}) {
+        EXPECT_FALSE(c->roomObject) << "never left pointing at a destroyed room";
+        EXPECT_FALSE(c->gameObject()->activeSelf());
+    }
+}
+
+TEST_F(PanelRoomTest, AssigningMovesTheCharacterInAndTheFormerEntryOut) {
+    BuildScene(2);
+    auto* ann = AddCharacter("Ann", 0);
+    auto* bea = AddCharacter("Bea", -1);
+    OpenOn(0);
+    Entry(1)->toggle->SetIsOn(true);
+    EXPECT_FALSE(ann->roomObject);
+    EXPECT_FALSE(ann->gameObject()->activeSelf());
+    EXPECT_EQ(bea->roomObject.get(), Room(0));
+    EXPECT_LT(Vector3::Distance(bea->transform()->position(), Room(0)->transform()->position()), 1e-4f);
+    EXPECT_EQ(panel->textBtnSwitchCharacter->text, "<size=20>ID:</size>2");
+    Entry(1)->toggle->SetIsOn(false);
+    EXPECT_EQ(panel->textBtnSwitchCharacter->text, "");
+    EXPECT_FALSE(bea->roomObject);
+}
+
+TEST_F(PanelRoomTest, AtTheSlotLimitCreatingShowsTheLimitMessageAndOpensNothing) {
+    BuildScene(3);
+    SetSlots(3);
+    for (int i = 0; i < 3; ++i) AddCharacter("C" + std::to_string(i), i);
+    OpenOn(0);
+    panel->CreateCharacter();
+    EXPECT_EQ(quest->contentText->text, PanelRoom::kLimitMessage);
+    EXPECT_FALSE(creator->gameObject()->activeSelf());
+    EXPECT_EQ(keeper->listCharacter.size(), 3u);
+}
+
+TEST_F(PanelRoomTest, CancellingACreationRemovesTheNewCharacterAndBringsTheResidentBack) {
+    BuildScene(2);
+    SetSlots(3);
+    auto* ann = AddCharacter("Ann", 1);
+    OpenOn(1);
+    panel->CreateCharacter();
+    ASSERT_EQ(keeper->listCharacter.size(), 2u);
+    engine::Ref<Scripts::Player::PlayerCustomize> made = keeper->listCharacter[1];
+    EXPECT_EQ(made->roomObject.get(), Room(1));
+    EXPECT_FALSE(ann->roomObject);
+    EXPECT_FALSE(ann->gameObject()->activeSelf());
+    EXPECT_EQ(menu->activeCameraIndex, 0);
+    Step();
+    EXPECT_FALSE(menu->gameMenu->activeSelf()) << "hidden once the creator was filled";
+
+    creator->onCloseEvent.Invoke();
+    Step();
+    EXPECT_FALSE(made) << "the new model is destroyed";
+    ASSERT_EQ(keeper->listCharacter.size(), 1u);
+    EXPECT_EQ(ann->roomObject.get(), Room(1));
+    EXPECT_TRUE(ann->gameObject()->activeSelf());
+    EXPECT_TRUE(ann->isActive);
+    EXPECT_TRUE(menu->gameMenu->activeSelf());
+    EXPECT_EQ(menu->activeCameraIndex, 2);
+}
+
+TEST_F(PanelRoomTest, ConfirmingADeletionRemovesDeletesTheHistorySavesAndCloses) {
+    BuildScene(2);
+    AddCharacter("Ann", 0);
+    engine::Ref<Scripts::Player::PlayerCustomize> bea = AddCharacter("Bea", 1);
+    chat->NewChat("Bea", "Bea", "hello", "Bea", false);
+    ASSERT_TRUE(chat->chatDict->contains("Bea"));
+    OpenOn(1);
+    Entry(1)->btnDelete->onClick.Invoke();
+    EXPECT_EQ(quest->contentText->text, "Do you want to leave <b>Bea</b>.");
+
+    // Cancelling (no confirm) changes nothing.
+    EXPECT_EQ(keeper->listCharacter.size(), 2u);
+    EXPECT_TRUE(chat->chatDict->contains("Bea"));
+    EXPECT_EQ(store->GetString("UserData"), "");
+
+    quest->onYesQuest.Invoke();
+    StepSeconds(0.6f);
+    EXPECT_FALSE(bea);
+    ASSERT_EQ(keeper->listCharacter.size(), 1u);
+    EXPECT_FALSE(chat->chatDict->contains("Bea"));
+    const auto saved = Stored();
+    ASSERT_TRUE(saved.characters);
+    ASSERT_EQ(saved.characters->size(), 1u);
+    EXPECT_EQ((*saved.characters)[0]->name.value_or(""), "Ann");
+    EXPECT_FALSE(panel->gameObject()->activeSelf()) << "the panel closed";
+}
+
+}  // namespace
