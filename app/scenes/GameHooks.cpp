@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PanelQuest.h"
+#include "src/game/PlayerGame.h"
 
 namespace app {
 
@@ -32,11 +33,22 @@ void GameHooks::Awake() {
         menu->SetActiveCamera(index);
         return engine::Ok();
     });
+    automation::RegisterHook(kRoomSlots, [](std::string_view argument) -> engine::Result<void> {
+        Scripts::Player::PlayerGame* keeper = Scripts::Player::PlayerGame::instance.get();
+        if (!keeper || !keeper->network) return engine::Fail(engine::ErrorKind::Unavailable, "the scene has no coins component");
+        int slots = -1;
+        const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), slots);
+        if (error != std::errc() || end != argument.data() + argument.size() || slots < 0)
+            return engine::Fail(engine::ErrorKind::Invalid, "room-slots wants a count, not \"" + std::string(argument) + "\"");
+        keeper->network->userData = varnel::Cloud::Data::UserData{"automation", 0, slots};
+        return engine::Ok();
+    });
 }
 
 void GameHooks::OnDestroy() {
     automation::UnregisterHook(kQuestionPanel);
     automation::UnregisterHook(kCameraView);
+    automation::UnregisterHook(kRoomSlots);
 }
 
 }  // namespace app

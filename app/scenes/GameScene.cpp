@@ -11,6 +11,7 @@
 #include "app/assets/rooms/RoomAssets.h"
 #include "app/scenes/ChatHooks.h"
 #include "app/scenes/ChatWindow.h"
+#include "app/scenes/BuildingScreen.h"
 #include "app/scenes/CreatorScreen.h"
 #include "app/scenes/GameCameras.h"
 #include "app/scenes/GameConversation.h"
@@ -308,6 +309,8 @@ void BuildGameScene(engine::Scene&) {
     auto* greeting = startMenu->GetComponent<Scripts::UI::StartMenu>();
     BuildGameVoice(greeting, greeting->speakTexts, &greeting->speakClip, &greeting->speakClipPending);
     BuildGameOpenAI();
+    // Under the creator, which opens over the room panel for a new character.
+    BuildBuildingScreen(ui, root, gameMenu, templates->transform());
     CharacterCreator* creator = BuildCreatorScreen(ui, canvas, templates->transform(), catalogue, closeUp);
     PanelScale* signin = BuildGameSignin(ui, root, logOut).panelSignin;
     menu->panelImage = ImageViewer::Build(ui, root, templates->transform());

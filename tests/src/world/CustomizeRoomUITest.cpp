@@ -96,9 +96,11 @@ TEST_F(CustomizeRoomUITest, ClosingAlwaysSavesAndGoesBackToTheHouseView) {
 TEST_F(CustomizeRoomUITest, ButtonsFollowTheirSpotOnScreenLateInTheFrame) {
     BuildScene(1);
     auto* view = engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
+    view->gameObject()->tag = "MainCamera";
     view->transform()->SetPosition(Vector3(0, 10, -10));
-    screen->cam = view;
     screen->Open(true);
+    Step();
+    ASSERT_EQ(screen->cam.get(), view) << "the main camera is taken when the screen starts";
     Step();
     for (auto& b : screen->listBtnRoom) {
         const Vector3 expected = view->WorldToScreenPoint(b.pos);
