@@ -59,9 +59,9 @@ CharacterSwitch* BuildEntry(const UiKit& ui, Transform* templates) {
     entry->toggle = MakeToggle(ui, UiKit::Rect("Toggle", rect, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {80, 80}, {20, 0}));
     entry->text = ui.Label(UiKit::Rect("Text", rect, {0, 0}, {1, 1}, {0, 0.5f}, {-480, 0}, {130, 0}), "",
                            UiKit::kBodySize, engine::TextAnchor::MiddleLeft);
-    entry->btnEdit = ui.MakeButton(UiKit::Rect("btnEdit", rect, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {160, 86}, {-190, 0}),
+    entry->btnEdit = ui.MakeButton(UiKit::Rect("btnEdit", rect, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {150, 86}, {-215, 0}),
                                    "Edit", ButtonStyle::Secondary);
-    entry->btnDelete = ui.MakeButton(UiKit::Rect("btnDelete", rect, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {160, 86}, {-15, 0}),
+    entry->btnDelete = ui.MakeButton(UiKit::Rect("btnDelete", rect, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {190, 86}, {-15, 0}),
                                      "Leave", ButtonStyle::Secondary);
     return entry;
 }
