@@ -128,9 +128,9 @@ CustomizeRoomUI* BuildBuildingScreen(const UiKit& ui, Transform* canvas, GameObj
     OnClick(close, panel, [](PanelRoom* p) { p->Open(false); });
     OnClick(close, screen, [](CustomizeRoomUI* s) { s->OnPanelRoomClose(); });
 
-    Transform* bar = gameMenu->transform()->Find("TopBar");
-    Button* build = ui.MakeButton(UiKit::Rect("btnBuild", bar ? bar : gameMenu->transform(), {1, 0.5f}, {1, 0.5f}, {1, 0.5f},
-                                              {240, 110}, {-285, 0}),
+    // Under the top bar on the right; while building, Done stands in its place.
+    Button* build = ui.MakeButton(UiKit::Rect("btnBuild", gameMenu->transform(), {1, 1}, {1, 1}, {1, 1}, {240, 110},
+                                              {-30, -230}),
                                   "Build", ButtonStyle::Secondary);
     OnClick(build, screen, [](CustomizeRoomUI* s) { s->Open(true); });
     root->SetActive(false);
