@@ -70,16 +70,21 @@ void PanelRoom::Open(bool active) {
 }
 
 void PanelRoom::OnEnable() {
-    // The rig's moves (MoveToPos) come with the cameras work; until then the rig stays where it is
-    // and only the active character follows the room, as the keeper's own start does.
-    if (auto* rig = Rig()) oldCameraPos = rig->transform()->position();
+    // The view drops below the place being built so the sheet does not hide it; the active
+    // character stays who it was while the panel is open.
+    auto* rig = Rig();
+    if (!rig) return;
+    oldCameraPos = rig->transform()->position();
+    rig->MoveToPos(buildingPos - engine::Vector3(0.0f, 6.0f, 0.0f), false);
 }
 
 void PanelRoom::OnDisable() {
+    // Back to the room just built, or to where the view was, and that room's character is the
+    // active one from then on.
     auto* rig = Rig();
     if (!rig) return;
     const engine::Vector3 back = tempBuild ? tempBuild->transform()->position() : oldCameraPos;
-    rig->ActivePlayerInRoomByPos(back);
+    rig->MoveToPos(back, true);
 }
 
 void PanelRoom::SetCharacterSection(bool shown) {

@@ -191,3 +191,34 @@ TEST_F(PanelRoomTest, ConfirmingADeletionRemovesDeletesTheHistorySavesAndCloses)
 }
 
 }  // namespace
+
+TEST_F(PanelRoomTest, OpeningDropsTheViewBelowThePlaceAndClosingBringsItToTheRoomWithItsResidentActive) {
+    BuildScene(2);
+    AddCharacter("Ann", 0);
+    AddCharacter("Bea", 1);
+    const Vector3 start = camera->transform()->position();
+    const Vector3 place = Room(1)->transform()->position();
+    OpenOn(1);
+    EXPECT_EQ(panel->oldCameraPos, start);
+    StepSeconds(2.5f);
+    EXPECT_LT(Vector3::Distance(camera->transform()->position(), place - Vector3(0, 6, 0)), 0.01f);
+    EXPECT_FALSE(keeper->listCharacter[1]->isActive) << "the active character waits for the close";
+
+    panel->Open(false);
+    StepSeconds(3.0f);
+    ASSERT_FALSE(panel->gameObject()->activeSelf());
+    EXPECT_LT(Vector3::Distance(camera->transform()->position(), place), 0.01f);
+    EXPECT_TRUE(keeper->listCharacter[1]->isActive);
+    EXPECT_FALSE(keeper->listCharacter[0]->isActive);
+}
+
+TEST_F(PanelRoomTest, ClosingOnAFreeSpotBringsTheViewBackToWhereItWas) {
+    BuildScene(1);
+    AddCharacter("Ann", 0);
+    camera->transform()->SetPosition(Vector3(1, 2, 3));
+    OpenOn(-1);
+    StepSeconds(2.5f);
+    panel->Open(false);
+    StepSeconds(3.0f);
+    EXPECT_LT(Vector3::Distance(camera->transform()->position(), Vector3(1, 2, 3)), 0.01f);
+}
