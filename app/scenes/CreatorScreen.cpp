@@ -250,12 +250,12 @@ CharacterCreator* BuildCreatorScreen(const UiKit& ui, engine::Canvas* canvas, Tr
 
     // The face weights run over the range the character's shapes are made for; the pitch stays
     // within what still sounds like a voice.
-    struct SliderSpec {
+    struct SheetSlider {
         engine::Ref<engine::Slider> CharacterCreator::*field;
         const char* name;
         const char* caption;
     };
-    const SliderSpec face[] = {
+    const SheetSlider face[] = {
         {&CharacterCreator::eyeout, "eyeout", "Eyes wide"},   {&CharacterCreator::eyein, "eyein", "Eyes narrow"},
         {&CharacterCreator::smile, "smile", "Smile"},         {&CharacterCreator::closeeye, "closeeye", "Sleepy eyes"},
         {&CharacterCreator::brownout, "brownout", "Brows up"}, {&CharacterCreator::brownin, "brownin", "Brows in"},
@@ -281,7 +281,7 @@ CharacterCreator* BuildCreatorScreen(const UiKit& ui, engine::Canvas* canvas, Tr
     creator->inputDescription =
         build.Field("inputDescription", board, 430, 700, 590, "What are they like?", 300);
 
-    struct ButtonSpec {
+    struct SheetButton {
         const char* name;
         const char* caption;
         float x;
@@ -289,15 +289,15 @@ CharacterCreator* BuildCreatorScreen(const UiKit& ui, engine::Canvas* canvas, Tr
         ButtonStyle style;
         void (CharacterCreator::*action)();
     };
-    const ButtonSpec buttons[] = {
+    const SheetButton buttons[] = {
         {"btnRandom", "Random", 30, 220, ButtonStyle::Secondary, &CharacterCreator::SetRandom},
         {"btnClear", "Clear", 270, 220, ButtonStyle::Secondary, &CharacterCreator::ResetCharacterInfo},
         {"btnClose", "Close", 510, 220, ButtonStyle::Secondary, nullptr},
         {"btnCreateCharacter", "Create", 750, 270, ButtonStyle::Primary, &CharacterCreator::CreateCharacter},
     };
-    for (const ButtonSpec& spec : buttons) {
-        Button* button = ui.MakeButton(Place(spec.name, board, spec.x, 806, spec.width, 80), spec.caption, spec.style);
-        if (spec.action) button->onClick.AddPersistentListener(engine::Ref<CharacterCreator>(creator), spec.action);
+    for (const SheetButton& b : buttons) {
+        Button* button = ui.MakeButton(Place(b.name, board, b.x, 806, b.width, 80), b.caption, b.style);
+        if (b.action) button->onClick.AddPersistentListener(engine::Ref<CharacterCreator>(creator), b.action);
         else OnClick(button, creator, [](CharacterCreator* c) { c->Open(false); });
     }
 
