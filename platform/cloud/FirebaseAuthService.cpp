@@ -7,24 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/net/UrlEncode.h"
 #include "engine/core/Log.h"
 
 namespace platform::cloud {
 namespace {
 
-std::string UrlEncode(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char buffer[4];
-            std::snprintf(buffer, sizeof buffer, "%%%02X", c);
-            out += buffer;
-        }
-    }
-    return out;
-}
+using engine::UrlEncode;
 
 // expiresIn comes as a text of seconds ("3600"); a missing or odd one counts as an hour.
 std::chrono::seconds Lifetime(const nlohmann::json& answer, const char* member) {

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/net/UrlEncode.h"
 #include "engine/core/Base64.h"
 #include "engine/core/Log.h"
 
@@ -27,19 +28,7 @@ extern char** environ;
 namespace platform::signin {
 namespace {
 
-std::string UrlEncode(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char buffer[4];
-            std::snprintf(buffer, sizeof buffer, "%%%02X", c);
-            out += buffer;
-        }
-    }
-    return out;
-}
+using engine::UrlEncode;
 
 std::string UrlDecode(std::string_view text) {
     std::string out;
