@@ -11,6 +11,7 @@
 
 #include "app/ProgramAds.h"
 #include "app/ProgramAuth.h"
+#include "app/ProgramCloud.h"
 #include "app/ProgramVoice.h"
 #include "app/SaveTool.h"
 #include "app/automation/ScriptRunner.h"
@@ -289,6 +290,8 @@ int Program::Play() {
     ProgramAds ads(settings_.ads);
     // The account service, before the game scene's sign-in manager looks for it.
     ProgramAuth auth(settings_.firebase, settings_.google);
+    // The records and backups of whoever signs in there.
+    ProgramCloud cloud(settings_.firebase, settings_.cloud, auth.service());
     application.scenes().LoadSceneImmediate(0);
 
     engine::RunLimits limits;

@@ -15,6 +15,7 @@ ProgramSettings ProgramSettings::Read(const engine::Config& config) {
     settings.ads = platform::ads::AdsSettings::FromConfig(config.Section("ads"));
     settings.openai = Scripts::NPC::OpenAISettings::FromConfig(config.Section("openai"));
     settings.firebase = platform::cloud::FirebaseSettings::FromConfig(config.Section("firebase"));
+    settings.cloud = platform::cloud::CloudSettings::FromConfig(config.Section("cloud"));
     settings.google = platform::signin::GoogleSettings::FromConfig(config.Section("google"));
     return settings;
 }

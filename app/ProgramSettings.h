@@ -5,6 +5,7 @@
 // defaults of its settings struct.
 #include "engine/core/Config.h"
 #include "platform/ads/AdsSettings.h"
+#include "platform/cloud/CloudSettings.h"
 #include "platform/cloud/FirebaseSettings.h"
 #include "platform/signin/GoogleSettings.h"
 #include "src/conversation/OpenAISettings.h"
@@ -17,6 +18,7 @@ struct ProgramSettings {
     platform::ads::AdsSettings ads;
     Scripts::NPC::OpenAISettings openai;
     platform::cloud::FirebaseSettings firebase;
+    platform::cloud::CloudSettings cloud;
     platform::signin::GoogleSettings google;
 
     // Hands each feature its section. Afterwards config.Unknown() names what no feature read.

@@ -6,7 +6,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
-#include "src/cloud/FirestoreManager.h"
 #include "src/conversation/NPCBehaviour.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PanelScale.h"
@@ -46,8 +45,6 @@ void OnChatToggle(FindOpenChatAI* find, bool on) {
 }  // namespace
 
 FindOpenChatAI* BuildChatControls(const UiKit& ui, GameObject* gameMenu) {
-    GameObject::Create("FirestoreManager")->AddComponent<varnel::Cloud::FirestoreManager>();
-
     // The movement controls sit bottom left; their buttons come with character movement.
     RectTransform* moveRect = UiKit::Rect("btnMove", gameMenu->transform(), {0, 0}, {0, 0}, {0, 0}, {420, 420}, {40, 40});
     auto* move = moveRect->gameObject()->AddComponent<Scripts::UI::PanelScale>();

@@ -14,6 +14,7 @@
 #include "app/scenes/BuildingScreen.h"
 #include "app/scenes/CreatorScreen.h"
 #include "app/scenes/GameCameras.h"
+#include "app/scenes/GameCloud.h"
 #include "app/scenes/GameConversation.h"
 #include "app/scenes/GameEconomy.h"
 #include "app/scenes/GameHooks.h"
@@ -312,7 +313,9 @@ void BuildGameScene(engine::Scene&) {
     // Under the creator, which opens over the room panel for a new character.
     BuildBuildingScreen(ui, root, gameMenu, templates->transform());
     CharacterCreator* creator = BuildCreatorScreen(ui, canvas, templates->transform(), catalogue, closeUp);
-    PanelScale* signin = BuildGameSignin(ui, root, logOut).panelSignin;
+    const GameSignin signinScene = BuildGameSignin(ui, root, logOut);
+    PanelScale* signin = signinScene.panelSignin;
+    BuildGameCloud(*signinScene.auth->auth);
     menu->panelImage = ImageViewer::Build(ui, root, templates->transform());
     BuildQuestion(ui, root);
     const EconomyScene economy = BuildEconomy(ui, root, gameMenu, rooms.templates);

@@ -6,6 +6,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/storage/SettingsStore.h"
 #include "src/cloud/AuthUtils.h"
+#include "src/cloud/FirestoreManager.h"
 #include "src/cloud/RawNonce.h"
 #include "src/game/MenuGame.h"
 
@@ -94,7 +95,8 @@ void FirebaseAuth::AuthStateChanged() {
 }
 
 void FirebaseAuth::IsSignIn() {
-    // The cloud record joins here once the cloud store exists; the game needs nothing more.
+    if (FirestoreManager* cloud = FirestoreManager::instance.get()) cloud->ConnectCloudStore();
+    else engine::LogWarning("FirebaseAuth: no cloud record manager in the scene; the record and the version gate are off");
     if (Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get()) menu->StartGame(true);
     else engine::LogError("FirebaseAuth: no menu switcher in the scene; the game cannot start");
 }

@@ -46,12 +46,12 @@ void FirestoreManager::OnDestroy() {
 }
 
 void FirestoreManager::ConnectCloudStore() {
-    firestore = platform::cloud::DocumentStore::Current();
+    if (!firestore) firestore = platform::cloud::DocumentStore::Current();
     SetupUser();
 }
 
 void FirestoreManager::SetupUser() {
-    auto* account = platform::cloud::IdTokenSource::Current();
+    if (!account) account = platform::cloud::IdTokenSource::Current();
     userRef = account ? account->UserId() : std::string();
 }
 

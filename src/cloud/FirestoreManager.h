@@ -13,6 +13,7 @@
 
 namespace platform::cloud {
 class DocumentStore;
+class IdTokenSource;
 }  // namespace platform::cloud
 
 namespace varnel::Cloud {
@@ -21,8 +22,11 @@ class FirestoreManager : public engine::Cloneable<FirestoreManager> {
 public:
     static inline engine::Ref<FirestoreManager> instance;
 
-    // The store in use and the signed-in user's record in it (empty before ConnectCloudStore).
+    // The store in use and the signed-in account; the running program's unless the scene sets
+    // them (a scene built without a program keeps this device's records).
     platform::cloud::DocumentStore* firestore = nullptr;
+    platform::cloud::IdTokenSource* account = nullptr;
+    // The signed-in user's record in it (empty before ConnectCloudStore).
     std::string userRef;
     // The coin price of one picture from the public settings; 0 until read.
     int dallECost = 0;

@@ -16,6 +16,7 @@ void StorageManager::OnDestroy() {
 
 void StorageManager::Connect() {
     if (!storage) storage = platform::cloud::FileStore::Current();
+    if (!account) account = platform::cloud::IdTokenSource::Current();
 }
 
 std::string StorageManager::FilePath(const std::string& userId, const std::string& key) {
@@ -27,7 +28,6 @@ std::string StorageManager::SignedInUser(const char* what) const {
         engine::LogWarning(std::string("Cloud backup: no file store in this run; the ") + what + " is not done");
         return {};
     }
-    auto* account = platform::cloud::IdTokenSource::Current();
     std::string user = account ? account->UserId() : std::string();
     if (user.empty()) engine::LogWarning(std::string("Cloud backup: nobody is signed in; the ") + what + " is not done");
     return user;

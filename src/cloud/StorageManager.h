@@ -12,6 +12,7 @@
 
 namespace platform::cloud {
 class FileStore;
+class IdTokenSource;
 }  // namespace platform::cloud
 
 namespace varnel::Cloud {
@@ -23,8 +24,10 @@ public:
     // The largest file a download accepts (500 MiB).
     static constexpr std::size_t kDownloadLimit = 524288000;
 
-    // The store in use; taken from the running program on first use.
+    // The store in use and the signed-in account; taken from the running program on first use
+    // unless the scene set them.
     platform::cloud::FileStore* storage = nullptr;
+    platform::cloud::IdTokenSource* account = nullptr;
 
     void Awake() override;
     void OnDestroy() override;

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@
 #include "engine/ui/RectTransform.h"
 #include "platform/device/CountingHaptics.h"
 #include "platform/device/Haptics.h"
+#include "src/cloud/FirebaseAuth.h"
+#include "src/cloud/FirestoreManager.h"
+#include "src/cloud/StorageManager.h"
 #include "src/data/UserDataJson.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PanelQuest.h"
@@ -31,6 +36,7 @@
 #include "src/world/ObjectItem.h"
 #include "src/world/WorldBuild.h"
 #include "tests/app/GameSceneFixture.h"
+#include "tests/support/StepUntil.h"
 
 namespace {
 
@@ -222,6 +228,33 @@ TEST_F(GameSceneTest, StartingTheGameRebuildsTheHouseAndCharactersFromTheStoredD
     EXPECT_EQ(built, (std::vector<std::string>{"livingroom", "kitchen"}));
     ASSERT_EQ(keeper->listCharacter.size(), 2u);
     EXPECT_EQ(keeper->listCharacter[1]->roomObject.get(), rooms->GetChild(1)->gameObject()) << "Bea lives in the kitchen";
+}
+
+}  // namespace
+
+namespace {
+
+// A scene built without a program keeps the guest's record and backup on this device, under the
+// test's data folder, for the account the sign-in manager signed in.
+TEST_F(GameSceneTest, AGuestsRecordAndBackupAreKeptOnThisDeviceWithoutAProgram) {
+    auto* auth = varnel::Cloud::FirebaseAuth::instance.get();
+    auto* records = varnel::Cloud::FirestoreManager::instance.get();
+    auto* backups = varnel::Cloud::StorageManager::instance.get();
+    ASSERT_TRUE(auth && records && backups);
+    auth->SignInAnonymous();
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return MenuGame::instance->gameMenu->activeSelf(); }));
+    ASSERT_TRUE(auth->USER());
+    const std::string uid = auth->USER()->uid;
+    EXPECT_EQ(records->userRef, uid) << "the sign-in connected the record";
+
+    std::optional<bool> written;
+    records->SetUserData({uid, 12, 4}, [&](bool ok) { written = ok; });
+    std::optional<bool> uploaded;
+    backups->UploadUserDataStorage("game", 10, R"({"characters":[]})", [&](bool ok) { uploaded = ok; });
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return written && uploaded; }));
+    EXPECT_TRUE(*written && *uploaded);
+    EXPECT_TRUE(std::filesystem::exists(dataDir() / "cloud" / "documents" / "users" / (uid + ".json")));
+    EXPECT_TRUE(std::filesystem::exists(dataDir() / "cloud" / "files" / "users" / uid / "data" / "game.data"));
 }
 
 }  // namespace

@@ -1,0 +1,160 @@
+// The program's cloud as a player meets it: the record of the signed-in player in this device's
+// records when no Firebase project is configured, and in Cloud Firestore (its emulator, played
+// by a loopback server here) when one is.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/GameProcess.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using testing_support::Capture;
+using testing_support::GameRun;
+using testing_support::LoopbackHttpServer;
+using testing_support::RunGame;
+
+// The first character, the guest sign-in, then the record: none yet, written, read back.
+constexpr const char* kFirstRun = R"(tap **/btnCreate
+wait 0.6
+tap **/inputName
+type Mira
+tap **/btnCreateCharacter
+wait 0.6
+tap **/btnGuest
+wait 0.6
+expect-active **/gameMenu
+call cloud-record
+wait 0.2
+expect-log ^cloud-record: none$
+call cloud-record 7 3
+wait 0.2
+expect-log ^cloud-record: written coin 7, slot 3
+call cloud-record
+wait 0.2
+expect-log ^cloud-record: coin 7, slot 3, uid \S+$
+)";
+
+std::filesystem::path Write(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file) << text;
+    return file;
+}
+
+GameRun Play(const testing_support::TempDir& dir, const std::string& script, const std::string& config) {
+    const auto scriptFile = Write(dir.Path() / "run.script", script);
+    const auto configFile = Write(dir.Path() / "config.json", config);
+    return RunGame("--headless --fast --seconds 30 --data-dir " + (dir.Path() / "data").string() + " --config " +
+                       configFile.string() + " --script " + scriptFile.string(),
+                   Capture::OutputAndErrors);
+}
+
+TEST(ProgramCloudTest, TheDevicesOwnRecordIsKeptAcrossRestarts) {
+    testing_support::TempDir dir;
+    const std::string config = R"({"cloud": {"minversion": "0.1", "model": "babbage", "dallcost": 5}})";
+    const GameRun first = Play(dir, std::string(kFirstRun) + "quit\n", config);
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::string log = testing_support::ReadFile(dir.Path() / "data" / "companion-house.log");
+    EXPECT_EQ(log.find("does not know"), std::string::npos) << "the cloud section is read:\n" << log;
+    // Beside the settings store, not in it: logging out keeps it.
+    const auto records = dir.Path() / "data" / "cloud" / "documents" / "users";
+    ASSERT_TRUE(std::filesystem::is_directory(records));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(records), std::filesystem::directory_iterator()), 1);
+
+    // The kept sign-in goes straight into the game, and the record is the one written.
+    const GameRun second = Play(dir, "wait 0.2\nexpect-active **/gameMenu\ncall cloud-record\nwait 0.2\n"
+                                     "expect-log ^cloud-record: coin 7, slot 3, uid \\S+$\nquit\n", config);
+    EXPECT_EQ(second.status, 0) << second.output;
+}
+
+// Speaks as the account and Firestore emulators do, for one anonymous account: sign-up hands out
+// its tokens, documents are kept by path (404 when missing, a PATCH replaces the whole document)
+// and let in only with that account's ID token.
+class FakeFirebase {
+public:
+    static constexpr const char* kDocuments = "/v1/projects/house-1/databases/(default)/documents/";
+
+    FakeFirebase() : server_([this](const LoopbackHttpServer::Seen& seen, httplib::Response& res) { Serve(seen, res); }) {}
+
+    LoopbackHttpServer& server() { return server_; }
+    std::string Host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
+
+private:
+    void Serve(const LoopbackHttpServer::Seen& seen, httplib::Response& res) {
+        std::lock_guard lock(mutex_);
+        if (seen.path == "/identitytoolkit.googleapis.com/v1/accounts:signUp") {
+            res.set_content(R"({"idToken":"id-anon-1","refreshToken":"refresh-anon-1","expiresIn":"3600","localId":"uid-anon"})",
+                            "application/json");
+            return;
+        }
+        if (seen.path.rfind(kDocuments, 0) != 0 || seen.Header("Authorization") != "Bearer id-anon-1") {
+            res.status = 403;
+            return;
+        }
+        const std::string name = seen.path.substr(std::string(kDocuments).size());
+        if (seen.method == "GET") {
+            const auto it = documents_.find(name);
+            if (it == documents_.end()) {
+                res.status = 404;
+                res.set_content(R"({"error":{"code":404,"status":"NOT_FOUND"}})", "application/json");
+                return;
+            }
+            res.set_content(it->second.dump(), "application/json");
+        } else if (seen.method == "PATCH") {
+            const auto body = nlohmann::json::parse(seen.body, nullptr, false);
+            if (body.is_discarded() || !body.contains("fields")) {
+                res.status = 400;
+                return;
+            }
+            documents_[name] = {{"name", "projects/house-1/databases/(default)/documents/" + name}, {"fields", body["fields"]}};
+            res.set_content(documents_[name].dump(), "application/json");
+        } else {
+            res.status = 405;
+        }
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, nlohmann::json> documents_;
+    LoopbackHttpServer server_;
+};
+
+TEST(ProgramCloudTest, AFirebaseProjectKeepsTheRecordInFirestore) {
+    testing_support::TempDir dir;
+    FakeFirebase firebase;
+    const nlohmann::json config = {{"firebase",
+                                    {{"projectId", "house-1"},
+                                     {"apiKey", "test-key"},
+                                     {"authEmulatorHost", firebase.Host()},
+                                     {"firestoreEmulatorHost", firebase.Host()},
+                                     {"storageBucket", "house-1.appspot.com"},
+                                     {"storageEmulatorHost", firebase.Host()}}}};
+    const GameRun run = Play(dir, std::string(kFirstRun) + "quit\n", config.dump());
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    bool read = false;
+    bool written = false;
+    for (const auto& seen : firebase.server().Requests()) {
+        if (seen.path != std::string(FakeFirebase::kDocuments) + "users/uid-anon") continue;
+        if (seen.method == "GET") read = true;
+        if (seen.method == "PATCH") {
+            written = true;
+            const auto fields = nlohmann::json::parse(seen.body)["fields"];
+            EXPECT_EQ(fields["coin"], nlohmann::json({{"integerValue", "7"}}));
+            EXPECT_EQ(fields["slot"], nlohmann::json({{"integerValue", "3"}}));
+            EXPECT_EQ(fields["uid"], nlohmann::json({{"stringValue", "uid-anon"}}));
+        }
+    }
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(written);
+    // Nothing of the record is kept on the device when the cloud holds it.
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data" / "cloud" / "documents"));
+}
+
+}  // namespace
