@@ -18,4 +18,11 @@ bool Physics::CheckBox(const Vector3& center, const Vector3& halfExtents, int la
     return world->CheckBox(center, halfExtents, layerMask, triggers);
 }
 
+bool Physics::CheckSphere(const Vector3& center, float radius, int layerMask, Triggers triggers) {
+    PhysicsWorld* world = PhysicsWorld::Find();
+    if (!world) return false;
+    world->SyncTransforms();
+    return world->CheckSphere(center, radius, layerMask, triggers);
+}
+
 }  // namespace engine

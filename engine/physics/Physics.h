@@ -27,6 +27,9 @@ public:
     enum class Triggers { Ignore, Collide };
     static bool CheckBox(const Vector3& center, const Vector3& halfExtents, int layerMask = kDefaultRaycastLayers,
                          Triggers triggers = Triggers::Ignore);
+    // Whether any collider of the mask touches the sphere; a radius of zero or less touches nothing.
+    static bool CheckSphere(const Vector3& center, float radius, int layerMask = kDefaultRaycastLayers,
+                            Triggers triggers = Triggers::Ignore);
 };
 
 }  // namespace engine

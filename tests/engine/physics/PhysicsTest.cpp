@@ -2,8 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -105,6 +107,64 @@ TEST_F(PhysicsTest, QueriesWithoutAnyColliderFindNothing) {
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast(Down(0, 0), hit));
     EXPECT_FALSE(Physics::CheckBox({0, 0, 0}, {1, 1, 1}));
+}
+
+TEST_F(PhysicsTest, SpheresGrowWithTheLargestScaleAndKeepTheirCentre) {
+    GameObject* go = GameObject::Create("Ball");
+    go->transform()->SetPosition({0, 1, 0});
+    auto* sphere = go->AddComponent<SphereCollider>();
+    sphere->center = {0, 1, 0};
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Down(0, 0), hit));
+    EXPECT_EQ(hit.collider.get(), sphere);
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+    go->transform()->SetLocalScale({1, 2, 3});
+    ASSERT_TRUE(Physics::Raycast(Down(0, 0), hit));
+    EXPECT_NEAR(hit.point.y, 1 + 2 + 1.5f, 1e-3f);  // the centre scales too
+    sphere->radius = 0;
+    EXPECT_FALSE(Physics::Raycast(Down(0, 0), hit));
+}
+
+struct CapsuleCase {
+    int direction;
+    float height;
+    Vector3 rayStart;  // a ray towards the centre from this side
+    float expectedDistance;
+};
+
+class CapsuleShapeTest : public PhysicsTest, public ::testing::WithParamInterface<CapsuleCase> {};
+
+TEST_P(CapsuleShapeTest, TheCapsuleLiesAlongItsAxisWithRoundEndsInsideItsHeight) {
+    const CapsuleCase c = GetParam();
+    GameObject* go = GameObject::Create("Capsule");
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    capsule->radius = 0.5f;
+    capsule->height = c.height;
+    capsule->direction = c.direction;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray(c.rayStart, (Vector3::zero - c.rayStart).Normalized()), hit));
+    // Bullet's ray against round shapes is exact to a few millimetres.
+    EXPECT_NEAR(hit.distance, c.expectedDistance, 3e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, CapsuleShapeTest,
+                         ::testing::Values(CapsuleCase{1, 3, {0, 10, 0}, 10 - 1.5f}, CapsuleCase{1, 3, {10, 0, 0}, 9.5f},
+                                           CapsuleCase{0, 3, {10, 0, 0}, 10 - 1.5f}, CapsuleCase{0, 3, {0, 10, 0}, 9.5f},
+                                           CapsuleCase{2, 4, {0, 0, -10}, 10 - 2.0f},
+                                           // shorter than its two ends: a sphere
+                                           CapsuleCase{1, 0.5f, {0, 10, 0}, 9.5f}));
+
+TEST_F(PhysicsTest, CheckSphereTouchesShapesAndSkipsTriggersUnlessAsked) {
+    Box("Floor", {0, -0.5f, 0}, {4, 1, 4});
+    BoxCollider* zone = Box("Zone", {0, 2, 0}, {1, 1, 1});
+    zone->isTrigger = true;
+    EXPECT_TRUE(Physics::CheckSphere({0, 0.2f, 0}, 0.28f));
+    EXPECT_FALSE(Physics::CheckSphere({0, 0.3f, 0}, 0.28f));
+    EXPECT_FALSE(Physics::CheckSphere({0, 2, 0}, 0.2f));
+    EXPECT_FALSE(Physics::CheckSphere({0, 2, 0}, 0.2f, Physics::kAllLayers, Physics::Triggers::Ignore));
+    EXPECT_TRUE(Physics::CheckSphere({0, 2, 0}, 0.2f, Physics::kAllLayers, Physics::Triggers::Collide));
+    EXPECT_FALSE(Physics::CheckSphere({0, 0.2f, 0}, 0.28f, 1 << 3));
+    EXPECT_FALSE(Physics::CheckSphere({0, 0.2f, 0}, 0));
 }
 
 }  // namespace
