@@ -150,6 +150,28 @@ TEST_F(RigidbodyTest, RemovingTheBodyOrItsCollidersLeavesTheRestStanding) {
     EXPECT_EQ(PhysicsWorld::Current()->rigidbodyCount(), 1);
 }
 
+TEST_F(RigidbodyTest, ResizingOrTurningOffAPartReshapesTheBody) {
+    Rigidbody* body = Ball({0, 2, 0});
+    auto* sphere = body->GetComponent<SphereCollider>();
+    FixedStep();
+    sphere->radius = 1;
+    FixedStep();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({0, 10, 0}, Vector3::down), hit));
+    EXPECT_NEAR(hit.point.y, 3.0f, 1e-3f);
+    sphere->isTrigger = true;  // a trigger leaves the body's solid shape but is still found by overlaps
+    FixedStep();
+    EXPECT_FALSE(Physics::Raycast(Ray({0, 10, 0}, Vector3::down), hit));
+    EXPECT_TRUE(Physics::CheckSphere({0, 2.9f, 0}, 0.05f, Physics::kAllLayers, Physics::Triggers::Collide));
+    sphere->isTrigger = false;
+    sphere->SetEnabled(false);
+    FixedStep();
+    EXPECT_FALSE(Physics::CheckSphere({0, 2.9f, 0}, 0.05f, Physics::kAllLayers, Physics::Triggers::Collide));
+    sphere->SetEnabled(true);
+    FixedStep();
+    EXPECT_TRUE(Physics::Raycast(Ray({0, 10, 0}, Vector3::down), hit));
+}
+
 TEST_F(RigidbodyTest, ZeroMassIsStillADynamicBody) {
     Rigidbody* body = Ball({0, 3, 0}, 0, true);
     StepSeconds(0.5f);
