@@ -1,9 +1,11 @@
 #include "engine/core/Culture.h"
 
 #include <array>
+#include <charconv>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <string>
 
 namespace engine {
 namespace {
@@ -168,9 +170,9 @@ const std::array<Culture, 7>& Known() {
         Culture("", "MM/dd/yyyy", "HH:mm:ss", "AM", "PM"),
         Culture("en-US", "M/d/yyyy", "h:mm:ss tt", "AM", "PM"),
         Culture("en-GB", "dd/MM/yyyy", "HH:mm:ss", "am", "pm"),
-        Culture("de-DE", "dd.MM.yyyy", "HH:mm:ss", "AM", "PM"),
-        Culture("fr-FR", "dd/MM/yyyy", "HH:mm:ss", "AM", "PM"),
-        Culture("vi-VN", "dd/MM/yyyy", "HH:mm:ss", "SA", "CH"),
+        Culture("de-DE", "dd.MM.yyyy", "HH:mm:ss", "AM", "PM", ','),
+        Culture("fr-FR", "dd/MM/yyyy", "HH:mm:ss", "AM", "PM", ','),
+        Culture("vi-VN", "dd/MM/yyyy", "HH:mm:ss", "SA", "CH", ','),
         Culture("ja-JP", "yyyy/MM/dd", "H:mm:ss", "\xE5\x8D\x88\xE5\x89\x8D", "\xE5\x8D\x88\xE5\xBE\x8C"),
     };
     return cultures;
@@ -179,12 +181,13 @@ const std::array<Culture, 7>& Known() {
 }  // namespace
 
 Culture::Culture(std::string name, std::string shortDatePattern, std::string longTimePattern,
-                 std::string amDesignator, std::string pmDesignator)
+                 std::string amDesignator, std::string pmDesignator, char decimalSeparator)
     : name_(std::move(name)),
       shortDate_(std::move(shortDatePattern)),
       longTime_(std::move(longTimePattern)),
       am_(std::move(amDesignator)),
-      pm_(std::move(pmDesignator)) {}
+      pm_(std::move(pmDesignator)),
+      decimalSeparator_(decimalSeparator) {}
 
 const Culture& Culture::Invariant() { return Known()[0]; }
 const Culture& Culture::EnUS() { return Known()[1]; }
@@ -304,6 +307,73 @@ std::optional<Clock::TimePoint> Culture::ParseGeneralLocal(std::string_view text
     std::tm local = *parsed;
     const std::time_t t = std::mktime(&local);
     return std::chrono::system_clock::from_time_t(t);
+}
+
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<float> Culture::ParseFloat(std::string_view text) const {
+    text = TrimBlanks(text);
+    // Rewritten in the one form from_chars reads: no '+', a dot, the exponent as given.
+    std::string plain;
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') plain += '-';
+        ++i;
+    }
+    int digits = 0;
+    bool separator = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsDigit(c)) {
+            plain += c;
+            ++digits;
+        } else if (c == decimalSeparator_ && !separator) {
+            plain += '.';
+            separator = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        plain += 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+        const size_t start = i;
+        while (i < text.size() && IsDigit(text[i])) plain += text[i++];
+        if (i == start) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    float value = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::int32_t> Culture::ParseInt32(std::string_view text) const {
+    text = TrimBlanks(text);
+    // from_chars takes a '-' but no '+'; after a '+' no second sign may follow.
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || !IsDigit(text.front())) return std::nullopt;
+    }
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
-// How dates and times are written as text in one culture (en-US, the invariant culture and a few
-// more), and which culture the device uses. Game texts that store a moment in the player's own
-// culture (chat times, the energy refill time) write it with FormatGeneral and read it back with
-// ParseGeneral, so the text round-trips on the same device.
+// How dates, times and numbers are written as text in one culture (en-US, the invariant culture
+// and a few more), and which culture the device uses. Game texts that store a moment in the
+// player's own culture (chat times, the energy refill time) write it with FormatGeneral and read it
+// back with ParseGeneral, so the text round-trips on the same device; numbers that come as text
+// (the cloud's version gate) are read with ParseFloat and ParseInt32.
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -17,7 +19,7 @@ public:
     // name is the BCP 47 form ("en-US"); the invariant culture's name is empty. Patterns use the
     // custom date and time letters of the common framework form: d dd M MM yyyy h hh H HH mm ss tt.
     Culture(std::string name, std::string shortDatePattern, std::string longTimePattern,
-            std::string amDesignator, std::string pmDesignator);
+            std::string amDesignator, std::string pmDesignator, char decimalSeparator = '.');
 
     static const Culture& Invariant();
     static const Culture& EnUS();
@@ -38,6 +40,8 @@ public:
     const std::string& LongTimePattern() const { return longTime_; }
     // The general date and time pattern: short date, a space, long time.
     std::string GeneralPattern() const { return shortDate_ + " " + longTime_; }
+    // The character between the whole and the fractional part of a number ('.' or ',').
+    char DecimalSeparator() const { return decimalSeparator_; }
 
     // Writes the broken-down time (fields of std::tm: tm_year from 1900, tm_mon from 0).
     std::string FormatGeneral(const std::tm& when) const;
@@ -55,12 +59,21 @@ public:
     // The same, read as a local time and turned into a moment.
     std::optional<Clock::TimePoint> ParseGeneralLocal(std::string_view text) const;
 
+    // Reads a decimal number: blanks around it, an optional sign, digits with at most one decimal
+    // separator of this culture, an optional exponent (e or E, optional sign, digits). Group
+    // separators are not taken, so "1.5" is no number at all where the separator is a comma
+    // (rather than fifteen), and "1.0.3" is none anywhere. Out of the float's range: nothing.
+    std::optional<float> ParseFloat(std::string_view text) const;
+    // Reads a whole number: blanks around it, an optional sign, digits, within 32 bits.
+    std::optional<std::int32_t> ParseInt32(std::string_view text) const;
+
 private:
     std::string name_;
     std::string shortDate_;
     std::string longTime_;
     std::string am_;
     std::string pm_;
+    char decimalSeparator_ = '.';
 };
 
 }  // namespace engine

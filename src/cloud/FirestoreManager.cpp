@@ -3,15 +3,48 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/Application.h"
+#include "engine/core/Culture.h"
 #include "engine/core/Log.h"
 #include "platform/cloud/DocumentStore.h"
+#include "platform/cloud/FirestoreValue.h"
 #include "platform/cloud/IdTokenSource.h"
+#include "src/conversation/OpenAI.h"
+#include "src/game/PanelQuest.h"
 
 namespace varnel::Cloud {
 
 namespace {
 
 constexpr const char* kUsers = "users";
+constexpr const char* kPublic = "public";
+constexpr const char* kGame = "Game";
+
+using platform::cloud::DocumentFields;
+using platform::cloud::FieldValue;
+
+// The field's text form; none when it is missing or null.
+std::optional<std::string> TextOf(const DocumentFields& fields, const char* name) {
+    const auto it = fields.find(name);
+    if (it == fields.end() || std::holds_alternative<std::monostate>(it->second)) return std::nullopt;
+    return platform::cloud::FirestoreValue::Text(it->second);
+}
+
+// A version as a decimal number. A number in the document is taken as it is (its text form would
+// be written in this device's format and read back the same); a text is read in this device's
+// number format, so "1.5" is no number where the separator is a comma.
+std::optional<float> VersionOf(const DocumentFields& fields, const char* name) {
+    const auto it = fields.find(name);
+    if (it == fields.end()) return std::nullopt;
+    if (const auto* i = std::get_if<std::int64_t>(&it->second)) return static_cast<float>(*i);
+    if (const auto* d = std::get_if<double>(&it->second)) return static_cast<float>(*d);
+    if (const auto* text = std::get_if<std::string>(&it->second)) return engine::Culture::Current().ParseFloat(*text);
+    return std::nullopt;
+}
+
+void Quit() {
+    if (engine::Application* application = engine::Application::Current()) application->Quit();
+}
 
 platform::cloud::DocumentFields ToFields(const Data::UserData& data) {
     return {{"uid", data.uid}, {"coin", std::int64_t{data.coin}}, {"slot", std::int64_t{data.slot}}};
@@ -47,7 +80,70 @@ void FirestoreManager::OnDestroy() {
 
 void FirestoreManager::ConnectCloudStore() {
     if (!firestore) firestore = platform::cloud::DocumentStore::Current();
+    ReadVersion();
     SetupUser();
+}
+
+engine::Task<engine::Unit> FirestoreManager::ReadVersion() {
+    engine::TaskSource<engine::Unit> done;
+    if (!firestore) {
+        engine::LogWarning("Cloud record: no document store in this run; the version gate is not applied");
+        done.SetResult(engine::Unit{});
+        return done.GetTask();
+    }
+    engine::Ref<FirestoreManager> self(this);
+    firestore->Get(kPublic, kGame).Then([self, done](const engine::TaskResult<std::optional<DocumentFields>>& result) mutable {
+        if (!result.Succeeded()) {
+            engine::LogWarning("Cloud record: the public settings could not be read: " + result.error);
+            done.SetResult(engine::Unit{});
+            return;
+        }
+        if (!self) {
+            done.SetResult(engine::Unit{});
+            return;
+        }
+        // A missing document reads as one with no fields: the first step finds no version.
+        self->ApplyVersion(result.value->value_or(DocumentFields{}), done);
+    });
+    return done.GetTask();
+}
+
+void FirestoreManager::ApplyVersion(const DocumentFields& fields, engine::TaskSource<engine::Unit> done) {
+    const std::optional<float> minVersion = VersionOf(fields, "minversion");
+    if (!minVersion) {
+        done.SetResult(engine::Unit{});
+        return;
+    }
+    const std::optional<std::string> model = TextOf(fields, "model");
+    if (!model) {
+        done.SetResult(engine::Unit{});
+        return;
+    }
+    Scripts::NPC::OpenAI* client = ai ? ai.get() : Scripts::NPC::OpenAI::instance.get();
+    if (client) client->SetDeploy(*model);
+    const std::optional<std::string> cost = TextOf(fields, "dallcost");
+    const std::optional<std::int32_t> price = cost ? engine::Culture::Current().ParseInt32(*cost) : std::nullopt;
+    if (!price) {
+        done.SetResult(engine::Unit{});
+        return;
+    }
+    dallECost = *price;
+    const std::optional<float> ownVersion = engine::Culture::Current().ParseFloat(appVersion);
+    if (!ownVersion) {
+        done.SetResult(engine::Unit{});
+        return;
+    }
+    if (*ownVersion < *minVersion) {
+        engine::Log("Cloud record: this build (" + appVersion + ") is older than the lowest version allowed; update notice shown");
+        if (Scripts::UI::PanelQuest* quest = Scripts::UI::PanelQuest::instance.get()) {
+            quest->SetNewQuest(kUpdateNotice, false, "OK").AddListener(Quit);
+        } else {
+            // Without the panel nobody could be told; an out-of-date build still must not play on.
+            engine::LogError("Cloud record: no question panel in the scene for the update notice; the game quits");
+            Quit();
+        }
+    }
+    done.SetResult(engine::Unit{});
 }
 
 void FirestoreManager::SetupUser() {

@@ -74,6 +74,28 @@ TEST(ProgramCloudTest, TheDevicesOwnRecordIsKeptAcrossRestarts) {
     EXPECT_EQ(second.status, 0) << second.output;
 }
 
+TEST(ProgramCloudTest, AnOutOfDateBuildIsToldToUpdateAndQuitsOnOk) {
+    testing_support::TempDir dir;
+    const std::string script = R"(tap **/btnCreate
+wait 0.6
+tap **/inputName
+type Mira
+tap **/btnCreateCharacter
+wait 0.6
+tap **/btnGuest
+wait 0.6
+expect-text **/panelQuest/Dialog/contentText ^Please update to a newer version to continue\.$
+expect-text **/panelQuest/Dialog/btnOk/okText ^OK$
+expect-inactive **/panelQuest/Dialog/BtnCancel
+tap **/btnOk
+wait 5
+expect-active **/gameMenu
+)";
+    const GameRun run = Play(dir, script, R"({"cloud": {"minversion": "9.5"}})");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("failed at line 12: tap **/btnOk\n  found: the game quit while this line was running"), std::string::npos) << run.output;
+}
+
 // Speaks as the account and Firestore emulators do, for one anonymous account: sign-up hands out
 // its tokens, documents are kept by path (404 when missing, a PATCH replaces the whole document)
 // and let in only with that account's ID token.

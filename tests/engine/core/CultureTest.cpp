@@ -190,4 +190,40 @@ TEST(CultureTest, QuotedTextInAPatternIsLiteral) {
     EXPECT_EQ(Culture::Invariant().Format(Moment(2026, 1, 3, 14, 30, 5), "HH'h'mm, dd/MM"), "14h30, 03/01");
 }
 
+struct NumberCase {
+    const char* text;
+    const Culture* culture;
+    std::optional<float> expected;
+};
+
+TEST(CultureTest, NumbersAreReadWithTheCulturesDecimalSeparatorOnly) {
+    const Culture* dot = &Culture::EnUS();
+    const Culture* comma = Culture::Find("de-DE");
+    ASSERT_NE(comma, nullptr);
+    const NumberCase cases[] = {
+        {"1.5", dot, 1.5f},       {" 1.5 ", dot, 1.5f},   {"+2", dot, 2.0f},        {"-0.25", dot, -0.25f},
+        {".5", dot, 0.5f},        {"5.", dot, 5.0f},      {"1e3", dot, 1000.0f},    {"1.5E-1", dot, 0.15f},
+        {"1,5", comma, 1.5f},     {"1.5", comma, {}},     {"1,5", dot, {}},         {"1.0.3", dot, {}},
+        {"1,000", dot, {}},       {"", dot, {}},          {".", dot, {}},           {"1e", dot, {}},
+        {"abc", dot, {}},         {"1.5x", dot, {}},      {"+-1", dot, {}},         {"1e99", dot, {}},
+        {"0.1", &Culture::Invariant(), 0.1f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in \"" + c.culture->Name() + "\"");
+        EXPECT_EQ(c.culture->ParseFloat(c.text), c.expected);
+    }
+    // Compared as numbers, not part by part: 1.10 is less than 1.9.
+    EXPECT_LT(*dot->ParseFloat("1.10"), *dot->ParseFloat("1.9"));
+}
+
+TEST(CultureTest, WholeNumbersAreReadWithin32Bits) {
+    const Culture& c = Culture::EnUS();
+    EXPECT_EQ(c.ParseInt32("5"), 5);
+    EXPECT_EQ(c.ParseInt32(" -12 "), -12);
+    EXPECT_EQ(c.ParseInt32("+7"), 7);
+    EXPECT_EQ(c.ParseInt32("2147483647"), 2147483647);
+    for (const char* bad : {"", "+", "+-1", "--1", "2147483648", "5.0", "1,000", "5 coins", "0x10"})
+        EXPECT_EQ(c.ParseInt32(bad), std::nullopt) << bad;
+}
+
 }  // namespace
