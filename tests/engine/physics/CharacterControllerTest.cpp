@@ -133,6 +133,60 @@ INSTANTIATE_TEST_SUITE_P(Angles, CharacterSlopeTest,
                          ::testing::Values(SlopeCase{20, true}, SlopeCase{40, true}, SlopeCase{50, false},
                                            SlopeCase{70, false}));
 
+class CharacterLedgeTest : public CharacterControllerTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(CharacterLedgeTest, WalksOffAnEdgeAndLandsOnTheFloorBelow) {
+    const float drop = GetParam();
+    // A platform the character starts on, its far edge at z = 1, the floor `drop` below it.
+    Box("Low", {0, -drop - 0.5f, 0}, {20, 1, 20});
+    Box("Platform", {0, -0.5f, -4}, {4, 1, 10});
+    CharacterController* c = Character({0, 0, 0});
+    Settle(c);
+    int airborne = 0;
+    for (int i = 0; i < 60; ++i) {
+        c->Move({0, -0.1f, 0.05f});
+        airborne += c->isGrounded() ? 0 : 1;
+    }
+    // No snapping down: off an edge higher than the round bottom covers, the character is in the
+    // air until its fall reaches the floor (as in the engines the game was made for).
+    if (drop >= 0.5f) {
+        EXPECT_GE(airborne, 2);
+    }
+    EXPECT_TRUE(c->isGrounded());
+    EXPECT_NEAR(Feet(c).y, -drop + kSkin, 0.02f);
+    EXPECT_NEAR(Feet(c).z, 3.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, CharacterLedgeTest, ::testing::Values(0.1f, 0.25f, 0.6f, 2.0f));
+
+TEST_F(CharacterControllerTest, AHeadAgainstACeilingFlagsAboveAndStops) {
+    Floor();
+    BoxCollider* ceiling = Box("Ceiling", {0, 2.6f, 0}, {4, 0.2f, 4});
+    CharacterController* c = Character({0, 0, 0});
+    Settle(c);
+    std::vector<ControllerColliderHit> hits;
+    c->onControllerColliderHit.AddListener([&](const ControllerColliderHit& hit) { hits.push_back(hit); });
+    const CollisionFlags flags = c->Move({0, 1, 0});
+    EXPECT_TRUE(HasAny(flags, CollisionFlags::Above));
+    EXPECT_FALSE(c->isGrounded());
+    EXPECT_NEAR(Feet(c).y + 2, 2.5f - kSkin, 0.01f);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().collider, ceiling);
+    EXPECT_NEAR(hits.front().moveDirection.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(hits.front().normal.y, -1.0f, 1e-3f);
+}
+
+TEST_F(CharacterControllerTest, ScaledCharactersGetAScaledCapsule) {
+    Floor();
+    Box("Wall", {0, 1.5f, 3.1f}, {20, 3, 0.2f});
+    CharacterController* c = Character({0, 0.5f, 0});
+    c->transform()->SetLocalScale({2, 2, 2});
+    Settle(c);
+    EXPECT_NEAR(Feet(c).y, kSkin, 0.01f);  // the centre scales with the capsule
+    for (int i = 0; i < 40; ++i) c->Move({0, -0.05f, 0.1f});
+    EXPECT_NEAR(Feet(c).z, 3 - 2 * c->radius - kSkin, 0.02f);
+}
+
 TEST_F(CharacterControllerTest, HitEventsCarryTheColliderAndThePartOfTheMoveThatMetIt) {
     BoxCollider* floor = Floor();
     BoxCollider* wall = Box("Wall", {0, 1.5f, 2.1f}, {20, 3, 0.2f});
@@ -264,6 +318,24 @@ public:
     Vector3 speed;
     void Update() override { GetComponent<CharacterController>()->Move((speed + Vector3(0, -2, 0)) * Time::deltaTime()); }
 };
+
+// The same, in the fixed step.
+class FixedWalker : public Cloneable<FixedWalker> {
+public:
+    Vector3 speed;
+    void FixedUpdate() override {
+        GetComponent<CharacterController>()->Move((speed + Vector3(0, -2, 0)) * Time::fixedDeltaTime());
+    }
+};
+
+TEST_F(CharacterControllerTest, VelocityInTheFixedStepIsOverTheFixedTime) {
+    Floor();
+    CharacterController* c = Character({0, 0, 0});
+    Settle(c);
+    c->gameObject()->AddComponent<FixedWalker>()->speed = {1, 0, 0};
+    Step(10, 1.0f / 30);  // frames longer than the fixed step: two fixed steps each
+    EXPECT_NEAR(c->velocity().x, 1.0f, 1e-3f);
+}
 
 TEST_F(CharacterControllerTest, VelocityIsTheLastMoveOverItsFrameTime) {
     Floor();
