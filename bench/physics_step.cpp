@@ -54,7 +54,7 @@ engine::GameObject* Box(const std::string& name, const Vector3& position, const 
 
 // Floors, outer and inner walls with a door in each inner wall, a table per room, loose
 // bodies and one walker per room.
-void BuildHouse(bool physics) {
+void BuildHouse(bool physics, bool walking) {
     for (int r = 0; r < kRooms; ++r) {
         const float x = r * kRoom;
         Box("Floor", {x, -0.1f, 0}, {kRoom, 0.2f, kRoom}, physics);
@@ -83,15 +83,16 @@ void BuildHouse(bool physics) {
             controller->height = 1.8f;
             controller->radius = 0.28f;
         }
+        if (!walking) continue;
         auto* walker = character->AddComponent<Walker>();
         walker->physics = physics;
         walker->phase = static_cast<float>(r);
     }
 }
 
-void RunHouse(benchmark::State& state, bool physics) {
+void RunHouse(benchmark::State& state, bool physics, bool walking) {
     engine::Application app;
-    BuildHouse(physics);
+    BuildHouse(physics, walking);
     // Let the loose bodies settle and the walkers get going before timing.
     for (int i = 0; i < 100; ++i) app.Step(kFrame);
     using Clock = std::chrono::steady_clock;
@@ -107,12 +108,16 @@ void RunHouse(benchmark::State& state, bool physics) {
     state.counters["budget_share"] = ns / kFrameBudgetNs;
 }
 
-void BM_HouseStepWithPhysics(benchmark::State& state) { RunHouse(state, true); }
-void BM_HouseStepWithoutPhysics(benchmark::State& state) { RunHouse(state, false); }
+void BM_HouseStepWithPhysics(benchmark::State& state) { RunHouse(state, true, true); }
+// The same house with the characters standing: the fixed step (sync, simulation, write-back)
+// alone, so the rest of the first figure is the ten moves.
+void BM_HouseStepCharactersStanding(benchmark::State& state) { RunHouse(state, true, false); }
+void BM_HouseStepWithoutPhysics(benchmark::State& state) { RunHouse(state, false, true); }
 
 }  // namespace
 
 BENCHMARK(BM_HouseStepWithPhysics)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HouseStepCharactersStanding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HouseStepWithoutPhysics)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -318,6 +318,11 @@ void PhysicsWorld::Sync(Collider* collider, Body& body) {
         Take(body);
         body.owner = rigidbody;
         const Transform* frame = rigidbody->transform();
+        if (frame == t) {
+            // On the body's own object the placement is exact, whatever the body's pose.
+            dynamic->second.wanted.push_back({body.shape.get(), Vector3::Scale(collider->ShapeCenter(), scale), Quaternion::identity});
+            return;
+        }
         const Quaternion toFrame = Quaternion::Inverse(frame->rotation());
         dynamic->second.wanted.push_back({body.shape.get(), toFrame * (center - frame->position()), toFrame * r});
         return;
@@ -339,7 +344,7 @@ void PhysicsWorld::Sync(Collider* collider, Body& body) {
 
 void PhysicsWorld::Sync(Rigidbody* rigidbody, Dynamic& dynamic) {
     btRigidBody& body = *dynamic.body;
-    const bool reshaped = dynamic.wanted != dynamic.held;
+    const bool reshaped = !SameParts(dynamic.wanted, dynamic.held);
     const bool kinematic = rigidbody->isKinematic;
     const float mass = rigidbody->SafeMass();
     const int layer = rigidbody->gameObject()->layer;
@@ -416,6 +421,17 @@ void PhysicsWorld::Sync(Rigidbody* rigidbody, Dynamic& dynamic) {
         body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
         body.setGravity(btVector3(0, kGravity, 0));
     }
+}
+
+bool PhysicsWorld::SameParts(const std::vector<Part>& a, const std::vector<Part>& b) {
+    constexpr float kPlacementTolerance = 1.0e-5f;
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].shape != b[i].shape) return false;
+        if ((a[i].position - b[i].position).SqrMagnitude() > kPlacementTolerance * kPlacementTolerance) return false;
+        if (std::abs(Quaternion::Dot(a[i].rotation, b[i].rotation)) < 1 - kPlacementTolerance) return false;
+    }
+    return true;
 }
 
 void PhysicsWorld::WriteBack() {

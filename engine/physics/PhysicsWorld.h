@@ -88,8 +88,10 @@ private:
         const btCollisionShape* shape = nullptr;
         Vector3 position;
         Quaternion rotation;
-        bool operator==(const Part&) const = default;
     };
+    // Whether the compound already holds these parts where they stand (within rounding, which
+    // the round trip through a turning body's frame always adds).
+    static bool SameParts(const std::vector<Part>& a, const std::vector<Part>& b);
     struct Body {
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;
