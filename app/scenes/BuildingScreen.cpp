@@ -2,8 +2,11 @@
 
 #include <functional>
 
+#include "app/scenes/BuildingHooks.h"
 #include "app/scenes/UiKit.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/VirtualCamera.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
@@ -11,6 +14,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "src/world/CustomizeRoomUI.h"
 #include "src/world/PanelRoom.h"
+#include "src/world/RoomPictures.h"
 
 namespace app {
 
@@ -22,6 +26,7 @@ using engine::Vector2;
 using Scripts::UI::Build::CharacterSwitch;
 using Scripts::UI::Build::CustomizeRoomUI;
 using Scripts::UI::Build::PanelRoom;
+using Scripts::UI::Build::RoomPictures;
 using ButtonStyle = UiKit::ButtonStyle;
 
 namespace {
@@ -101,11 +106,29 @@ PanelRoom* BuildPanelRoom(const UiKit& ui, Transform* canvas, Transform* templat
     return panel;
 }
 
+// The camera of the room pictures looks the way the house view does, through the same lens, at
+// the sky the main camera shows behind the house. It stands under the templates, which are never
+// active, so it draws only when asked.
+void BuildRoomPictures(GameObject* screen, Transform* templates, const engine::VirtualCamera& houseView,
+                       const engine::Camera& mainCamera) {
+    GameObject* holder = GameObject::Create("RoomPictureCamera", templates);
+    holder->transform()->SetRotation(houseView.transform()->rotation());
+    auto* camera = holder->AddComponent<engine::Camera>();
+    camera->fieldOfView = houseView.fieldOfView;
+    camera->backgroundColor = mainCamera.backgroundColor;
+    camera->nearClipPlane = mainCamera.nearClipPlane;
+    camera->farClipPlane = mainCamera.farClipPlane;
+    screen->AddComponent<RoomPictures>()->pictureCamera = camera;
+    GameObject::Create("BuildingHooks")->AddComponent<BuildingHooks>();
+}
+
 }  // namespace
 
-CustomizeRoomUI* BuildBuildingScreen(const UiKit& ui, Transform* canvas, GameObject* gameMenu, Transform* templates) {
+CustomizeRoomUI* BuildBuildingScreen(const UiKit& ui, Transform* canvas, GameObject* gameMenu, Transform* templates,
+                                     const engine::VirtualCamera& houseView, const engine::Camera& mainCamera) {
     GameObject* root = UiKit::Fill("customizeRoom", canvas)->gameObject();
     auto* screen = root->AddComponent<CustomizeRoomUI>();
+    BuildRoomPictures(root, templates, houseView, mainCamera);
     screen->rectUI = UiKit::Fill("Buttons", root->transform());
     screen->textRoomSlot = ui.Label(UiKit::Rect("textRoomSlot", canvas, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {400, 120}, {0, -230}),
                                     "", 90, engine::TextAnchor::MiddleCenter, UiKit::kInk, engine::FontStyle::Bold);

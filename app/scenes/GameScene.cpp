@@ -264,7 +264,8 @@ void BuildGameScene(engine::Scene&) {
     engine::VirtualCamera* closeUp =
         AddView("CreatorView", views->transform(), head + Vector3(0.35f, -0.25f, -2.4f), head - Vector3(0, 0.35f, 0), 40,
                 View::Live);
-    AddView("HouseView", views->transform(), {4.6f, 3.4f, -6.8f}, {0, 0.8f, 0}, 45, View::Standby);
+    const engine::VirtualCamera* houseView =
+        AddView("HouseView", views->transform(), {4.6f, 3.4f, -6.8f}, {0, 0.8f, 0}, 45, View::Standby);
     AddView("BuildView", views->transform(), {8.5f, 9.5f, -12.0f}, {0, 0, 0}, 50, View::Standby);
 
     // Before the views in hierarchy order would also work; the camera simply starts at the live one.
@@ -311,7 +312,7 @@ void BuildGameScene(engine::Scene&) {
     BuildGameVoice(greeting, greeting->speakTexts, &greeting->speakClip, &greeting->speakClipPending);
     BuildGameOpenAI();
     // Under the creator, which opens over the room panel for a new character.
-    BuildBuildingScreen(ui, root, gameMenu, templates->transform());
+    BuildBuildingScreen(ui, root, gameMenu, templates->transform(), *houseView, *camera);
     CharacterCreator* creator = BuildCreatorScreen(ui, canvas, templates->transform(), catalogue, closeUp);
     const GameSignin signinScene = BuildGameSignin(ui, root, logOut);
     PanelScale* signin = signinScene.panelSignin;

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/OffscreenRender.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -36,6 +37,11 @@ void Camera::OnDisable() {
                   cameras.end());
 }
 
+Result<void> Camera::Render(const GameObject* only) const {
+    if (!targetTexture) return Fail(ErrorKind::Invalid, "the camera has no target texture to draw into");
+    return OffscreenRender::Draw(*this, *targetTexture, only);
+}
+
 Camera* Camera::main() {
     for (const auto& camera : LiveCameras()) {
         if (camera && camera->CompareTag("MainCamera")) return camera.get();
@@ -52,8 +58,8 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 Rect Camera::pixelRect() const {
-    const float w = static_cast<float>(Screen::width());
-    const float h = static_cast<float>(Screen::height());
+    const float w = static_cast<float>(targetTexture ? targetTexture->width() : Screen::width());
+    const float h = static_cast<float>(targetTexture ? targetTexture->height() : Screen::height());
     const float xMin = std::clamp(rect.xMin(), 0.0f, 1.0f), xMax = std::clamp(rect.xMax(), 0.0f, 1.0f);
     const float yMin = std::clamp(rect.yMin(), 0.0f, 1.0f), yMax = std::clamp(rect.yMax(), 0.0f, 1.0f);
     return Rect::MinMaxRect(xMin * w, yMin * h, xMax * w, yMax * h);

@@ -2,16 +2,19 @@
 // A viewpoint the scene is drawn from: projection (perspective or orthographic), clear colour,
 // the part of the screen it draws into, and conversions between world, viewport (0..1 from the
 // bottom-left) and screen (pixels from the bottom-left) points. The camera looks along its
-// transform's +z; its aspect follows the screen.
+// transform's +z; its aspect follows the screen, or its target texture when it has one.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Result.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Ray.h"
+#include "engine/render/RenderTexture.h"
 
 namespace engine {
 
@@ -32,6 +35,9 @@ public:
     float depth = 0.0f;
     // The part of the screen drawn into, normalised (0..1).
     Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
+    // Where Render() draws; rect and pixel conversions then refer to its pixels instead of the
+    // screen's. A camera with a target never draws into the frame, only when Render() is called.
+    std::shared_ptr<RenderTexture> targetTexture;
 
     // The first live camera whose object is tagged "MainCamera", or null.
     static Camera* main();
@@ -64,6 +70,13 @@ public:
     // The ray from the near plane through the point (z of the argument is ignored).
     Ray ScreenPointToRay(const Vector3& position) const;
     Ray ViewportPointToRay(const Vector3& position) const;
+
+    // Draws the camera's view into targetTexture now, whether the camera is live or not: the
+    // active scene, or with `only` just that object's tree, drawn as if its parents were active (a
+    // template under an inactive root can be pictured without placing a copy); objects of the
+    // tree that are switched off themselves stay hidden. Lights are the scene's. Unavailable when
+    // the run draws nothing (headless), Invalid without a target texture.
+    Result<void> Render(const GameObject* only = nullptr) const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -177,9 +177,11 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::Render(int width, int height) {
     ++frame_;
     stats_ = Stats{};
-    Collect();
+    Collect(nullptr);
 
     std::vector<Camera*> cameras = Camera::allCameras();
+    // Cameras with a target texture draw only when asked to.
+    std::erase_if(cameras, [](const Camera* c) { return c->targetTexture != nullptr; });
     std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     if (cameras.empty()) {
         gl::Viewport(0, 0, width, height);
@@ -192,7 +194,16 @@ void SceneRenderer::Render(int width, int height) {
     if (frame_ % 120 == 0) SweepDeformed();
 }
 
-void SceneRenderer::Collect() {
+void SceneRenderer::RenderCamera(const Camera& camera, int width, int height, const GameObject* only) {
+    const Stats frameStats = stats_;
+    Collect(only);
+    DrawCamera(camera, width, height);
+    gl::BindVertexArray(0);
+    gl::UseProgram(0);
+    stats_ = frameStats;
+}
+
+void SceneRenderer::Collect(const GameObject* only) {
     items_.clear();
     bonePool_.clear();
     blobs_.clear();
@@ -208,11 +219,21 @@ void SceneRenderer::Collect() {
         break;
     }
 
-    Scene* scene = SceneManager::ActiveScene();
-    if (!scene) return;
     worlds_.clear();
     skinJobs_.clear();
-    for (GameObject* root : scene->GetRootGameObjects()) Visit(*root, Matrix4x4::identity);
+    if (only) {
+        // Drawn as if active: only objects switched off themselves, inside the tree, are left out.
+        if (only->IsDestroyed()) return;
+        const Transform* parent = only->transform()->parent();
+        Visit(*only, parent ? parent->localToWorldMatrix() : Matrix4x4::identity,
+              [](const GameObject& o) { return o.IsDestroyed() || !o.activeSelf(); });
+        FillSkinMatrices();
+        return;
+    }
+    Scene* scene = SceneManager::ActiveScene();
+    if (!scene) return;
+    for (GameObject* root : scene->GetRootGameObjects())
+        Visit(*root, Matrix4x4::identity, [](const GameObject& o) { return o.IsDestroyed() || !o.activeInHierarchy(); });
     FillSkinMatrices();
 }
 
@@ -235,8 +256,8 @@ void SceneRenderer::FillSkinMatrices() {
     }
 }
 
-void SceneRenderer::Visit(const GameObject& object, const Matrix4x4& parentWorld) {
-    if (object.IsDestroyed() || !object.activeInHierarchy()) return;
+void SceneRenderer::Visit(const GameObject& object, const Matrix4x4& parentWorld, bool (*hidden)(const GameObject&)) {
+    if (hidden(object)) return;
     const Transform* t = object.transform();
     // Each world matrix is built once from its parent's, instead of walking up for every object.
     const Matrix4x4 world = parentWorld * Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
@@ -252,7 +273,7 @@ void SceneRenderer::Visit(const GameObject& object, const Matrix4x4& parentWorld
             if (filter) AddRenderer(object, world, nullptr, *renderer, filter->sharedMesh);
         }
     }
-    for (int i = 0; i < t->childCount(); ++i) Visit(*t->GetChild(i)->gameObject(), world);
+    for (int i = 0; i < t->childCount(); ++i) Visit(*t->GetChild(i)->gameObject(), world, hidden);
 }
 
 void SceneRenderer::AddRenderer(const GameObject& object, const Matrix4x4& world, SkinnedMeshRenderer* skinned,

@@ -46,8 +46,13 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     // Draws the active scene into the bound framebuffer, which is width x height pixels (the
-    // engine Screen's size). Without any camera the frame is cleared to black.
+    // engine Screen's size), for every live camera without a target texture. Without any such
+    // camera the frame is cleared to black.
     void Render(int width, int height);
+    // Draws one camera's view into the bound framebuffer of width x height pixels (its target's
+    // size): the active scene, or only `only`'s tree as Camera::Render describes. Leaves stats()
+    // to the frame.
+    void RenderCamera(const Camera& camera, int width, int height, const GameObject* only);
     const Stats& stats() const { return stats_; }
 
 private:
@@ -56,8 +61,9 @@ private:
     struct Blob;
     struct Locations;
 
-    void Collect();
-    void Visit(const GameObject& object, const Matrix4x4& parentWorld);
+    void Collect(const GameObject* only);
+    // `hidden` tells whether an object is left out with its children.
+    void Visit(const GameObject& object, const Matrix4x4& parentWorld, bool (*hidden)(const GameObject&));
     void FillSkinMatrices();
     void AddRenderer(const GameObject& object, const Matrix4x4& world, SkinnedMeshRenderer* skinned, Renderer& renderer,
                      const std::shared_ptr<Mesh>& mesh);

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/SdlBackend.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <SDL.h>
@@ -16,6 +17,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/OffscreenRender.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -48,13 +52,18 @@ SdlBackend::SdlBackend(Application& app, std::unique_ptr<SdlWindow> window, int 
     FollowDrawableSize();
     inputSystem_ = app_.AddSystem(FramePhase::Input, [this] { PollEvents(); }, 0);
     renderSystem_ = app_.AddSystem(FramePhase::Render, [this] { RenderFrame(); }, 0);
+    OffscreenRender::SetDrawer([this](const Camera& camera, RenderTexture& target, const GameObject* only) {
+        return DrawOffscreen(camera, target, only);
+    });
 }
 
 SdlBackend::~SdlBackend() {
     app_.RemoveSystem(inputSystem_);
     app_.RemoveSystem(renderSystem_);
+    OffscreenRender::SetDrawer(nullptr);
     // GL objects go before the context that owns them.
     input_.reset();
+    offscreen_.reset();
     target_.reset();
     ui_.reset();
     scene_.reset();
@@ -115,6 +124,24 @@ void SdlBackend::DrawFrame() {
         meshes_->Sweep();
         textures_->Sweep();
     }
+}
+
+Result<void> SdlBackend::DrawOffscreen(const Camera& camera, RenderTexture& target, const GameObject* only) {
+    const int samples = std::max(1, target.antiAliasing);
+    if (!offscreen_ || offscreenSamples_ != samples) {
+        offscreen_ = std::make_unique<GlFrameTarget>(samples);
+        offscreenSamples_ = samples;
+    }
+    if (!offscreen_->Resize(target.width(), target.height()))
+        return Fail(ErrorKind::Unavailable, "the driver gave no buffer of " + std::to_string(target.width()) + "x" +
+                                                std::to_string(target.height()) + " to draw a picture into");
+    offscreen_->Bind();
+    scene_->RenderCamera(camera, target.width(), target.height(), only);
+    offscreen_->Resolve();
+    const Texture2D drawing = offscreen_->Read();
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!target.Store(drawing)) return Fail(ErrorKind::Invalid, "the picture drawn does not have its target's size");
+    return Ok();
 }
 
 void SdlBackend::RenderFrame() {

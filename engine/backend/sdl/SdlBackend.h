@@ -4,7 +4,8 @@
 // (Render phase): the 3D scene for every camera, then the interface canvases, into its own
 // framebuffer, which is then copied to the window and presented. The engine Screen follows the
 // window's drawable size. Owns the window, the GPU caches, both renderers and the event
-// translation; the last frame stays readable for screenshots.
+// translation; the last frame stays readable for screenshots. While it runs it is also what draws
+// cameras into their target textures (Camera::Render), into a framebuffer of its own.
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@
 namespace engine {
 
 class Application;
+class Camera;
+class GameObject;
+class RenderTexture;
 class GlFrameTarget;
 class GlMeshCache;
 class GlTextureCache;
@@ -49,6 +53,10 @@ public:
     // Draws into the frame buffer without presenting it (the benchmark and tests use this).
     void DrawFrame();
 
+    // Draws the camera into the target now, outside the frame, and reads the picture back into
+    // the target's texture. The frame's own buffer and statistics are left alone.
+    Result<void> DrawOffscreen(const Camera& camera, RenderTexture& target, const GameObject* only);
+
     // The last drawn frame, rows bottom to top (blank before the first frame).
     Texture2D CaptureFrame() const;
     // Writes the last drawn frame as a PNG file; false (with the reason logged) on failure.
@@ -69,6 +77,9 @@ private:
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
     std::unique_ptr<GlFrameTarget> target_;
+    // Made on the first offscreen drawing, and again when a target asks for other samples.
+    std::unique_ptr<GlFrameTarget> offscreen_;
+    int offscreenSamples_ = 0;
     std::unique_ptr<SdlInput> input_;
     int inputSystem_ = 0;
     int renderSystem_ = 0;

@@ -4,6 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/OffscreenRender.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
 #include "tests/support/EngineFixture.h"
 
@@ -98,6 +100,35 @@ TEST_F(CameraTest, TheScreenStartsPortraitAndTheBackendResizesIt) {
     Screen::SetResolution(0, -5);
     EXPECT_EQ(Screen::width(), 1);
     EXPECT_EQ(Screen::safeArea(), engine::Rect(0, 40, 1920, 1000));
+}
+
+// A camera with a target texture measures its pixels by the target, not the screen, so its
+// aspect and conversions fit the picture it draws.
+TEST_F(CameraTest, ATargetTextureReplacesTheScreenForRectAndAspect) {
+    Screen::SetResolution(1080, 1920);
+    Camera* camera = MakeCamera("Picture");
+    camera->targetTexture = std::make_shared<engine::RenderTexture>(200, 100);
+    EXPECT_EQ(camera->pixelWidth(), 200);
+    EXPECT_EQ(camera->pixelHeight(), 100);
+    EXPECT_FLOAT_EQ(camera->aspect(), 2.0f);
+    camera->targetTexture = nullptr;
+    EXPECT_EQ(camera->pixelWidth(), 1080);
+}
+
+// Without a window nothing can draw: the camera says so instead of leaving a blank picture
+// that reads as drawn.
+TEST_F(CameraTest, RenderFailsWithoutATargetOrWithoutARenderer) {
+    Camera* camera = MakeCamera("Picture");
+    auto noTarget = camera->Render();
+    ASSERT_FALSE(noTarget);
+    EXPECT_EQ(noTarget.error().kind, engine::ErrorKind::Invalid);
+
+    ASSERT_FALSE(engine::OffscreenRender::Available());
+    camera->targetTexture = std::make_shared<engine::RenderTexture>(8, 8);
+    auto headless = camera->Render();
+    ASSERT_FALSE(headless);
+    EXPECT_EQ(headless.error().kind, engine::ErrorKind::Unavailable);
+    EXPECT_EQ(camera->targetTexture->drawCount(), 0);
 }
 
 }  // namespace
