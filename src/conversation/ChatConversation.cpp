@@ -99,6 +99,26 @@ void ChatConversation::DeleteChat(const std::string& chatuid) {
     SaveChatToLocal();
 }
 
+void ChatConversation::RenameChat(const std::string& oldName, const std::string& newName) {
+    if (oldName == newName) return;
+    LoadChatFromLocal();
+    auto node = chatDict->extract(oldName);
+    if (node.empty()) return;
+    std::vector<ChatData>& moved = node.mapped();
+    // A name that counts as the player's cannot tell its messages from the player's; those are
+    // left as they were rather than handing the player's lines to the character.
+    if (!IsPlayer(oldName)) {
+        for (ChatData& message : moved) {
+            if (message.senderuid != oldName) continue;
+            message.senderuid = newName;
+            if (message.sendername == oldName) message.sendername = newName;
+        }
+    }
+    std::vector<ChatData>& kept = (*chatDict)[newName];
+    kept.insert(kept.end(), std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
+    SaveChatToLocal();
+}
+
 MessageText* ChatConversation::SpawnChatUI(const ChatData& data, bool anim) {
     const MessageText* prefab = IsPlayer(data.senderuid) ? yourMessagePrefab.get()
                                 : data.texture           ? otherMessageImagePrefab.get()

@@ -66,6 +66,11 @@ public:
                  const std::string& mainUid, bool isTexture);
     // Forgets the history of chatuid; the bubbles on screen stay.
     void DeleteChat(const std::string& chatuid);
+    // Moves the history of a renamed character to its new name, so the character keeps its
+    // conversation: its own messages are signed with the new name, and a history already kept
+    // under the new name (no living character has it) stays, before the moved messages. Nothing
+    // is written when the name is the same or the old name has no history.
+    void RenameChat(const std::string& oldName, const std::string& newName);
     // Makes and fills one bubble at the top of the list. A picture whose text is not a Base64
     // image gives no bubble (nullptr) and a logged warning.
     MessageText* SpawnChatUI(const ChatData& data, bool anim);

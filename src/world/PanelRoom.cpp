@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "src/characters/CameraController.h"
 #include "src/conversation/ChatConversation.h"
+#include "src/conversation/NPCBehaviour.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PanelQuest.h"
 #include "src/game/PlayerGame.h"
@@ -317,6 +318,7 @@ void PanelRoom::OpenCharacterCreator(PlayerCustomize* character) {
         keeper->listCharacter.emplace_back(character);
     }
     editing_ = character;
+    editingName_ = character->characterData ? character->characterData->name.value_or("") : std::string();
     if (auto* rig = menu->cameraController.get()) rig->ActivePlayerInRoom(tempBuild.get());
 
     auto& creator = *menu->characterCreator;
@@ -367,6 +369,20 @@ void PanelRoom::OnCreatorClosed() {
 void PanelRoom::OnCreatorCreated() {
     if (isCreate_ && editing_) {
         editing_->LoadCharacter(editing_->characterData);
+        Setup();
+    } else if (editing_ && editing_->characterData) {
+        // The record was edited in place. The conversation follows it: a new name takes the stored
+        // chat history along (it is kept by name), and the entries show the new name.
+        const Scripts::Data::CharacterData& record = *editing_->characterData;
+        const std::string name = record.name.value_or("");
+        if (name != editingName_) {
+            if (Varnel::ChatConversation* chat = Varnel::ChatConversation::instance.get()) {
+                chat->RenameChat(editingName_, name);
+            } else {
+                engine::LogWarning("PanelRoom: no chat window; the chat history of '" + editingName_ + "' stays under that name");
+            }
+        }
+        if (Scripts::NPC::NPCBehaviour* npc = editing_->npc.get()) npc->SetupNPC(name, record.description.value_or(""));
         Setup();
     }
     editing_ = nullptr;

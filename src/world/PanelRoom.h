@@ -74,6 +74,8 @@ private:
     // What the creator was opened for, so its close and create events know what to undo.
     bool isCreate_ = false;
     engine::Ref<Scripts::Player::PlayerCustomize> editing_;
+    // The edited character's name when the creator opened: its chat history is stored under it.
+    std::string editingName_;
 };
 
 }  // namespace Scripts::UI::Build

@@ -132,6 +132,66 @@ TEST_F(ChatConversationTest, DeletingAHistoryThatDoesNotExistWritesNothing) {
     EXPECT_EQ(Stored(), "{}");
 }
 
+// A renamed character keeps its conversation under its new name, signed with it; the player's
+// lines stay the player's.
+TEST_F(ChatConversationTest, RenamingMovesTheHistoryToTheNewNameAndSignsItWithIt) {
+    Player("hi Ann", "Ann");
+    Reply("hello", "Ann");
+    Reply("I am Bob", "Bob");
+    chat->RenameChat("Ann", "Anna");
+
+    const auto stored = Varnel::ChatHistoryJson::Read(Stored());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_FALSE(stored->contains("Ann"));
+    ASSERT_TRUE(stored->contains("Anna"));
+    const auto& moved = stored->at("Anna");
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0].senderuid, chat->playerUid);
+    EXPECT_EQ(moved[0].sendername, chat->playerName);
+    EXPECT_EQ(moved[1].senderuid, "Anna");
+    EXPECT_EQ(moved[1].sendername, "Anna");
+    EXPECT_EQ(moved[1].text, "hello");
+    EXPECT_EQ(stored->at("Bob").size(), 1u) << "other histories are left alone";
+
+    chat->LoadChat("Anna");
+    Step();
+    ASSERT_EQ(Bubbles().size(), 2u);
+    EXPECT_EQ(Bubbles()[0]->gameObject()->name, "otherMessagePrefab");
+}
+
+TEST_F(ChatConversationTest, RenamingWritesNothingWithoutAHistoryOrAChange) {
+    const std::string original = "{ \"Ann\" : [ ] }";
+    for (const auto& [from, to] : {std::pair{"Bob", "Rob"}, std::pair{"Ann", "Ann"}}) {
+        store->SetString("listchat", original);
+        chat->RenameChat(from, to);
+        EXPECT_EQ(Stored(), original) << from << " to " << to;
+    }
+}
+
+// A history left under the new name (no living character has it) is kept, before the moved one.
+TEST_F(ChatConversationTest, RenamingOntoAKeptHistoryKeepsBothInOrder) {
+    Reply("old", "Anna");
+    Reply("mine", "Ann");
+    chat->RenameChat("Ann", "Anna");
+    const auto stored = Varnel::ChatHistoryJson::Read(Stored());
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_EQ(stored->size(), 1u);
+    const auto& kept = stored->at("Anna");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].text, "old");
+    EXPECT_EQ(kept[1].text, "mine");
+}
+
+// A name inside the player's uid cannot tell its lines from the player's: none are re-signed.
+TEST_F(ChatConversationTest, RenamingANameThatCountsAsThePlayerLeavesTheSendersAlone) {
+    Reply("from Play", "Play");
+    chat->RenameChat("Play", "Mia");
+    const auto stored = Varnel::ChatHistoryJson::Read(Stored());
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_EQ(stored->at("Mia").size(), 1u);
+    EXPECT_EQ(stored->at("Mia")[0].senderuid, "Play");
+}
+
 TEST_F(ChatConversationTest, DeletingLeavesTheBubblesOnScreen) {
     chat->LoadChat("Ann");
     Player("hello", "Ann");

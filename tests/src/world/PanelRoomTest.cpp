@@ -190,6 +190,36 @@ TEST_F(PanelRoomTest, ConfirmingADeletionRemovesDeletesTheHistorySavesAndCloses)
     EXPECT_FALSE(panel->gameObject()->activeSelf()) << "the panel closed";
 }
 
+// The history is kept by name, so a character renamed in the creator takes it along; a
+// cancelled edit moves nothing.
+TEST_F(PanelRoomTest, RenamingACharacterMovesItsChatHistoryToTheNewName) {
+    BuildScene(2);
+    AddCharacter("Ann", 0);
+    Scripts::Player::PlayerCustomize* bea = AddCharacter("Bea", 1);
+    chat->NewChat("Bea", "Bea", "hello", "Bea", false);
+    chat->NewChat("Ann", "Ann", "hi", "Ann", false);
+    OpenOn(1);
+
+    Entry(1)->btnEdit->onClick.Invoke();
+    Step();
+    const std::string before = store->GetString("listchat");
+    creator->onCloseEvent.Invoke();
+    EXPECT_EQ(store->GetString("listchat"), before) << "cancelling renames nothing";
+
+    Entry(1)->btnEdit->onClick.Invoke();
+    Step();
+    // What the creator's confirm does to the record it edits, then its event.
+    bea->characterData->name = "Beatrix";
+    creator->onCreateCharacterEvent.Invoke();
+    EXPECT_FALSE(chat->chatDict->contains("Bea"));
+    ASSERT_TRUE(chat->chatDict->contains("Beatrix"));
+    EXPECT_EQ(chat->chatDict->at("Beatrix").at(0).text, "hello");
+    EXPECT_TRUE(chat->chatDict->contains("Ann"));
+    EXPECT_NE(store->GetString("listchat").find("\"Beatrix\""), std::string::npos) << "and it is stored so";
+    EXPECT_EQ(store->GetString("listchat").find("\"Bea\""), std::string::npos);
+    EXPECT_EQ(panel->playerSelect.get(), bea) << "the entries are built again";
+}
+
 }  // namespace
 
 TEST_F(PanelRoomTest, OpeningDropsTheViewBelowThePlaceAndClosingBringsItToTheRoomWithItsResidentActive) {
