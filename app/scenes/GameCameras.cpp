@@ -24,6 +24,9 @@ namespace {
 constexpr float kCell = assets::RoomAssets::kCellSize;
 constexpr float kFloorThickness = 0.1f;
 constexpr float kNodeSize = 0.2f;
+// The floors' layer: that of the room objects, which carry the floor colliders.
+constexpr int kFloorLayer = 0;
+constexpr float kWalkerClearance = 0.2f;
 
 void AddFloors(const std::vector<Scripts::World::ObjectItem*>& roomTemplates) {
     for (Scripts::World::ObjectItem* room : roomTemplates) {
@@ -118,11 +121,17 @@ void BuildCameraControls(const UiKit& ui, Scripts::UI::Controller::CameraControl
     rig->nearCameraTarget = nearTarget;
     BuildFollowCameras(nearTarget);
 
-    // The walking grid covers one room; the rig re-centres it on every room it moves to.
+    // The walking grid covers one room; the rig re-centres it on every room it moves to. Only
+    // floors are ground (a ray down would otherwise stand nodes on a bed or a character's head),
+    // and walls and furniture block. A node is open only with kWalkerClearance free all round
+    // it, so a walker keeping to open nodes does not brush the furniture.
     auto* grid = GameObject::Create("AstarPath")->AddComponent<engine::GridGraph>();
     grid->center = rig->transform()->position();
     grid->width = grid->depth = static_cast<int>(kCell / kNodeSize);
     grid->nodeSize = kNodeSize;
+    grid->groundMask = 1 << kFloorLayer;
+    grid->obstacleMask = 1 << assets::RoomAssets::kObstacleLayer;
+    grid->footprint = 2 * kWalkerClearance / kNodeSize;
 
     rig->objectHadPlayerActive = BuildControls(ui, rig, gameMenu);
     if (Transform* chat = FindDescendant(gameMenu->transform(), "toggleChat"))

@@ -154,7 +154,12 @@ void CameraController::MoveToPos(const Vector3& pos, bool activePlayer) {
     ScanMap();
 }
 
-void CameraController::UpdateActivePlayer() { ActivePlayerInRoomByPos(transform()->position()); }
+void CameraController::UpdateActivePlayer() {
+    ActivePlayerInRoomByPos(transform()->position());
+    // The keeper asks after (re)building the house: the walking grid was scanned before those
+    // rooms stood, and would leave the room's character nowhere to walk until the rig moved.
+    ScanMap();
+}
 
 void CameraController::ActivePlayerInRoomByPos(const Vector3& pos) {
     if (GameObject* room = GetRoomByPos(pos)) ActivePlayerInRoom(room);

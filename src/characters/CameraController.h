@@ -85,7 +85,8 @@ public:
     // Eases the rig to pos; with activePlayer pos becomes the rig's room: its character becomes
     // the active one and the walking grid moves there.
     void MoveToPos(const engine::Vector3& pos, bool activePlayer);
-    // Recomputes the active character from the rig's current position.
+    // Recomputes the active character from the rig's current position and rescans the walking
+    // grid there, for a house just rebuilt.
     void UpdateActivePlayer();
     // Recomputes the active character for the room at pos; nothing changes when no room is there.
     void ActivePlayerInRoomByPos(const engine::Vector3& pos);

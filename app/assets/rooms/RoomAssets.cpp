@@ -7,6 +7,8 @@
 #include "app/assets/rooms/RoomKit.h"
 #include "app/assets/rooms/RoomSnapshot.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/Sprite.h"
 #include "src/world/HouseBuilder.h"
 
@@ -50,11 +52,30 @@ const std::vector<std::string>& RoomAssets::Keys() {
 
 namespace {
 
+// A box round each piece's mesh, in the piece's own axes so it turns with it: coarse for an
+// armchair or a plant, but a walker cannot pass under or between their parts anyway.
+void AddObstacles(engine::GameObject& room) {
+    engine::Transform* pieces = room.transform();
+    for (int i = 0; i < pieces->childCount(); ++i) {
+        engine::GameObject* piece = pieces->GetChild(i)->gameObject();
+        const auto* filter = piece->GetComponent<engine::MeshFilter>();
+        if (piece->name == "Floor" || !filter || !filter->sharedMesh) continue;
+        const engine::Mesh& mesh = *filter->sharedMesh;
+        const engine::Vector3 low = mesh.boundsMin(), high = mesh.boundsMax();
+        if (piece->transform()->localPosition().y + high.y < RoomAssets::kFlatHeight) continue;
+        piece->layer = RoomAssets::kObstacleLayer;
+        auto* box = piece->AddComponent<engine::BoxCollider>();
+        box->center = (low + high) * 0.5f;
+        box->size = high - low;
+    }
+}
+
 ObjectItem* Build(const RoomRecipe& recipe, engine::Transform* parent, RoomSnapshot& painter) {
     ObjectItem* marker = HouseBuilder::BuildRoomTemplate(recipe.name, recipe.key, parent);
     marker->objectType = Scripts::World::ObjectType::item;
     RoomKit kit(marker->gameObject(), recipe.key);
     recipe.furnish(kit);
+    AddObstacles(*marker->gameObject());
 
     auto picture = painter.Paint(*marker->gameObject(), RoomKit::Rgb(recipe.tile));
     picture->name = std::string(recipe.key) + "_Picture";

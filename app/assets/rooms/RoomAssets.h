@@ -35,6 +35,12 @@ public:
     static constexpr float kClearHalf = 0.3f;
     // Side of every room's picture, in pixels.
     static constexpr int kSpriteSize = 128;
+    // The physics layer of the walls and furniture: solid to the characters and blocking the
+    // walking grid, but never ground to stand on (floors stay on layer 0).
+    static constexpr int kObstacleLayer = 8;
+    // Pieces lower than this (rugs, stepping stones, splashes of paint) are walked over and get
+    // no collider.
+    static constexpr float kFlatHeight = 0.05f;
 
     // The templates' keys in catalogue order: bedroom, livingroom, kitchen, studio, library, garden.
     static const std::vector<std::string>& Keys();
@@ -50,7 +56,8 @@ public:
     static Rooms BuildRoomTemplates(engine::Transform* templateRoot);
 
     // One template by key under parent: an object carrying the ObjectItem (key, objectType item,
-    // itemSprite), the floor, the two walls and the furniture as children. nullptr (and a logged
+    // itemSprite), the floor, the two walls and the furniture as children. Every piece but the
+    // floor and the flat ones carries a box collider round its mesh on kObstacleLayer. nullptr (and a logged
     // warning) for a key that is not one of Keys().
     static Scripts::World::ObjectItem* BuildRoomTemplate(std::string_view key, engine::Transform* parent);
 };
