@@ -28,9 +28,9 @@ void Box(const engine::Vector3& position, const engine::Vector3& size, int layer
     go->AddComponent<engine::BoxCollider>()->size = size;
 }
 
-// A floor with walls that leave gaps and scattered blocks, the same every run; the corners are
-// kept clear so the search always has a way.
-engine::GridGraph* BuildGrid() {
+// A floor with scattered blocks and, with walls, five walls across it that leave one gap each,
+// on alternate sides, so the way zigzags and A*'s estimate is far off; the same every run.
+engine::GridGraph* BuildGrid(bool walls) {
     const float side = kCells * kNode;
     Box({0, -0.05f, 0}, {side, 0.1f, side}, 0);
     std::uint32_t seed = 12345;
@@ -39,7 +39,7 @@ engine::GridGraph* BuildGrid() {
         return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
     };
     // Five walls across the grid, each with one gap, alternating sides so the way zigzags.
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; walls && i <= 5; ++i) {
         const float x = -side * 0.5f + side * static_cast<float>(i) / 6.0f;
         const float gap = (i % 2 == 0 ? -1.0f : 1.0f) * side * 0.4f;
         const float lowLength = gap + side * 0.5f - 0.4f;
@@ -91,7 +91,7 @@ int Bfs(const engine::GridGraph& grid, int sx, int sz, int gx, int gz, std::vect
 
 void BM_PathAcrossGrid(benchmark::State& state) {
     engine::Application app;
-    engine::GridGraph* grid = BuildGrid();
+    engine::GridGraph* grid = BuildGrid(state.range(1) != 0);
     grid->simplifyPath = state.range(0) != 0;
     const float half = (kCells - 1) * 0.5f * kNode;
     const engine::Vector3 from(-half, 0, -half), to(half, 0, half);
@@ -134,7 +134,7 @@ void BM_PathAcrossGrid(benchmark::State& state) {
 // A search to a place walled off from the start: the areas marked at scan time answer it.
 void BM_PathToWalledOffCell(benchmark::State& state) {
     engine::Application app;
-    engine::GridGraph* grid = BuildGrid();
+    engine::GridGraph* grid = BuildGrid(true);
     const float half = (kCells - 1) * 0.5f * kNode;
     for (float dx : {-1.0f, 0.0f, 1.0f})
         for (float dz : {-1.0f, 0.0f, 1.0f})
@@ -149,10 +149,12 @@ void BM_PathToWalledOffCell(benchmark::State& state) {
     state.counters["expanded"] = path.nodesExpanded;
 }
 
-// Scanning the 100 x 100 grid against the physics world (10 000 ground rays and box checks).
+// Scanning against the physics world, a ground ray and a box check per node: the 100 x 100
+// grid, and a room's 20 x 20 (what the free camera rescans on every move between rooms).
 void BM_Scan(benchmark::State& state) {
     engine::Application app;
-    engine::GridGraph* grid = BuildGrid();
+    engine::GridGraph* grid = BuildGrid(true);
+    grid->width = grid->depth = static_cast<int>(state.range(0));
     using Clock = std::chrono::steady_clock;
     Clock::duration total{};
     for (auto _ : state) {
@@ -167,7 +169,7 @@ void BM_Scan(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PathAcrossGrid)->ArgName("simplify")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathAcrossGrid)->ArgNames({"simplify", "walls"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PathToWalledOffCell)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scan)->ArgName("cells")->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
