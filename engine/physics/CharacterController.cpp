@@ -8,6 +8,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -161,6 +162,11 @@ std::size_t CharacterController::ShapeKey() const {
 CollisionFlags CharacterController::Move(const Vector3& motion) {
     PhysicsWorld* world = PhysicsWorld::Find();
     if (!world || !IsLive() || IsDestroyed()) return CollisionFlags::None;
+    // A NaN or infinite move would poison the transform and Bullet's broadphase for good.
+    if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) {
+        LogWarning("CharacterController.Move on " + gameObject()->name + ": a motion that is not a number is ignored");
+        return CollisionFlags::None;
+    }
     if (motion.Magnitude() < minMoveDistance) {
         velocity_ = Vector3::zero;
         return CollisionFlags::None;

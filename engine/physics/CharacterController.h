@@ -26,7 +26,7 @@ public:
     Event<const ControllerColliderHit&> onControllerColliderHit;
 
     // Moves the transform at once by as much of motion as the world allows. A motion shorter
-    // than minMoveDistance, or a controller that is not live, does not move.
+    // than minMoveDistance or not finite (logged), or a controller that is not live, does not move.
     CollisionFlags Move(const Vector3& motion);
     // The displacement of the last move over that frame's time (the fixed step inside
     // FixedUpdate); zero before any move.

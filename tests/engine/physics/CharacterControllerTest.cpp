@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,11 @@ TEST_F(CharacterControllerTest, TinyMovesAndDisabledControllersDoNotMove) {
     c->SetEnabled(false);
     EXPECT_EQ(c->Move({0, 0, 1}), CollisionFlags::None);
     EXPECT_EQ(Feet(c), Vector3(0, 0.5f, 0));
+    c->SetEnabled(true);
+    EXPECT_EQ(c->Move({std::nanf(""), 0, 1}), CollisionFlags::None);
+    EXPECT_EQ(c->Move({0, -std::numeric_limits<float>::infinity(), 0}), CollisionFlags::None);
+    EXPECT_EQ(Feet(c), Vector3(0, 0.5f, 0));
+    EXPECT_TRUE(log().Contains("not a number"));
 }
 
 TEST_F(CharacterControllerTest, OtherControllersAndQueriesMeetTheCapsule) {
