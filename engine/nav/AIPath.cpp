@@ -1,17 +1,24 @@
 #include "engine/nav/AIPath.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
+#include "engine/physics/CharacterController.h"
 
 namespace engine {
 
 namespace {
 // Closer than this counts as there: float error must not keep a walk from ending.
 constexpr float kArrived = 1e-4f;
+// A grounded walker is pressed down at this speed, so it keeps touching the floor and stays
+// grounded from one move to the next.
+constexpr float kGroundedFall = -2.0f;
+
+float Flat(const Vector3& a, const Vector3& b) { return std::hypot(b.x - a.x, b.z - a.z); }
 }  // namespace
 
 void AIPath::SetPath(const Path& path) {
@@ -28,9 +35,26 @@ void AIPath::ClearPath() {
 
 float AIPath::remainingDistance() const {
     if (next_ >= waypoints_.size()) return 0.0f;
-    float left = Vector3::Distance(transform()->position(), waypoints_[next_]);
-    for (std::size_t i = next_ + 1; i < waypoints_.size(); ++i) left += Vector3::Distance(waypoints_[i - 1], waypoints_[i]);
+    float left = Flat(transform()->position(), waypoints_[next_]);
+    for (std::size_t i = next_ + 1; i < waypoints_.size(); ++i) left += Flat(waypoints_[i - 1], waypoints_[i]);
     return left;
+}
+
+Vector3 AIPath::Advance(const Vector3& from, float distance) {
+    Vector3 at = from;
+    while (distance > 0.0f && next_ < waypoints_.size()) {
+        const Vector3 to = waypoints_[next_];
+        const float d = Flat(at, to);
+        if (d <= distance) {
+            at = to;
+            distance -= d;
+            ++next_;
+        } else {
+            at = at + (to - at) * (distance / d);
+            distance = 0.0f;
+        }
+    }
+    return at;
 }
 
 void AIPath::Update() {
@@ -39,31 +63,24 @@ void AIPath::Update() {
     if (waypoints_.empty() || reachedEnd_ || dt <= 0.0f) return;
     Transform* self = transform();
     const Vector3 before = self->position();
-    const float remaining = remainingDistance();
     // Never past the point endReachedDistance short of the end, so the walk stops there exactly.
-    float left = std::min(maxSpeed * dt, remaining - endReachedDistance);
-    if (left <= kArrived) {
+    const float step = std::min(maxSpeed * dt, remainingDistance() - endReachedDistance);
+    if (step <= kArrived) {
         reachedEnd_ = true;
         return;
     }
-    const float walked = left;
-    Vector3 at = before;
-    while (left > 0.0f && next_ < waypoints_.size()) {
-        const Vector3 to = waypoints_[next_];
-        const float d = Vector3::Distance(at, to);
-        if (d <= left) {
-            at = to;
-            left -= d;
-            ++next_;
-        } else {
-            at = at + (to - at) * (left / d);
-            left = 0.0f;
-        }
-    }
-    self->SetPosition(at);
-    if (remaining - walked - endReachedDistance <= kArrived) reachedEnd_ = true;
-
+    const Vector3 at = Advance(before, step);
     const Vector3 flat(at.x - before.x, 0.0f, at.z - before.z);
+    CharacterController* controller = GetComponent<CharacterController>();
+    if (controller && controller->isActiveAndEnabled()) {
+        fallSpeed_ = controller->isGrounded() ? kGroundedFall : std::min(fallSpeed_, 0.0f) + gravity * dt;
+        controller->Move(flat + Vector3(0.0f, fallSpeed_ * dt, 0.0f));
+    } else {
+        self->SetPosition(at);
+    }
+    // Measured from where the walker now stands: one held up by a wall has not arrived.
+    if (remainingDistance() - endReachedDistance <= kArrived) reachedEnd_ = true;
+
     if (enableRotation && flat.SqrMagnitude() > 1e-10f)
         self->SetRotation(Quaternion::RotateTowards(self->rotation(), Quaternion::LookRotation(flat), rotationSpeed * dt));
     velocity_ = (self->position() - before) / dt;

@@ -6,6 +6,8 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/nav/AIPath.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "tests/support/EngineFixture.h"
 
 using engine::AIPath;
@@ -116,6 +118,57 @@ TEST_F(AIPathTest, GameTimeStoppedMeansNoSteps) {
     Step(5, 0.0f);
     EXPECT_EQ(position(), Vector3::zero);
     EXPECT_EQ(walker->velocity(), Vector3::zero);
+}
+
+// The same walker with a capsule controller (feet at its pivot) on a floor whose top is y = 0.
+class AIPathControllerTest : public AIPathTest {
+protected:
+    AIPathControllerTest() {
+        Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+        controller = walker->gameObject()->AddComponent<engine::CharacterController>();
+        controller->center = {0, 1, 0};
+        controller->radius = 0.3f;
+    }
+    void Box(const std::string& name, const Vector3& position, const Vector3& size) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->transform()->SetPosition(position);
+        go->AddComponent<engine::BoxCollider>()->size = size;
+    }
+    engine::CharacterController* controller = nullptr;
+};
+
+TEST_F(AIPathControllerTest, WalksTheControllerAtItsSpeedOnTheFloor) {
+    walker->SetPath(Through({{0, 0, 0}, {2, 0, 0}, {2, 0, 1}}));
+    Step(93, kFrame);
+    EXPECT_FALSE(walker->reachedEndOfPath());
+    const Vector3 v = walker->velocity();
+    EXPECT_NEAR(std::hypot(v.x, v.z), 1.5f, 0.02f);
+    Step(1, kFrame);
+    EXPECT_TRUE(walker->reachedEndOfPath());
+    EXPECT_NEAR(position().x, 2.0f, 0.01f);
+    EXPECT_NEAR(position().z, 0.8f, 0.01f);
+    // On the floor, a skin above it, and grounded all the way.
+    EXPECT_NEAR(position().y, controller->skinWidth, 0.02f);
+    EXPECT_TRUE(controller->isGrounded());
+}
+
+TEST_F(AIPathControllerTest, AWallInTheWayHoldsItBackAndTheWalkDoesNotCountAsArrived) {
+    Box("Wall", {1.5f, 1.5f, 0}, {0.2f, 3, 10});
+    walker->SetPath(Through({{0, 0, 0}, {3, 0, 0}}));
+    StepSeconds(4.0f, kFrame);
+    EXPECT_LT(position().x + controller->radius, 1.4f + 1e-3f);
+    EXPECT_FALSE(walker->reachedEndOfPath());
+    EXPECT_LT(std::hypot(walker->velocity().x, walker->velocity().z), 0.05f);
+}
+
+TEST_F(AIPathControllerTest, AWalkerAboveTheFloorFallsOntoItWhileWalking) {
+    walker->transform()->SetPosition({0, 1, 0});
+    walker->SetPath(Through({{0, 0, 0}, {3, 0, 0}}));
+    Step(5, kFrame);
+    EXPECT_LT(walker->velocity().y, 0.0f);
+    StepSeconds(1.0f, kFrame);
+    EXPECT_NEAR(position().y, controller->skinWidth, 0.02f);
+    EXPECT_GT(position().x, 1.0f);
 }
 
 }  // namespace
