@@ -253,6 +253,7 @@ void PhysicsWorld::Add(Rigidbody* rigidbody) {
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, dynamic.placeholder.get(), btVector3(1, 1, 1));
     dynamic.body = std::make_unique<btRigidBody>(info);
     dynamic.body->setUserIndex(kRigidBodyObject);
+    SetShape(dynamic);
     bodyOrder_.push_back(rigidbody);
     bodyObjects_.emplace(rigidbody->gameObject(), rigidbody);
 }
@@ -357,11 +358,7 @@ void PhysicsWorld::Sync(Rigidbody* rigidbody, Dynamic& dynamic) {
             dynamic.compound->addChildShape(btTransform(ToBullet(part.rotation), ToBullet(part.position)),
                                             const_cast<btCollisionShape*>(part.shape));
         dynamic.held = dynamic.wanted;
-        body.setCollisionShape(dynamic.held.empty() ? static_cast<btCollisionShape*>(dynamic.placeholder.get())
-                                                    : dynamic.compound.get());
-        int flags = body.getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        if (dynamic.held.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        body.setCollisionFlags(flags);
+        SetShape(dynamic);
     }
     if (reshaped || kinematic != dynamic.kinematic || mass != dynamic.mass) {
         btVector3 inertia(0, 0, 0);
@@ -472,12 +469,23 @@ void PhysicsWorld::Detach(Body& body) {
     Dynamic& dynamic = it->second;
     if (std::none_of(dynamic.held.begin(), dynamic.held.end(), [&](const Part& p) { return p.shape == body.shape.get(); }))
         return;
-    // The compound must not point at a shape about to be freed; the body is rebuilt (and the
-    // placeholder put back if this was its last part) at the next sync.
+    // The compound must not point at a shape about to be freed. Emptied, it is rebuilt whole
+    // (shape, mass, flags) from the parts found at the next sync.
     Take(dynamic);
-    dynamic.compound->removeChildShape(body.shape.get());
-    std::erase_if(dynamic.held, [&](const Part& p) { return p.shape == body.shape.get(); });
-    if (dynamic.held.empty()) dynamic.body->setCollisionShape(dynamic.placeholder.get());
+    while (dynamic.compound->getNumChildShapes() > 0)
+        dynamic.compound->removeChildShapeByIndex(dynamic.compound->getNumChildShapes() - 1);
+    dynamic.held.clear();
+    SetShape(dynamic);
+    dynamic.mass = -1;
+}
+
+void PhysicsWorld::SetShape(Dynamic& dynamic) {
+    btRigidBody& body = *dynamic.body;
+    body.setCollisionShape(dynamic.held.empty() ? static_cast<btCollisionShape*>(dynamic.placeholder.get())
+                                                : dynamic.compound.get());
+    int flags = body.getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (dynamic.held.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    body.setCollisionFlags(flags);
 }
 
 void PhysicsWorld::Take(Dynamic& dynamic) {

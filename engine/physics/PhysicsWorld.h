@@ -129,6 +129,8 @@ private:
     // Takes the collider's shape out of the rigid body that holds it (before the shape goes).
     void Detach(Body& body);
     void Take(Dynamic& dynamic);
+    // The compound, or the placeholder (which meets nothing) while the body has no parts.
+    void SetShape(Dynamic& dynamic);
 
     std::unique_ptr<btCollisionConfiguration> configuration_;
     std::unique_ptr<btDispatcher> dispatcher_;

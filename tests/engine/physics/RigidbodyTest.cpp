@@ -172,6 +172,19 @@ TEST_F(RigidbodyTest, ResizingOrTurningOffAPartReshapesTheBody) {
     EXPECT_TRUE(Physics::Raycast(Ray({0, 10, 0}, Vector3::down), hit));
 }
 
+TEST_F(RigidbodyTest, ABodyWithoutSolidCollidersFallsThroughEverything) {
+    Floor();
+    GameObject* bare = GameObject::Create("Bare");
+    bare->transform()->SetPosition({0, 1, 0});
+    bare->AddComponent<Rigidbody>();
+    Rigidbody* ball = Ball({3, 1, 0}, 1, true);
+    StepSeconds(0.5f);
+    Destroy(ball->GetComponent<SphereCollider>());  // its last part goes while it rests
+    StepSeconds(1.5f);
+    EXPECT_LT(bare->transform()->position().y, -2.0f);
+    EXPECT_LT(ball->transform()->position().y, -2.0f);
+}
+
 TEST_F(RigidbodyTest, ZeroMassIsStillADynamicBody) {
     Rigidbody* body = Ball({0, 3, 0}, 0, true);
     StepSeconds(0.5f);
