@@ -9,6 +9,7 @@
 
 #include "app/assets/characters/CharacterAssets.h"
 #include "app/assets/rooms/RoomAssets.h"
+#include "app/scenes/AnimationHooks.h"
 #include "app/scenes/ChatHooks.h"
 #include "app/scenes/ChatWindow.h"
 #include "app/scenes/BuildingScreen.h"
@@ -336,6 +337,7 @@ void BuildGameScene(engine::Scene&) {
 
     BuildCameraControls(ui, rig, views->transform(), rooms.templates, gameMenu);
     GameObject::Create("GameHooks")->AddComponent<GameHooks>();
+    GameObject::Create("AnimationHooks")->AddComponent<AnimationHooks>();
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/assets/characters/CharacterAssets.h"
 
+#include "app/assets/characters/CharacterAnimation.h"
 #include "app/assets/characters/CharacterFace.h"
 #include "app/assets/characters/CharacterRig.h"
 #include "app/assets/characters/CharacterWardrobe.h"
@@ -128,6 +129,9 @@ GameObject* CharacterAssets::BuildCharacterTemplate(Transform* templateRoot,
     GameObject* character = GameObject::Create("Character", templateRoot);
     Transform* model = character->transform();
     auto* customize = character->AddComponent<Scripts::Player::PlayerCustomize>();
+    // Every copy (the start menu's model, the house's characters, the creator's) breathes at rest
+    // and talks while its "Talk" is on.
+    CharacterAnimation::AddTo(character);
 
     const auto bones = CharacterRig::BuildSkeleton(GameObject::Create("Armature", model)->transform());
     Transform* head = bones[CharacterRig::Head].get();

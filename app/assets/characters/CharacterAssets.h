@@ -41,7 +41,7 @@ public:
     static std::shared_ptr<Scripts::Data::CharacterCustomizeAble> BuildCatalogue(engine::Transform* templateRoot);
 
     // The character template under templateRoot: "Character" with PlayerCustomize (wired to the
-    // catalogue), the skeleton under "Armature", "Body", "Hair", the first outfit's pieces, a
+    // catalogue) and an Animator playing CharacterAnimation's controller, the skeleton under "Armature", "Body", "Hair", the first outfit's pieces, a
     // "HeadPos" point above the head and a "Voice" audio source at the head. It wears the
     // catalogue's first skin, hair style and outfit; its materials are its own shared ones, which
     // every copy replaces by its own copies the first time it is coloured.
