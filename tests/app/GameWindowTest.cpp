@@ -12,6 +12,7 @@
 
 #include "app/automation/Hooks.h"
 #include "app/scenes/GameHooks.h"
+#include "engine/animation/Animator.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SystemLeakScope.h"
 #include "engine/core/GameObject.h"
@@ -124,6 +125,10 @@ TEST_F(GameWindowTest, AClickOnOkInTheWindowClosesTheQuestionPanel) {
 TEST_F(GameWindowTest, AFaceWeightChangesTheDrawnFace) {
     PlayerCustomize* model = MenuGame::instance->playerCustomize.get();
     ASSERT_TRUE(model);
+    // The model breathes at rest; held still, only the face weights change what is drawn.
+    auto* animator = model->GetComponent<engine::Animator>();
+    ASSERT_TRUE(animator);
+    animator->speed = 0;
     const Texture2D open = Frame();
     model->SetBlendShape(PlayerCustomize::kCloseEyeShape, 100.0f);
     model->SetBlendShape(PlayerCustomize::kSmileShape, 100.0f);
