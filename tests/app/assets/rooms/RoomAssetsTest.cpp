@@ -8,6 +8,7 @@
 #include "app/assets/rooms/RoomAssets.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Quaternion.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "src/world/HouseBuilder.h"
@@ -91,6 +92,37 @@ TEST_F(RoomAssetsTest, SixTemplatesWithUniqueKeysPicturesAndACatalogueInOrder) {
     }
     EXPECT_EQ(keys.size(), 6u);
     EXPECT_EQ(RoomAssets::BuildRoomTemplate("attic", templates->transform()), nullptr);
+}
+
+// What the walking grid and the characters run into: each standing piece is boxed on the obstacle
+// layer round its whole mesh; the floor and the flat pieces are walked over.
+TEST_F(RoomAssetsTest, StandingPiecesAreBoxedOnTheObstacleLayerAndFlatOnesAreNot) {
+    for (const ObjectItem* room : rooms.templates) {
+        SCOPED_TRACE(room->itemIndex);
+        int boxed = 0;
+        for (const MeshRenderer* renderer : room->GetComponentsInChildren<MeshRenderer>(true)) {
+            const GameObject* piece = renderer->gameObject();
+            const engine::Mesh& mesh = *renderer->GetComponent<MeshFilter>()->sharedMesh;
+            const float top = piece->transform()->localPosition().y + mesh.boundsMax().y;
+            const auto* box = piece->GetComponent<engine::BoxCollider>();
+            if (piece->name == "Floor" || top < RoomAssets::kFlatHeight) {
+                EXPECT_EQ(box, nullptr) << piece->name;
+                continue;
+            }
+            ASSERT_NE(box, nullptr) << piece->name;
+            ++boxed;
+            EXPECT_EQ(piece->layer, RoomAssets::kObstacleLayer) << piece->name;
+            for (const Vector3& v : mesh.vertices()) {
+                const Vector3 d = v - box->center;
+                ASSERT_LE(std::abs(d.x), box->size.x * 0.5f + 1e-4f) << piece->name;
+                ASSERT_LE(std::abs(d.y), box->size.y * 0.5f + 1e-4f) << piece->name;
+                ASSERT_LE(std::abs(d.z), box->size.z * 0.5f + 1e-4f) << piece->name;
+            }
+        }
+        // The two walls at least, and furniture besides.
+        EXPECT_GE(boxed, 4);
+        EXPECT_NE(room->transform()->Find("WallBack")->gameObject()->GetComponent<engine::BoxCollider>(), nullptr);
+    }
 }
 
 TEST_F(RoomAssetsTest, MeshesAreWholeAndModest) {
