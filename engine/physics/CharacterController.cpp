@@ -168,7 +168,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         return CollisionFlags::None;
     }
     if (motion.Magnitude() < minMoveDistance) {
-        velocity_ = Vector3::zero;
+        last_.velocity = Vector3::zero;
         return CollisionFlags::None;
     }
     world->SyncTransforms();
@@ -209,12 +209,12 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     const Vector3 end = attempt.center - offset;
     t->SetPosition(end);
     const float dt = Time::inFixedTimeStep() ? Time::fixedDeltaTime() : Time::deltaTime();
-    velocity_ = dt > 0 ? (end - start) / dt : Vector3::zero;
-    flags_ = attempt.flags;
+    last_.velocity = dt > 0 ? (end - start) / dt : Vector3::zero;
+    last_.flags = attempt.flags;
     world->SyncCollider(this);
 
     // Listeners run once the move is done; they may destroy what was hit, or this controller.
-    const CollisionFlags result = flags_;
+    const CollisionFlags result = last_.flags;
     Ref<CharacterController> alive(this);
     for (const Contact& contact : attempt.contacts) {
         if (!alive) break;

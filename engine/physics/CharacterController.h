@@ -30,10 +30,10 @@ public:
     CollisionFlags Move(const Vector3& motion);
     // The displacement of the last move over that frame's time (the fixed step inside
     // FixedUpdate); zero before any move.
-    Vector3 velocity() const { return velocity_; }
+    Vector3 velocity() const { return last_.velocity; }
     // Whether the last move ended touching something below.
-    bool isGrounded() const { return HasAny(flags_, CollisionFlags::Below); }
-    CollisionFlags collisionFlags() const { return flags_; }
+    bool isGrounded() const { return HasAny(last_.flags, CollisionFlags::Below); }
+    CollisionFlags collisionFlags() const { return last_.flags; }
 
     std::unique_ptr<btCollisionShape> MakeShape(const Vector3& lossyScale) const override;
     Vector3 ShapeCenter() const override { return center; }
@@ -41,8 +41,16 @@ public:
     bool StandsAlone() const override { return true; }
 
 private:
-    Vector3 velocity_;
-    CollisionFlags flags_ = CollisionFlags::None;
+    // The outcome of the last move belongs to this controller: a copy starts as if it had not
+    // moved yet.
+    struct LastMove {
+        Vector3 velocity;
+        CollisionFlags flags = CollisionFlags::None;
+        LastMove() = default;
+        LastMove(const LastMove&) {}
+        LastMove& operator=(const LastMove&) { return *this; }
+    };
+    LastMove last_;
 };
 
 }  // namespace engine

@@ -356,6 +356,23 @@ TEST_F(CharacterControllerTest, VelocityIsTheLastMoveOverItsFrameTime) {
     EXPECT_NEAR(c->velocity().z, 0.0f, 1e-3f);  // against the wall
 }
 
+TEST_F(CharacterControllerTest, ACopyKeepsTheSettingsButStartsUnmoved) {
+    Floor();
+    CharacterController* c = Character({0, 0, 0});
+    c->stepOffset = 0.2f;
+    Settle(c);
+    c->gameObject()->AddComponent<Walker>()->speed = {1, 0, 0};
+    Step(3);
+    ASSERT_TRUE(c->isGrounded());
+    ASSERT_NE(c->velocity(), Vector3::zero);
+    GameObject* copy = Instantiate(c->gameObject(), nullptr);
+    auto* twin = copy->GetComponent<CharacterController>();
+    EXPECT_EQ(twin->stepOffset, 0.2f);
+    EXPECT_EQ(twin->center, Vector3(0, 1, 0));
+    EXPECT_FALSE(twin->isGrounded());
+    EXPECT_EQ(twin->velocity(), Vector3::zero);
+}
+
 // Moves the character round a circle, a little further each frame.
 class Circler : public Cloneable<Circler> {
 public:
