@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/assets/characters/CharacterAnimation.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -233,8 +234,14 @@ TEST_P(ConversationScenario, ALineSentIsAnsweredShownStoredAnimatedAndSpoken) {
     EXPECT_TRUE(animator->GetBool("Talk"));
     Step(1, 0.9f);
     EXPECT_TRUE(animator->GetBool("Talk"));
+    const int gestures = animator->GetLayerIndex(app::assets::CharacterAnimation::kGesturesLayer);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(gestures).IsName(app::assets::CharacterAnimation::kTalk))
+        << "the model talks";
     Step(1, 0.2f);
     EXPECT_FALSE(animator->GetBool("Talk")) << "Talk is on for one second";
+    Step(1, 0.5f);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(gestures).IsName(app::assets::CharacterAnimation::kEmpty))
+        << "and stops with it";
 
     ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return shown->voiceSource->isPlaying(); }))
         << "the reply is spoken on the character's own voice source";
