@@ -1,80 +1,274 @@
 #include "src/economy/GameNetwork.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "src/cloud/FirebaseAuth.h"
 #include "src/cloud/FirestoreManager.h"
+#include "src/cloud/StorageManager.h"
+#include "src/data/UserDataJson.h"
 #include "src/economy/AdsManager.h"
+#include "src/economy/LimitStamina.h"
+#include "src/game/MenuGame.h"
 #include "src/game/PanelQuest.h"
+#include "src/game/PlayerGame.h"
+#include "src/world/CustomizeRoomUI.h"
 
 namespace Scripts::Network {
 
-void GameNetwork::GetUserData(UserDataCallback callback) {
-    // The callback is dropped on purpose: it would only ever run with a record from the cloud.
-    (void)callback;
-    engine::LogWarning(
-        "GameNetwork: no cloud record service is connected yet; "
-        "the account record (coins and room slots) stays unknown");
+using Scripts::UI::PanelQuest;
+using varnel::Cloud::Data::UserData;
+
+namespace {
+
+// The question panel's confirm event, or none (one log line) in a scene without the panel.
+PanelQuest::YesQuestEvent* Ask(const std::string& content, bool showBtnCancel, const char* btnOkText) {
+    PanelQuest* quest = PanelQuest::instance.get();
+    if (!quest) {
+        engine::LogWarning("GameNetwork: no question panel in the scene; \"" + content + "\" is not shown");
+        return nullptr;
+    }
+    return &quest->SetNewQuest(content, showBtnCancel, btnOkText);
 }
 
-void GameNetwork::CoinIncrease(int value) {
-    if (!userData) {
-        engine::LogWarning("GameNetwork: the account record is not known; " + std::to_string(value) +
-                           " coin(s) cannot be added");
+}  // namespace
+
+void GameNetwork::Start() {
+    fu = varnel::Cloud::FirebaseAuth::instance;
+    fm = varnel::Cloud::FirestoreManager::instance;
+    if (btnBuyMoreSlot) {
+        engine::Ref<GameNetwork> self = this;
+        btnBuyMoreSlot->onClick.AddListener([self] {
+            if (self) self->BuyMoreSlot();
+        });
+    }
+}
+
+void GameNetwork::Notice(const char* text) {
+    Ask(text, false, "OK");
+}
+
+bool GameNetwork::EnsureManagers() {
+    if (!fu) fu = varnel::Cloud::FirebaseAuth::instance;
+    if (!fm) fm = varnel::Cloud::FirestoreManager::instance;
+    return static_cast<bool>(fm);
+}
+
+bool GameNetwork::RecordReady(const char* what) {
+    if (userData) return true;
+    // Acting on a record that is not known would lose the change at the next read, or overwrite
+    // the cloud's real balance with a guess.
+    engine::LogWarning(std::string("GameNetwork: the account record is not known yet; ") + what + " is refused");
+    Notice(kNotReady);
+    return false;
+}
+
+void GameNetwork::WriteRecord(std::function<void(bool)> callback) {
+    if (!EnsureManagers()) {
+        engine::LogWarning("GameNetwork: no cloud record manager in the scene; the record is not written");
+        if (callback) callback(false);
         return;
     }
-    userData->coin += value;
-    UpdateCoin();
-    engine::LogWarning("GameNetwork: no cloud record service is connected yet; the balance of " +
-                       std::to_string(userData->coin) + " coin(s) is not stored");
+    engine::Ref<GameNetwork> self = this;
+    fm->SetUserData(*userData, [self, callback = std::move(callback)](bool written) {
+        if (self && callback) callback(written);
+    });
+}
+
+void GameNetwork::GetUserData(UserDataCallback callback) {
+    EnsureManagers();
+    if (fm) {
+        engine::Ref<GameNetwork> self = this;
+        fm->GetUserData([self, callback = std::move(callback)](std::optional<UserData> found) {
+            if (!self) return;
+            if (found) {
+                self->userData = std::move(found);
+                self->UpdateCoin();
+                if (callback) callback(*self->userData);
+                return;
+            }
+            std::string uid;
+            if (const varnel::Cloud::FirebaseAuth* auth = self->fu.get(); auth && auth->USER()) uid = auth->USER()->uid;
+            // The record manager's user is the same account, seen through the store's session.
+            if (uid.empty() && self->fm) uid = self->fm->userRef;
+            self->userData = UserData{uid, kNewCoins, kNewSlots};
+            self->UpdateCoin();
+            self->WriteRecord([self, callback](bool) {
+                if (self && self->userData && callback) callback(*self->userData);
+            });
+        });
+    } else {
+        engine::LogWarning("GameNetwork: no cloud record manager in the scene; the account record is not read");
+    }
+    CheckAnonymous();
+}
+
+void GameNetwork::CheckAnonymous() {
+    const varnel::Cloud::FirebaseAuth* auth = varnel::Cloud::FirebaseAuth::instance.get();
+    if (!auth || !auth->IsAnonymous()) return;
+    for (const engine::Ref<engine::GameObject>& object : objectsNotAnonymous)
+        if (object) object->SetActive(false);
+}
+
+void GameNetwork::UpdateCoin() {
+    if (!userData) return;
+    if (textCoin) textCoin->text = std::to_string(userData->coin);
+    if (textSlot) textSlot->text = std::to_string(userData->slot);
+    if (objectSlot) objectSlot->SetActive(true);
+    if (gameObject()->activeInHierarchy()) StartCoroutine(ReloadHeaderUI());
+}
+
+engine::Routine GameNetwork::ReloadHeaderUI() {
+    if (!headerLayout) co_return;
+    headerLayout->SetEnabled(false);
+    co_await engine::WaitForEndOfFrame{};
+    if (headerLayout) headerLayout->SetEnabled(true);
 }
 
 void GameNetwork::CoinDecrease(int value, std::function<void(bool)> callback) {
-    if (!userData) {
-        engine::LogWarning("GameNetwork: the account record is not known; " + std::to_string(value) +
-                           " coin(s) cannot be spent");
-        return;
-    }
+    if (!RecordReady("spending coins")) return;
     if (userData->coin < value) {
-        if (Scripts::UI::PanelQuest* quest = Scripts::UI::PanelQuest::instance.get()) {
-            // The coin shop comes with the coins work; until then "Yes" only closes the question.
-            quest->SetNewQuest("The coin in the account is not enough to make the transaction, do you want to add more coins?",
-                               true, "Yes");
-        } else {
-            engine::LogWarning("GameNetwork: no question panel in the scene; the coin offer is not shown");
-        }
+        engine::Ref<GameNetwork> self = this;
+        if (auto* yes = Ask("The coin in the account is not enough to make the transaction, do you want to add more coins?",
+                            true, "Yes"))
+            yes->AddListener([self] {
+                if (!self) return;
+                if (self->panelCoin) self->panelCoin->Open(true);
+                else engine::LogWarning("GameNetwork: no coin panel in the scene");
+            });
         return;
     }
     userData->coin -= value;
     UpdateCoin();
-    varnel::Cloud::FirestoreManager* cloud = varnel::Cloud::FirestoreManager::instance.get();
-    if (!cloud) {
-        engine::LogWarning("GameNetwork: no cloud record manager in the scene; the new balance is not written");
-        if (callback) callback(false);
-        return;
-    }
-    cloud->SetUserData(*userData, std::move(callback));
+    WriteRecord(std::move(callback));
 }
 
-void GameNetwork::UpdateCoin() {
-    if (userData && textCoin) textCoin->text = std::to_string(userData->coin);
+void GameNetwork::CoinIncrease(int value) {
+    if (!RecordReady("adding coins")) return;
+    userData->coin += value;
+    UpdateCoin();
+    WriteRecord(nullptr);
+}
+
+void GameNetwork::BuyMoreSlot() {
+    if (!RecordReady("buying a room slot")) return;
+    engine::Ref<GameNetwork> self = this;
+    auto* yes = Ask("Use " + std::to_string(kSlotPrice) + " coins to add a location to create a room.", true, "Yes");
+    if (!yes) return;
+    yes->AddListener([self] {
+        if (!self) return;
+        self->CoinDecrease(kSlotPrice, [self](bool paid) {
+            if (!paid || !self || !self->userData) return;
+            self->userData->slot += 1;
+            self->UpdateCoin();
+            self->WriteRecord([self](bool written) {
+                if (!written || !self) return;
+                engine::Scene* scene = self->gameObject()->scene();
+                if (auto* screen = scene ? scene->FindObjectOfType<Scripts::UI::Build::CustomizeRoomUI>(false) : nullptr)
+                    screen->SetupButtons();
+            });
+        });
+    });
+}
+
+void GameNetwork::BuyStamina() {
+    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
+    engine::Ref<LimitStamina> energy = menu ? menu->limitStamina : engine::Ref<LimitStamina>();
+    if (!energy) {
+        engine::LogWarning("GameNetwork: no energy meter in the scene; energy cannot be bought");
+        return;
+    }
+    if (energy->staminaToFull() <= 0) {
+        Notice("Full of energy.");
+        return;
+    }
+    if (!RecordReady("buying energy")) return;
+    engine::Ref<GameNetwork> self = this;
+    auto* yes = Ask("Do you want to use 1 coin to full 5 energy.", true, "Yes");
+    if (!yes) return;
+    yes->AddListener([self, energy] {
+        if (!self) return;
+        self->CoinDecrease(kStaminaPrice, [energy](bool paid) {
+            if (paid && energy) energy->ChargeFullStamina();
+        });
+    });
 }
 
 void GameNetwork::WatchAdsRewardCoin() {
-    Scripts::UI::PanelQuest* quest = Scripts::UI::PanelQuest::instance.get();
-    if (!quest) {
-        engine::LogWarning("GameNetwork: no question panel in the scene; the video offer is not shown");
-        return;
-    }
+    if (!RecordReady("earning a coin")) return;
     engine::Ref<GameNetwork> self = this;
-    quest->SetNewQuest("Do you want to watch promotional video to earn 1 coin.", true, "Yes").AddListener([self] {
+    auto* yes = Ask("Do you want to watch promotional video to earn 1 coin.", true, "Yes");
+    if (!yes) return;
+    yes->AddListener([self] {
         AdsManager* ads = AdsManager::instance.get();
         if (!ads) return;
         ads->onRewardChange.RemoveAllListeners();
         ads->onRewardChange.AddListener([self](const platform::ads::AdReward&) {
-            if (self) self->CoinIncrease(1);
+            if (self) self->CoinIncrease(kVideoReward);
         });
         ads->ShowRewarded();
+    });
+}
+
+void GameNetwork::UploadData() {
+    auto* yes = Ask("Do you want to back up your character data?", true, "Yes");
+    if (!yes) return;
+    yes->AddListener([] {
+        Scripts::Player::PlayerGame* keeper = Scripts::Player::PlayerGame::instance.get();
+        if (!keeper || !keeper->userData) {
+            Notice("No data has been changed.");
+            return;
+        }
+        varnel::Cloud::StorageManager* storage = varnel::Cloud::StorageManager::instance.get();
+        if (!storage) {
+            engine::LogWarning("GameNetwork: no cloud backup manager in the scene; nothing is backed up");
+            return;
+        }
+        // The save's own writer: the backup is the very text the settings store would hold.
+        storage->UploadUserDataStorage(kBackupName, kBackupLimitMb, Scripts::Data::UserDataJson::Write(*keeper->userData),
+                                       [](bool uploaded) {
+                                           if (uploaded) Notice("Data has been backed up.");
+                                       });
+    });
+}
+
+void GameNetwork::DownloadData() {
+    auto* yes = Ask("Do you want to recover character data?", true, "Yes");
+    if (!yes) return;
+    yes->AddListener([] {
+        varnel::Cloud::StorageManager* storage = varnel::Cloud::StorageManager::instance.get();
+        if (!storage) {
+            engine::LogWarning("GameNetwork: no cloud backup manager in the scene; nothing is restored");
+            Notice("No data has been found.");
+            return;
+        }
+        storage->DownloadUserDataStorage(kBackupName, [](const std::string& json) {
+            if (json.empty()) {
+                Notice("No data has been found.");
+                return;
+            }
+            // A damaged or foreign file must not replace the house the player has now.
+            std::optional<Scripts::Data::UserData> record = Scripts::Data::UserDataJson::Read(json);
+            if (!record) {
+                engine::LogWarning("GameNetwork: the backup is not a readable saved game; the save is left as it is");
+                Notice("No data has been found.");
+                return;
+            }
+            Scripts::Player::PlayerGame* keeper = Scripts::Player::PlayerGame::instance.get();
+            if (!keeper) {
+                engine::LogWarning("GameNetwork: no game state keeper in the scene; the backup is not restored");
+                return;
+            }
+            keeper->SetUserData(*record);
+            keeper->UpdateData();
+            if (!keeper->SaveData()) {
+                engine::LogError("GameNetwork: the restored house is shown but could not be saved on this device");
+                return;
+            }
+            Notice("Data has been set.");
+        });
     });
 }
 

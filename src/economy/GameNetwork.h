@@ -1,16 +1,27 @@
 #pragma once
 // The coins component: holds the player's account record (coin balance and room slots) once it
-// is known, shows the balance, and pays out the coin of a rewarded video. Fetching and writing
-// the record needs the cloud record service, which is not connected yet: GetUserData says so in
-// the log and the record stays unknown, and a coin is added only to a record that is known.
-// Slot and energy purchases and the backup commands come with the coins and cloud work.
+// has been read from the cloud, shows it in the header, spends and adds coins, and runs the
+// commands that use them (a room slot, a full energy bar, a coin for a video) and the two backup
+// commands (the local save to the cloud and back). The record is its own copy; the labels,
+// buttons, panel and header belong to the scene.
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "src/cloud/UserData.h"
+#include "src/game/PanelScale.h"
+
+namespace varnel::Cloud {
+class FirebaseAuth;
+class FirestoreManager;
+}  // namespace varnel::Cloud
 
 namespace Scripts::Network {
 
@@ -18,32 +29,67 @@ class GameNetwork : public engine::Cloneable<GameNetwork> {
 public:
     using UserDataCallback = std::function<void(const varnel::Cloud::Data::UserData&)>;
 
-    // Scene setting: the balance in the header.
-    engine::Ref<engine::Text> textCoin;
+    static constexpr int kSlotPrice = 150;
+    static constexpr int kStaminaPrice = 1;
+    static constexpr int kVideoReward = 1;
+    static constexpr int kNewCoins = 0;
+    static constexpr int kNewSlots = 3;
+    static constexpr const char* kBackupName = "game";
+    static constexpr int kBackupLimitMb = 10;
+    // Our own notice for a coin operation asked for before the record is known.
+    static constexpr const char* kNotReady = "The account is not ready yet, please try again in a moment.";
 
-    // The account record as held in memory; absent until it has been fetched.
+    // Taken from the two managers' instance slots when the component starts.
+    engine::Ref<varnel::Cloud::FirebaseAuth> fu;
+    engine::Ref<varnel::Cloud::FirestoreManager> fm;
+
+    // Scene settings.
+    engine::Ref<Scripts::UI::PanelScale> panelCoin;
+    engine::Ref<engine::Text> textCoin;
+    engine::Ref<engine::LayoutGroup> headerLayout;
+    engine::Ref<engine::Button> btnBuyMoreSlot;
+    std::vector<engine::Ref<engine::GameObject>> objectsNotAnonymous;
+    // The room slot count in the header, and what carries it (shown once the record is known).
+    engine::Ref<engine::Text> textSlot;
+    engine::Ref<engine::GameObject> objectSlot;
+
+    // The account record as held in memory; absent until it has been read (and after a read
+    // that failed, which calls nothing back).
     std::optional<varnel::Cloud::Data::UserData> userData;
 
-    // Asks for the account record; the callback runs once it has arrived. Without a cloud record
-    // service nothing arrives: the request is logged, userData is left as it is and the
-    // callback is not called.
-    void GetUserData(UserDataCallback callback);
+    void Start() override;
 
-    // Adds coins to the record and shows the new balance. Coins cannot be added to a record that
-    // is not known (they would be lost at the next fetch), so then nothing changes and the log
-    // says so. Without a cloud record service the new balance is not written anywhere, which
-    // the log says too.
-    void CoinIncrease(int value);
-    // Spends coins. A balance below value asks whether to add coins and never calls back; otherwise
-    // the coins are taken (in memory and on screen at once), the record is written and
-    // callback(complete) tells whether the write succeeded. A record not known yet cannot pay:
-    // the log says so and nothing is called back.
-    void CoinDecrease(int value, std::function<void(bool)> callback);
-    // Shows the balance of the record in textCoin (nothing while the record is unknown).
+    // Reads the record (a new player's is made with 0 coins and 3 slots and written), shows it,
+    // then callback(record). Guests lose objectsNotAnonymous at once, before the answer.
+    void GetUserData(UserDataCallback callback);
+    void CheckAnonymous();
+    // Shows the balance and the slots, then lays the header out again around them.
     void UpdateCoin();
-    // Offers a rewarded video for one coin; on "Yes" the next reward of the rewarded-video
-    // manager adds exactly one coin, whatever amount the video reports.
+    engine::Routine ReloadHeaderUI();
+
+    // Spends coins: too few asks whether to add coins (its "Yes" opens the coin panel) and never
+    // calls back; otherwise the coins are taken in memory and on screen at once, the record is
+    // written and callback(written) follows. A failed write keeps the lower balance here.
+    void CoinDecrease(int value, std::function<void(bool)> callback);
+    // Adds coins and writes the record, whatever the write's outcome.
+    void CoinIncrease(int value);
+
+    void BuyMoreSlot();
+    void BuyStamina();
     void WatchAdsRewardCoin();
+    // Backs the local save up to the cloud file "game", exactly as the settings store holds it.
+    void UploadData();
+    // Restores the local save from that file: rebuilt, refreshed and saved. A text that is not a
+    // readable save leaves the current save as it is.
+    void DownloadData();
+
+private:
+    // False (with the not-ready notice) while the record is unknown.
+    bool RecordReady(const char* what);
+    bool EnsureManagers();
+    // The record is written whole; callback(false) without a record manager.
+    void WriteRecord(std::function<void(bool)> callback);
+    static void Notice(const char* text);
 };
 
 }  // namespace Scripts::Network
