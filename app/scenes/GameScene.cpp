@@ -12,6 +12,7 @@
 #include "app/scenes/AnimationHooks.h"
 #include "app/scenes/ChatHooks.h"
 #include "app/scenes/ChatWindow.h"
+#include "app/scenes/CoinScreen.h"
 #include "app/scenes/BuildingScreen.h"
 #include "app/scenes/CreatorScreen.h"
 #include "app/scenes/GameCameras.h"
@@ -336,6 +337,8 @@ void BuildGameScene(engine::Scene&) {
     menu->adsObject = economy.ads;
 
     BuildCameraControls(ui, rig, views->transform(), rooms.templates, gameMenu);
+    // Last in the game menu, so the coin panel covers the rest of it.
+    BuildCoinScreen(ui, gameMenu, network);
     GameObject::Create("GameHooks")->AddComponent<GameHooks>();
     GameObject::Create("AnimationHooks")->AddComponent<AnimationHooks>();
 }

@@ -143,7 +143,7 @@ TEST_F(PlayerGameTest, FirstStartLeavesTheSceneAsAuthoredAndWritesNothing) {
     EXPECT_TRUE(keeper->listCharacter.empty());
     EXPECT_FALSE(store->HasKey("UserData"));
     // The account record is still asked for.
-    EXPECT_TRUE(log().Contains(LogLevel::Warning, "no cloud record service"));
+    EXPECT_TRUE(log().Contains(LogLevel::Warning, "the account record is not read"));
 }
 
 TEST_F(PlayerGameTest, CharactersInRoomZeroAndMinusOneAreShownAndHiddenInDocumentOrder) {
