@@ -32,6 +32,8 @@
 #include "src/game/PlayerGame.h"
 #include "src/voice/NPCVoice.h"
 #include "tests/app/GameSceneFixture.h"
+#include "platform/cloud/FirestoreDocumentStore.h"
+#include "tests/support/LocalCloud.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/StepUntil.h"
 
@@ -64,6 +66,7 @@ class ConversationTest : public testing_support::GameSceneFixture {
 protected:
     ConversationTest()
         : backend(std::make_unique<engine::HeadlessBackend>(app())),
+          cloud(dataDir() / "cloud"),
           server([this](const LoopbackHttpServer::Seen& seen, httplib::Response& res) {
               if (ServePicture(seen, res)) return;
               std::lock_guard lock(mutex);
@@ -107,7 +110,12 @@ protected:
         client->apiKey = "loopback-key";
         client->endpoint = server.Url("/");
         client->provider = provider;
+        // The player's account record on this device's cloud: a new account's, read as the game starts.
+        varnel::Cloud::FirestoreManager::instance->ConnectCloudStore();
         MenuGame::instance->StartGame(true);
+        network = Scripts::Player::PlayerGame::instance->network.get();
+        ASSERT_TRUE(network);
+        ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return network->userData.has_value(); }));
         Step();
         for (const auto& character : Scripts::Player::PlayerGame::instance->listCharacter) {
             const std::string name = character->characterData->name.value_or("");
@@ -181,7 +189,40 @@ protected:
         return true;
     }
 
+    // The account record as the cloud holds it now.
+    std::optional<varnel::Cloud::Data::UserData> CloudRecord() {
+        std::optional<std::optional<varnel::Cloud::Data::UserData>> got;
+        varnel::Cloud::FirestoreManager::instance->GetUserData([&](auto data) { got = std::move(data); });
+        EXPECT_TRUE(testing_support::StepUntil(app(), [&] { return got.has_value(); }));
+        return got ? *got : std::nullopt;
+    }
+    // The record with `coins`, in the cloud and in the game.
+    void Coins(int coins) {
+        network->userData->coin = coins;
+        std::optional<bool> put;
+        varnel::Cloud::FirestoreManager::instance->SetUserData(*network->userData, [&](bool ok) { put = ok; });
+        ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return put.has_value() && *put; }));
+    }
+    // The captions the picture service was asked to draw, in order.
+    std::vector<std::string> Captions() {
+        std::vector<std::string> out;
+        for (const auto& seen : server.Requests())
+            if (seen.path == "/dalle/text-to-image") out.push_back(nlohmann::json::parse(seen.body)["caption"].get<std::string>());
+        return out;
+    }
+    // Until the picture's poll, download and message are through (one poll a second of game time).
+    void AwaitPicture() {
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(Settle());
+            Step(1, 1.0f);
+        }
+        ASSERT_TRUE(Settle());
+        Step();
+    }
+
     std::unique_ptr<engine::HeadlessBackend> backend;
+    testing_support::LocalCloud cloud;
+    Scripts::Network::GameNetwork* network = nullptr;
     std::shared_ptr<platform::speech::EspeakSpeechEngine> speech;
     std::mutex mutex;
     int answered = 0;
@@ -298,36 +339,87 @@ TEST_F(ConversationTest, PicturesCostTheCloudPriceButNeverLessThanTen) {
     }
 }
 
-// Without a cloud record service the coins cannot be written: the coins are taken on screen (as
-// a failed write leaves them), no picture is asked for and the text stays.
+// The coins are paid against the account record and the picture is drawn from the field's text.
+TEST_F(ConversationTest, APictureIsPaidForAndDrawnFromTheText) {
+    Enter();
+    Scripts::NPC::OpenAI::instance->imageEndpoint = server.Url("/");
+    nova->npc->OpenChat();
+    UsePictureMode();
+    Coins(30);
+    Type("a cat on a roof");
+    Send();
+    Scripts::UI::PanelQuest::instance->btnOk->onClick.Invoke();
+    EXPECT_EQ(network->userData->coin, 20) << "taken before the write ends";
+    AwaitPicture();
+    EXPECT_EQ(CloudRecord()->coin, 20);
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"a cat on a roof"}));
+    EXPECT_EQ(chat->inputChat->text(), "");
+    const auto stored = Stored("Nova");
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0], "Player:a cat on a roof");
+    EXPECT_TRUE(stored[1].starts_with("Nova:/9j/")) << stored[1].substr(0, 20);
+    EXPECT_EQ(energy->currentStamina, 5);
+}
+
+// The field is read when the coin write has ended, not when "Yes" was pressed.
+TEST_F(ConversationTest, TextEditedBetweenYesAndTheCoinConfirmationIsTheTextDrawn) {
+    Enter();
+    Scripts::NPC::OpenAI::instance->imageEndpoint = server.Url("/");
+    nova->npc->OpenChat();
+    UsePictureMode();
+    Coins(10);
+    Type("a cat");
+    Send();
+    Scripts::UI::PanelQuest::instance->btnOk->onClick.Invoke();
+    ASSERT_TRUE(Captions().empty()) << "the write has not ended yet";
+    Type("a cat on a red roof");
+    AwaitPicture();
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"a cat on a red roof"}));
+    EXPECT_EQ(Stored("Nova").at(0), "Player:a cat on a red roof");
+    EXPECT_EQ(network->userData->coin, 0);
+}
+
+// A cloud that turns the write down: the coins stay taken on screen, no picture is asked for and
+// the text stays.
 TEST_F(ConversationTest, AFailedCoinWriteDrawsNothingAndKeepsTheText) {
     Enter();
     nova->npc->OpenChat();
     UsePictureMode();
-    Scripts::Player::PlayerGame::instance->network->userData = varnel::Cloud::Data::UserData{"u1", 30, 3};
+    Coins(30);
+    LoopbackHttpServer refusing([](const LoopbackHttpServer::Seen&, httplib::Response& res) { res.status = 403; });
+    platform::cloud::FirestoreDocumentStore turnedDown(cloud, "p", "", refusing.Url(""));
+    varnel::Cloud::FirestoreManager::instance->firestore = &turnedDown;
     Type("a cat on a roof");
     Send();
     Scripts::UI::PanelQuest::instance->btnOk->onClick.Invoke();
-    Step();
-    EXPECT_EQ(Scripts::Player::PlayerGame::instance->network->userData->coin, 20);
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return refusing.RequestCount() > 0; }));
+    ASSERT_TRUE(Settle());
+    Step(2);
+    EXPECT_EQ(network->userData->coin, 20);
     EXPECT_EQ(chat->inputChat->text(), "a cat on a roof");
     EXPECT_TRUE(Bubbles().empty());
     EXPECT_EQ(server.RequestCount(), 0u);
-    EXPECT_TRUE(log().Contains("no cloud record service"));
+    varnel::Cloud::FirestoreManager::instance->firestore = &cloud.documents;
+    EXPECT_EQ(CloudRecord()->coin, 30) << "the cloud keeps the balance it had";
 }
 
-TEST_F(ConversationTest, TooFewCoinsAskToAddCoinsAndDrawNothing) {
+TEST_F(ConversationTest, TooFewCoinsAskToAddCoinsAndYesOpensTheCoinPanel) {
     Enter();
     nova->npc->OpenChat();
     UsePictureMode();
-    Scripts::Player::PlayerGame::instance->network->userData = varnel::Cloud::Data::UserData{"u1", 9, 3};
+    Coins(9);
     Type("a cat");
     Send();
     Scripts::UI::PanelQuest::instance->btnOk->onClick.Invoke();
     EXPECT_EQ(Scripts::UI::PanelQuest::instance->contentText->text,
               "The coin in the account is not enough to make the transaction, do you want to add more coins?");
-    EXPECT_EQ(Scripts::Player::PlayerGame::instance->network->userData->coin, 9);
+    EXPECT_FALSE(network->panelCoin->gameObject()->activeSelf());
+    Scripts::UI::PanelQuest::instance->btnOk->onClick.Invoke();
+    EXPECT_TRUE(network->panelCoin->gameObject()->activeSelf());
+    Step(2);
+    EXPECT_EQ(network->userData->coin, 9);
     EXPECT_EQ(chat->inputChat->text(), "a cat");
+    EXPECT_EQ(server.RequestCount(), 0u);
 }
 
 // The picture asked for arrives as a JPEG picture message from the character; it enters neither
