@@ -190,9 +190,13 @@ TEST_F(CoinsTest, ABackupRightAfterACharacterEditHoldsTheEdit) {
     menu->OpenCharacterCreator();
     Step(2);
     Scripts::Player::CharacterCreator* creator = menu->characterCreator.get();
-    ASSERT_TRUE(creator && creator->inputDescription);
+    ASSERT_TRUE(creator && creator->inputName && creator->inputDescription);
+    creator->inputName->SetText("Mira");
     creator->inputDescription->SetText("Paints the sunrise every morning.");
     creator->CreateCharacter();
+    ASSERT_TRUE(menu->playerCustomize);
+    EXPECT_EQ(menu->playerCustomize->characterData.get(), PlayerGame::instance->userData->characters->front().get());
+    EXPECT_EQ(menu->playerCustomize->characterData->description, "Paints the sunrise every morning.");
     BackUp();
     const auto backup = Scripts::Data::UserDataJson::Read(Backup().value_or(""));
     ASSERT_TRUE(backup && backup->characters && !backup->characters->empty());

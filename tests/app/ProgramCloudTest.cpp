@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +23,8 @@ using testing_support::GameRun;
 using testing_support::LoopbackHttpServer;
 using testing_support::RunGame;
 
-// The first character, the guest sign-in, then the record: none yet, written, read back.
+// The first character, the guest sign-in, then the record: the new account's (made as the game
+// starts), written, read back.
 constexpr const char* kFirstRun = R"(tap **/btnCreate
 wait 0.6
 tap **/inputName
@@ -34,7 +36,7 @@ wait 0.6
 expect-active **/gameMenu
 call cloud-record
 wait 0.2
-expect-log ^cloud-record: none$
+expect-log ^cloud-record: coin 0, slot 3, uid \S+$
 call cloud-record 7 3
 wait 0.2
 expect-log ^cloud-record: written coin 7, slot 3
@@ -161,20 +163,20 @@ TEST(ProgramCloudTest, AFirebaseProjectKeepsTheRecordInFirestore) {
     ASSERT_EQ(run.status, 0) << run.output;
 
     bool read = false;
-    bool written = false;
+    std::vector<nlohmann::json> written;
     for (const auto& seen : firebase.server().Requests()) {
         if (seen.path != std::string(FakeFirebase::kDocuments) + "users/uid-anon") continue;
         if (seen.method == "GET") read = true;
-        if (seen.method == "PATCH") {
-            written = true;
-            const auto fields = nlohmann::json::parse(seen.body)["fields"];
-            EXPECT_EQ(fields["coin"], nlohmann::json({{"integerValue", "7"}}));
-            EXPECT_EQ(fields["slot"], nlohmann::json({{"integerValue", "3"}}));
-            EXPECT_EQ(fields["uid"], nlohmann::json({{"stringValue", "uid-anon"}}));
-        }
+        if (seen.method == "PATCH") written.push_back(nlohmann::json::parse(seen.body)["fields"]);
     }
     EXPECT_TRUE(read);
-    EXPECT_TRUE(written);
+    // The new account's record, made as the game starts, then the one the script wrote.
+    ASSERT_EQ(written.size(), 2u);
+    const auto record = [](const char* coin) {
+        return nlohmann::json{{"coin", {{"integerValue", coin}}}, {"slot", {{"integerValue", "3"}}}, {"uid", {{"stringValue", "uid-anon"}}}};
+    };
+    EXPECT_EQ(written[0], record("0"));
+    EXPECT_EQ(written[1], record("7"));
     // Nothing of the record is kept on the device when the cloud holds it.
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data" / "cloud" / "documents"));
 }
