@@ -1,8 +1,10 @@
 #pragma once
 // The automation entry points of the economy in scene 1, registered while the scene lives:
 // "start-game" enters the game as a signed-in player would (until sign-in exists, scripts have
-// no other way in), and "energy N" sets the energy amount as a change of the game would. It owns
-// nothing but its registrations.
+// no other way in), "energy N" sets the energy amount as a change of the game would, and
+// "house-state" logs the house standing and the house saved ("House: 2 rooms, characters Mira,
+// Bea; saved 2 rooms, characters Mira, Bea"), so a script can tell a restore brought the house
+// back. It owns nothing but its registrations.
 #include "engine/core/Behaviour.h"
 
 namespace app {
@@ -11,6 +13,7 @@ class EconomyHooks : public engine::Cloneable<EconomyHooks> {
 public:
     static constexpr const char* kStartGame = "start-game";
     static constexpr const char* kEnergy = "energy";
+    static constexpr const char* kHouseState = "house-state";
 
     void Awake() override;
     void OnDestroy() override;
