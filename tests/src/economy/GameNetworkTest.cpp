@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "platform/cloud/FirestoreDocumentStore.h"
 #include "src/cloud/FirestoreManager.h"
 #include "src/cloud/StorageManager.h"
@@ -82,6 +83,21 @@ TEST_F(GameNetworkTest, ANewAccountShowsZeroAndTheCloudGetsUidZeroAndThreeSlots)
     EXPECT_EQ(network->textCoin->text, "0");
     EXPECT_EQ(network->textSlot->text, "3");
     EXPECT_EQ(CloudRecord(), (UserData{"player-1", 0, 3}));
+}
+
+// The header lays itself out again around a new balance: its layout is off for the rest of the
+// frame and back on at the end of it.
+TEST_F(GameNetworkTest, ANewBalanceLaysTheHeaderOutAgainAtTheEndOfTheFrame) {
+    auto* header = engine::GameObject::Create("header")->AddComponent<engine::HorizontalLayoutGroup>();
+    network->headerLayout = header;
+    Fetch();
+    Step();
+    ASSERT_TRUE(header->enabled());
+    network->CoinIncrease(1);
+    EXPECT_EQ(network->textCoin->text, "1");
+    EXPECT_FALSE(header->enabled());
+    Step();
+    EXPECT_TRUE(header->enabled());
 }
 
 TEST_F(GameNetworkTest, AnExistingRecordIsShownAsTheCloudHoldsIt) {
