@@ -23,6 +23,7 @@
 #include "app/scenes/GameOpenAI.h"
 #include "app/scenes/GameSignin.h"
 #include "app/scenes/GameVoice.h"
+#include "app/scenes/GameWalking.h"
 #include "app/scenes/ImageViewer.h"
 #include "app/scenes/StartMenuFraming.h"
 #include "app/scenes/Scenes.h"
@@ -233,6 +234,7 @@ void BuildGameScene(engine::Scene&) {
     // Every character speaks through the voice source its pitch is set on.
     Scripts::Voice::TextToVoice::AddTo(characterPrefab);
     AddConversation(characterPrefab);
+    AddWalking(characterPrefab);
     // The six styled rooms; a new house starts with the living room.
     const assets::RoomAssets::Rooms rooms = assets::RoomAssets::BuildRoomTemplates(templates->transform());
     Scripts::World::ObjectItem* roomTemplate = rooms.templates[1];  // Keys()[1] is "livingroom"
@@ -337,6 +339,7 @@ void BuildGameScene(engine::Scene&) {
     menu->adsObject = economy.ads;
 
     BuildCameraControls(ui, rig, views->transform(), rooms.templates, gameMenu);
+    BuildDirectControls(ui, rig, gameMenu);
     // Last in the game menu, so the coin panel covers the rest of it.
     BuildCoinScreen(ui, gameMenu, network);
     GameObject::Create("GameHooks")->AddComponent<GameHooks>();

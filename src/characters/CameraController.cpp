@@ -11,6 +11,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Toggle.h"
 #include "src/characters/PlayerCustomize.h"
+#include "src/characters/PlayerMovement.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PanelScale.h"
 #include "src/game/PlayerGame.h"
@@ -41,7 +42,7 @@ void CameraController::Update() { ControlCamera(); }
 void CameraController::LateUpdate() { UpdateNearCamera(); }
 
 void CameraController::ControlCamera() {
-    if (!isActive) return;
+    if (!isActive || steering) return;
     if (Input::touchCount() >= 2) {
         Pinch();
         return;
@@ -103,7 +104,9 @@ void CameraController::TapToWalk(const Vector3& screenPoint) {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(camera->ScreenPointToRay(screenPoint), hit)) onWalkTo.Invoke(hit.point);
+    if (!engine::Physics::Raycast(camera->ScreenPointToRay(screenPoint), hit)) return;
+    if (playerActive->playerMovement) playerActive->playerMovement->MoveToPos(hit.point);
+    onWalkTo.Invoke(hit.point);
 }
 
 void CameraController::Keys() {

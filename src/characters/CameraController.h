@@ -54,6 +54,9 @@ public:
     engine::Ref<Scripts::Player::PlayerCustomize> playerActive;
     // Set by the menu flow: the rig takes input only while true.
     bool isActive = false;
+    // A character is being steered directly: the pointer, wheel and arrow keys belong to its
+    // controls, so the rig neither swipes, zooms nor sends anyone walking.
+    bool steering = false;
     // Where the rig stands: the position of its room.
     engine::Vector3 standPos;
     // Game time of the last zoom step; far in the past, so the first pinch counts.
@@ -65,15 +68,16 @@ public:
     engine::Ref<engine::Toggle> toggleChat;
     engine::Ref<engine::Toggle> toggleMove;
 
-    // A tap with the move toggle on hit this point of the room, for the active character to walk
-    // to (the character's movement listens; it walks on the walking grid).
+    // A tap with the move toggle on hit this point of the room; the active character's movement
+    // has been sent walking there (on the walking grid) before this is raised.
     engine::Event<engine::Vector3> onWalkTo;
 
     void Start() override;
     void Update() override;
     void LateUpdate() override;
 
-    // One frame of touch, pointer, wheel and key input; nothing happens unless isActive.
+    // One frame of touch, pointer, wheel and key input; nothing happens unless isActive and
+    // nothing is steered.
     void ControlCamera();
     // Puts the near-camera target at the active character while one is shown, else at the rig.
     void UpdateNearCamera();

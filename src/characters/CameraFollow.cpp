@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/Screen.h"
+#include "src/characters/ThirdPersonController.h"
 
 namespace Scripts::Player {
 
@@ -19,6 +22,16 @@ void CameraFollow::OnDestroy() {
 }
 
 void CameraFollow::OnEnable() {
+    if (!cameraTarget) {
+        engine::Scene* scene = engine::SceneManager::ActiveScene();
+        auto* steer = scene ? scene->FindObjectOfType<ThirdPersonController>() : nullptr;
+        if (steer && steer->CameraTarget) cameraTarget = steer->CameraTarget->transform();
+    }
+    Follow(cameraTarget.get());
+}
+
+void CameraFollow::Follow(engine::Transform* target) {
+    cameraTarget = target;
     for (const auto& camera : cameraFollows)
         if (camera) camera->follow = cameraTarget;
 }

@@ -24,7 +24,8 @@ public:
     // Scene settings: the follow cameras in order, and the one shown first.
     std::vector<engine::Ref<engine::VirtualCamera>> cameraFollows;
     int cameraIndex = 0;
-    // What every camera follows: the camera target of the walking character's controller.
+    // What every camera follows: the camera target of the walking character's controller. When
+    // the scene sets none, the first third-person controller's target is taken when enabled.
     engine::Ref<engine::Transform> cameraTarget;
     // Game time of the last change; far in the past, so the first change counts.
     float timeCameraChange = -1.0e9f;
@@ -34,6 +35,8 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // Every camera follows target from now on (the steered character changed).
+    void Follow(engine::Transform* target);
     // Camera index is switched on, every other one off.
     void ShowCamera(int index);
     // value > 0 steps to the previous camera, < 0 to the next, clamped; once a second at most.

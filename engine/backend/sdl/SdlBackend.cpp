@@ -16,6 +16,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Cursor.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/OffscreenRender.h"
@@ -107,7 +108,23 @@ void SdlBackend::PollEvents() {
     }
     input_->Update(now);
     FollowDrawableSize();
+    ApplyCursor();
     Input::BeginFrame(Time::unscaledDeltaTime());
+}
+
+void SdlBackend::ApplyCursor() {
+    const CursorLockMode lock = Cursor::lockState();
+    if (lock != appliedLock_) {
+        // A locked pointer is held by relative mode (hidden, motion still reported); a confined
+        // one only may not leave the window.
+        SDL_SetRelativeMouseMode(lock == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowGrab(window_->handle(), lock == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+        appliedLock_ = lock;
+    }
+    if (Cursor::visible() != appliedVisible_) {
+        SDL_ShowCursor(Cursor::visible() ? SDL_ENABLE : SDL_DISABLE);
+        appliedVisible_ = Cursor::visible();
+    }
 }
 
 void SdlBackend::DrawFrame() {

@@ -11,6 +11,7 @@
 
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Result.h"
+#include "engine/input/Cursor.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -69,6 +70,8 @@ public:
 private:
     SdlBackend(Application& app, std::unique_ptr<SdlWindow> window, int samples);
     void FollowDrawableSize();
+    // Brings SDL's pointer lock and visibility in line with the engine's Cursor.
+    void ApplyCursor();
 
     Application& app_;
     std::unique_ptr<SdlWindow> window_;
@@ -86,6 +89,8 @@ private:
     int drawableWidth_ = 0;
     int drawableHeight_ = 0;
     FrameStats stats_;
+    CursorLockMode appliedLock_ = CursorLockMode::None;
+    bool appliedVisible_ = true;
 };
 
 }  // namespace engine

@@ -1,0 +1,135 @@
+#include "app/scenes/GameWalking.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/nav/AIPath.h"
+#include "engine/nav/Seeker.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
+#include "src/characters/BasicRigidBodyPush.h"
+#include "src/characters/DirectControl.h"
+#include "src/characters/PlayerBehaviour.h"
+#include "src/characters/PlayerController.h"
+#include "src/characters/PlayerEmo.h"
+#include "src/characters/PlayerMovement.h"
+#include "src/characters/ThirdPersonController.h"
+#include "src/characters/UIVirtualButton.h"
+#include "src/characters/UIVirtualJoystick.h"
+
+namespace app {
+
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+using Scripts::UI::Controller::UIVirtualButton;
+using Scripts::UI::Controller::UIVirtualJoystick;
+
+namespace {
+
+// The character is about 1.2 m tall; its capsule stands on the floor a skin's width up.
+constexpr float kHeight = 1.2f;
+constexpr float kRadius = 0.22f;
+// The follow cameras look at the head.
+constexpr float kCameraTargetHeight = 1.0f;
+
+UIVirtualJoystick* Stick(const UiKit& ui, const std::string& name, Transform* parent, Vector2 anchor, Vector2 size,
+                         Vector2 position) {
+    RectTransform* area = UiKit::Rect(name, parent, anchor, anchor, anchor, size, position);
+    engine::Image* back = ui.Panel(area, UiKit::kSecondary);
+    back->color.a = 0.75f;
+    const float knob = size.x * 0.4f;
+    RectTransform* handle = UiKit::Rect("Handle", area, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {knob, knob});
+    engine::Image* dot = ui.Panel(handle, UiKit::kAccent);
+    dot->raycastTarget = false;
+    auto* stick = area->gameObject()->AddComponent<UIVirtualJoystick>();
+    stick->handle = handle;
+    stick->range = (size.x - knob) * 0.5f;
+    return stick;
+}
+
+UIVirtualButton* HoldButton(const UiKit& ui, const std::string& name, Transform* parent, const std::string& caption,
+                            Vector2 size, Vector2 position) {
+    RectTransform* rect = UiKit::Rect(name, parent, {1, 0}, {1, 0}, {1, 0}, size, position);
+    ui.Panel(rect, UiKit::kAccent);
+    engine::Text* label = ui.Label(UiKit::Fill("Label", rect), caption, 44, engine::TextAnchor::MiddleCenter,
+                                   UiKit::kOnAccent, engine::FontStyle::Bold);
+    label->raycastTarget = false;
+    return rect->gameObject()->AddComponent<UIVirtualButton>();
+}
+
+}  // namespace
+
+void AddWalking(Scripts::Player::PlayerCustomize* characterTemplate) {
+    GameObject* model = characterTemplate->gameObject();
+    model->layer = kCharacterLayer;
+    auto* animator = model->GetComponent<engine::Animator>();
+    if (!animator) animator = model->AddComponent<engine::Animator>();
+
+    auto* capsule = model->AddComponent<engine::CharacterController>();
+    capsule->height = kHeight;
+    capsule->radius = kRadius;
+    capsule->center = {0, kHeight * 0.5f + capsule->skinWidth, 0};
+
+    // Resting until the first tap: the movement and its follower are off.
+    auto* seeker = model->AddComponent<engine::Seeker>();
+    auto* follower = model->AddComponent<engine::AIPath>();
+    follower->SetEnabled(false);
+    auto* movement = model->AddComponent<Scripts::Player::PlayerMovement>();
+    movement->humanAnimator = animator;
+    movement->seeker = seeker;
+    movement->ai = follower;
+    movement->SetEnabled(false);
+    characterTemplate->playerMovement = movement;
+
+    // Steered only while the player has it in direct control.
+    auto* input = model->AddComponent<Scripts::InputSystem::PlayerController>();
+    // The desktop game is played with the pointer on the interface; locking it would take the
+    // buttons away.
+    input->cursorLocked = false;
+    auto* steer = model->AddComponent<Scripts::Player::ThirdPersonController>();
+    GameObject* cameraRoot = GameObject::Create("PlayerCameraRoot", model->transform());
+    cameraRoot->transform()->SetLocalPosition({0, kCameraTargetHeight, 0});
+    steer->CameraTarget = cameraRoot;
+    steer->GroundLayers = 1 << 0;
+    steer->SetEnabled(false);
+
+    auto* push = model->AddComponent<Scripts::Player::BasicRigidBodyPush>();
+    push->canPush = true;
+    push->pushLayers = 1 << 0;
+    model->AddComponent<Scripts::Player::PlayerEmo>();
+    model->AddComponent<Scripts::Player::PlayerBehaviour>();
+}
+
+void BuildDirectControls(const UiKit& ui, Scripts::UI::Controller::CameraController* rig, GameObject* gameMenu) {
+    auto* direct = gameMenu->AddComponent<Scripts::UI::Controller::DirectControl>();
+    direct->rig = rig;
+
+    // The Steer toggle stands above the Walk toggle among the character controls, so it shows
+    // only while the room on screen has a character.
+    if (Transform* panel = gameMenu->transform()->Find("objectHadPlayerActive")) {
+        RectTransform* rect = UiKit::Rect("toggleDirect", panel, {0, 1}, {1, 1}, {0.5f, 0}, {0, 130}, {0, 20});
+        engine::Image* back = ui.Panel(rect, UiKit::kSecondary);
+        engine::Image* mark = ui.Panel(UiKit::Fill("Checkmark", rect, 8), UiKit::kAccent);
+        mark->raycastTarget = false;
+        ui.Label(UiKit::Fill("Label", rect), "Steer", 44, engine::TextAnchor::MiddleCenter, UiKit::kInk,
+                 engine::FontStyle::Bold);
+        auto* toggle = rect->gameObject()->AddComponent<engine::Toggle>();
+        toggle->targetGraphic = back;
+        toggle->graphic = mark;
+        direct->toggleDirect = toggle;
+    }
+
+    RectTransform* controls = UiKit::Fill("directControls", gameMenu->transform());
+    // Under the chat sheet, like the character controls.
+    if (Transform* chat = gameMenu->transform()->Find("chatWindow")) controls->SetSiblingIndex(chat->GetSiblingIndex());
+    direct->moveStick = Stick(ui, "moveStick", controls, {0, 0}, {380, 380}, {40, 40});
+    direct->lookStick = Stick(ui, "lookStick", controls, {1, 0}, {300, 300}, {-40, 380});
+    direct->jumpButton = HoldButton(ui, "btnJump", controls, "Jump", {240, 150}, {-360, 40});
+    direct->sprintButton = HoldButton(ui, "btnSprint", controls, "Run", {240, 120}, {-360, 210});
+    direct->controls = controls->gameObject();
+    controls->gameObject()->SetActive(false);
+}
+
+}  // namespace app
