@@ -69,7 +69,10 @@ void BuildFollowCameras(Transform* target) {
     GameObject* holder = GameObject::Create("CameraFollow");
     holder->SetActive(false);
     auto* follow = holder->AddComponent<Scripts::Player::CameraFollow>();
-    const float distances[] = {2.5f, 4.0f, 6.0f};
+    // Behind the steered character's camera target at its head: over the shoulder, then two
+    // steps farther back and a little higher.
+    const float distances[] = {1.8f, 2.8f, 4.2f};
+    const float heights[] = {0.0f, 0.3f, 0.6f};
     for (int i = 0; i < 3; ++i) {
         auto* view = GameObject::Create("FollowCamera" + std::to_string(i), holder->transform())
                          ->AddComponent<engine::VirtualCamera>();
@@ -77,7 +80,7 @@ void BuildFollowCameras(Transform* target) {
         // character's direct control takes the camera.
         view->priority = 0;
         view->cameraDistance = distances[i];
-        view->shoulderOffset = {0, 1.4f, 0};
+        view->shoulderOffset = {0, heights[i], 0};
     }
     for (engine::VirtualCamera* view : holder->GetComponentsInChildren<engine::VirtualCamera>(true))
         follow->cameraFollows.emplace_back(view);

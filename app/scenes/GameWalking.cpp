@@ -1,5 +1,6 @@
 #include "app/scenes/GameWalking.h"
 
+#include "app/scenes/WalkingHooks.h"
 #include "engine/animation/Animator.h"
 #include "engine/nav/AIPath.h"
 #include "engine/nav/Seeker.h"
@@ -130,6 +131,7 @@ void BuildDirectControls(const UiKit& ui, Scripts::UI::Controller::CameraControl
     direct->sprintButton = HoldButton(ui, "btnSprint", controls, "Run", {240, 120}, {-360, 210});
     direct->controls = controls->gameObject();
     controls->gameObject()->SetActive(false);
+    GameObject::Create("WalkingHooks")->AddComponent<WalkingHooks>();
 }
 
 }  // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+// The automation entry point of walking and direct control: "walk-state" logs where the free
+// camera's active character stands and faces, how fast its animation walks, and whether it is
+// walking to a tapped point or steered directly, so scenarios can check a walk as a player sees
+// it. Owns nothing but its registration.
+#include "engine/core/Behaviour.h"
+
+namespace app {
+
+class WalkingHooks : public engine::Cloneable<WalkingHooks> {
+public:
+    static constexpr const char* kWalkState = "walk-state";
+
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace app
