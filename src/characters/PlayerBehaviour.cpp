@@ -2,12 +2,28 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "src/characters/PlayerController.h"
 #include "src/characters/PlayerEmo.h"
 #include "src/characters/ThirdPersonController.h"
 #include "src/conversation/ChatConversation.h"
 
 namespace Scripts::Player {
+
+namespace {
+
+// The first chat window of the scene's live tree, hidden ones included; templates (kept under
+// an inactive root that never wakes) are not the scene's window.
+Varnel::ChatConversation* FirstChatWindow(const engine::Scene& scene) {
+    for (Varnel::ChatConversation* chat : scene.FindObjectsOfType<Varnel::ChatConversation>(true)) {
+        const engine::Transform* root = chat->transform()->root();
+        if (root->gameObject()->activeSelf()) return chat;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 void PlayerBehaviour::Awake() {
     thirdPersonController_ = GetComponent<ThirdPersonController>();
@@ -17,6 +33,11 @@ void PlayerBehaviour::Awake() {
 
 void PlayerBehaviour::Start() {
     chat_ = Varnel::ChatConversation::instance;
+    // The chat window waits hidden (not yet awake, so not yet in its slot) until first opened;
+    // its event is there all the same.
+    if (!chat_)
+        if (engine::Scene* scene = engine::SceneManager::ActiveScene())
+            chat_ = FirstChatWindow(*scene);
     if (!chat_) {
         engine::LogWarning("PlayerBehaviour on " + gameObject()->name +
                            ": no chat window; typing does not pause this character's control");
