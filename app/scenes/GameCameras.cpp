@@ -28,14 +28,6 @@ constexpr float kNodeSize = 0.2f;
 constexpr int kFloorLayer = 0;
 constexpr float kWalkerClearance = 0.2f;
 
-void AddFloors(const std::vector<Scripts::World::ObjectItem*>& roomTemplates) {
-    for (Scripts::World::ObjectItem* room : roomTemplates) {
-        auto* floor = room->gameObject()->AddComponent<engine::BoxCollider>();
-        floor->center = {0, -kFloorThickness * 0.5f, 0};
-        floor->size = {kCell, kFloorThickness, kCell};
-    }
-}
-
 Transform* FindDescendant(Transform* root, std::string_view name) {
     for (int i = 0; i < root->childCount(); ++i) {
         Transform* child = root->GetChild(i);
@@ -113,10 +105,16 @@ Scripts::UI::PanelScale* BuildControls(const UiKit& ui, Scripts::UI::Controller:
 
 }  // namespace
 
-void BuildCameraControls(const UiKit& ui, Scripts::UI::Controller::CameraController* rig, Transform* views,
-                         const std::vector<Scripts::World::ObjectItem*>& roomTemplates, GameObject* gameMenu) {
-    AddFloors(roomTemplates);
+void AddFloors(const std::vector<Scripts::World::ObjectItem*>& roomTemplates) {
+    for (Scripts::World::ObjectItem* room : roomTemplates) {
+        auto* floor = room->gameObject()->AddComponent<engine::BoxCollider>();
+        floor->center = {0, -kFloorThickness * 0.5f, 0};
+        floor->size = {kCell, kFloorThickness, kCell};
+    }
+}
 
+void BuildCameraControls(const UiKit& ui, Scripts::UI::Controller::CameraController* rig, Transform* views,
+                         GameObject* gameMenu) {
     // The views ride on the rig, so a move between rooms carries the picture along, eased.
     views->SetParent(rig->transform(), true);
     Transform* nearTarget = GameObject::Create("nearCameraTarget")->transform();

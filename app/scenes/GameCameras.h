@@ -13,7 +13,10 @@
 
 namespace app {
 
+// The rooms' floors, for taps, the walking grid and walking characters. Before any room is
+// placed: a copy made earlier would stand without one.
+void AddFloors(const std::vector<Scripts::World::ObjectItem*>& roomTemplates);
 void BuildCameraControls(const UiKit& ui, Scripts::UI::Controller::CameraController* rig, engine::Transform* views,
-                         const std::vector<Scripts::World::ObjectItem*>& roomTemplates, engine::GameObject* gameMenu);
+                         engine::GameObject* gameMenu);
 
 }  // namespace app

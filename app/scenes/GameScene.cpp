@@ -238,6 +238,7 @@ void BuildGameScene(engine::Scene&) {
     // The six styled rooms; a new house starts with the living room.
     const assets::RoomAssets::Rooms rooms = assets::RoomAssets::BuildRoomTemplates(templates->transform());
     Scripts::World::ObjectItem* roomTemplate = rooms.templates[1];  // Keys()[1] is "livingroom"
+    AddFloors(rooms.templates);
 
     // The keeper, its house and the start menu's character, which lives in the first room and is
     // the one shown (so the start menu and the first save find it).
@@ -338,7 +339,7 @@ void BuildGameScene(engine::Scene&) {
     menu->limitStamina = economy.limitStamina;
     menu->adsObject = economy.ads;
 
-    BuildCameraControls(ui, rig, views->transform(), rooms.templates, gameMenu);
+    BuildCameraControls(ui, rig, views->transform(), gameMenu);
     BuildDirectControls(ui, rig, gameMenu);
     // Last in the game menu, so the coin panel covers the rest of it.
     BuildCoinScreen(ui, gameMenu, network);
