@@ -63,8 +63,8 @@ void BuildFollowCameras(Transform* target) {
     auto* follow = holder->AddComponent<Scripts::Player::CameraFollow>();
     // Behind the steered character's camera target at its head: over the shoulder, then two
     // steps farther back and a little higher.
-    const float distances[] = {1.8f, 2.8f, 4.2f};
-    const float heights[] = {0.0f, 0.3f, 0.6f};
+    const float distances[] = {2.6f, 3.6f, 5.0f};
+    const float heights[] = {0.1f, 0.3f, 0.5f};
     for (int i = 0; i < 3; ++i) {
         auto* view = GameObject::Create("FollowCamera" + std::to_string(i), holder->transform())
                          ->AddComponent<engine::VirtualCamera>();

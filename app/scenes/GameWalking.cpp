@@ -34,6 +34,7 @@ constexpr float kHeight = 1.2f;
 constexpr float kRadius = 0.22f;
 // The follow cameras look at the head.
 constexpr float kCameraTargetHeight = 1.0f;
+constexpr float kCameraPitch = 12.0f;
 
 UIVirtualJoystick* Stick(const UiKit& ui, const std::string& name, Transform* parent, Vector2 anchor, Vector2 size,
                          Vector2 position) {
@@ -93,6 +94,8 @@ void AddWalking(Scripts::Player::PlayerCustomize* characterTemplate) {
     GameObject* cameraRoot = GameObject::Create("PlayerCameraRoot", model->transform());
     cameraRoot->transform()->SetLocalPosition({0, kCameraTargetHeight, 0});
     steer->CameraTarget = cameraRoot;
+    // The follow cameras look down on the character a little, so the floor it walks on shows.
+    steer->CameraAngleOverride = kCameraPitch;
     steer->GroundLayers = 1 << 0;
     steer->SetEnabled(false);
 
