@@ -9,6 +9,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "src/characters/CameraController.h"
+#include "src/characters/PlayerController.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/characters/PlayerMovement.h"
 #include "src/characters/ThirdPersonController.h"
@@ -42,10 +43,11 @@ engine::Result<void> LogWalkState(std::string_view) {
     const auto* steer = character->GetComponent<Scripts::Player::ThirdPersonController>();
     const bool walking = character->playerMovement && character->playerMovement->enabled();
     const bool steered = steer && steer->enabled();
+    const auto* input = character->GetComponent<Scripts::InputSystem::PlayerController>();
     engine::Log("Walk: " + character->gameObject()->name + " at " + Fixed(at.x, 1) + " " + Fixed(at.y, 1) + " " +
                 Fixed(at.z, 1) + ", facing " + Fixed(std::fmod(t->eulerAngles().y + 360.0f, 360.0f), 0) +
                 ", speed " + Fixed(animator ? animator->GetFloat("Speed") : 0.0f, 1) + ", " +
-                (steered ? "steered" : walking ? "walking" : "standing"));
+                (steered ? "steered" : walking ? "walking" : "standing") + (input && !input->Active() ? ", input off" : ""));
     return engine::Ok();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The automation entry point of walking and direct control: "walk-state" logs where the free
 // camera's active character stands and faces, how fast its animation walks, and whether it is
-// walking to a tapped point or steered directly, so scenarios can check a walk as a player sees
-// it. Owns nothing but its registration.
+// walking to a tapped point or steered directly (and whether its control input is paused), so
+// scenarios can check a walk as a player sees it. Owns nothing but its registration.
 #include "engine/core/Behaviour.h"
 
 namespace app {
