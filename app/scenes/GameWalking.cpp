@@ -130,6 +130,8 @@ void BuildDirectControls(const UiKit& ui, Scripts::UI::Controller::CameraControl
     if (Transform* chat = gameMenu->transform()->Find("chatWindow")) controls->SetSiblingIndex(chat->GetSiblingIndex());
     direct->moveStick = Stick(ui, "moveStick", controls, {0, 0}, {380, 380}, {40, 40});
     direct->lookStick = Stick(ui, "lookStick", controls, {1, 0}, {300, 300}, {-40, 380});
+    // Up on the look stick looks up: a lower pitch of the camera target.
+    direct->lookStick->invertY = true;
     direct->jumpButton = HoldButton(ui, "btnJump", controls, "Jump", {240, 150}, {-360, 40});
     direct->sprintButton = HoldButton(ui, "btnSprint", controls, "Run", {240, 120}, {-360, 210});
     direct->controls = controls->gameObject();
