@@ -1,7 +1,13 @@
 #include "app/scenes/GameWalking.h"
 
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "app/scenes/WalkingHooks.h"
+#include "app/assets/characters/CharacterAnimation.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/nav/AIPath.h"
 #include "engine/nav/Seeker.h"
 #include "engine/physics/CharacterController.h"
@@ -61,6 +67,30 @@ UIVirtualButton* HoldButton(const UiKit& ui, const std::string& name, Transform*
     return rect->gameObject()->AddComponent<UIVirtualButton>();
 }
 
+// A soft step or landing: a short burst of noise that dies away, brighter for a step and duller
+// and longer for a landing. Made from a fixed seed, so every run sounds the same.
+std::shared_ptr<engine::AudioClip> Thud(const std::string& name, float seconds, float brightness, std::uint32_t seed) {
+    constexpr int kRate = 22050;
+    std::vector<float> samples(static_cast<size_t>(seconds * kRate));
+    float low = 0.0f;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float noise = static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+        low += (noise - low) * brightness;
+        const float t = static_cast<float>(i) / static_cast<float>(samples.size());
+        samples[i] = low * std::exp(-6.0f * t) * 0.8f;
+    }
+    // Mono at a fixed positive rate: nothing here can be refused.
+    return engine::AudioClip::FromSamples(name, std::move(samples), 1, kRate).value();
+}
+
+int GesturesLayer() {
+    const auto controller = assets::CharacterAnimation::Controller();
+    for (size_t i = 0; i < controller->layers.size(); ++i)
+        if (controller->layers[i].name == assets::CharacterAnimation::kGesturesLayer) return static_cast<int>(i);
+    return 1;
+}
+
 }  // namespace
 
 void AddWalking(Scripts::Player::PlayerCustomize* characterTemplate) {
@@ -97,12 +127,19 @@ void AddWalking(Scripts::Player::PlayerCustomize* characterTemplate) {
     // The follow cameras look down on the character a little, so the floor it walks on shows.
     steer->CameraAngleOverride = kCameraPitch;
     steer->GroundLayers = 1 << 0;
+    steer->FootstepAudioClips = {Thud("Footstep1", 0.07f, 0.35f, 11), Thud("Footstep2", 0.07f, 0.3f, 23)};
+    steer->LandingAudioClip = Thud("Landing", 0.16f, 0.12f, 37);
     steer->SetEnabled(false);
 
     auto* push = model->AddComponent<Scripts::Player::BasicRigidBodyPush>();
     push->canPush = true;
     push->pushLayers = 1 << 0;
-    model->AddComponent<Scripts::Player::PlayerEmo>();
+    // The emotes of the gestures layer; one of them playing is never cut short by another.
+    auto* emo = model->AddComponent<Scripts::Player::PlayerEmo>();
+    const int gestures = GesturesLayer();
+    for (const char* emote : {assets::CharacterAnimation::kWave, assets::CharacterAnimation::kCheer,
+                              assets::CharacterAnimation::kDance})
+        emo->animStates.push_back(Scripts::Player::AnimState{gestures, emote});
     model->AddComponent<Scripts::Player::PlayerBehaviour>();
 }
 

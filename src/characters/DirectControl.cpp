@@ -8,6 +8,7 @@
 #include "src/characters/CameraFollow.h"
 #include "src/characters/PlayerController.h"
 #include "src/characters/PlayerCustomize.h"
+#include "src/characters/PlayerEmo.h"
 #include "src/characters/PlayerMovement.h"
 #include "src/characters/ThirdPersonController.h"
 #include "src/characters/UIVirtualButton.h"
@@ -117,6 +118,13 @@ void DirectControl::Feed(PlayerController& input) {
 
     const float wheel = Input::mouseScrollDelta().y;
     if (wheel != 0.0f) input.ZoomInput(wheel);
+
+    // The number keys play the character's emotes, first to third.
+    if (auto* emo = input.GetComponent<Scripts::Player::PlayerEmo>()) {
+        const KeyCode keys[] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3};
+        for (int i = 0; i < 3; ++i)
+            if (Input::GetKeyDown(keys[i])) emo->Play(i);
+    }
 }
 
 }  // namespace Scripts::UI::Controller

@@ -1,7 +1,8 @@
 #pragma once
 // Direct control of the character on screen: while its toggle is on and the free camera has an
 // active character, that character is steered by the on-screen sticks and buttons (and WASD,
-// the arrows, space, shift and the wheel on a desktop) through its PlayerController, the follow
+// the arrows, space, shift, the wheel and 1 to 3 for its emotes on a desktop) through its
+// PlayerController, the follow
 // cameras take the picture behind it, and the free camera leaves the pointer alone. A move to
 // another room hands control to the character there; turning the toggle off, or a panel over
 // the game, gives the picture back to the free camera. Owns nothing; every field is a scene

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/animation/AnimatorController.h"
 #include "engine/input/Input.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Toggle.h"
@@ -9,6 +10,7 @@
 #include "src/characters/CameraFollow.h"
 #include "src/characters/DirectControl.h"
 #include "src/characters/PlayerCustomize.h"
+#include "src/characters/PlayerEmo.h"
 #include "src/characters/PlayerMovement.h"
 #include "src/characters/UIVirtualButton.h"
 #include "src/characters/UIVirtualJoystick.h"
@@ -158,6 +160,22 @@ TEST_F(DirectControlTest, ACharacterThatCannotBeSteeredIsRefusedOnce) {
     int refusals = 0;
     for (const auto& line : log().Lines()) refusals += line.text.find("cannot be steered") != std::string::npos;
     EXPECT_EQ(refusals, 1);
+}
+
+TEST_F(DirectControlTest, NumberKeysPlayTheSteeredCharactersEmotes) {
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle");
+    const int gestures = controller->AddLayer("Gestures");
+    for (const char* name : {"Empty", "Wave", "Cheer"}) controller->AddState(gestures, name);
+    auto* animator = characters[0]->GetComponent<engine::Animator>();
+    animator->SetController(controller);
+    auto* emo = characters[0]->gameObject()->AddComponent<Scripts::Player::PlayerEmo>();
+    emo->animStates = {{gestures, "Wave"}, {gestures, "Cheer"}};
+    direct->toggleDirect->SetIsOn(true);
+    Step();
+    Key(KeyCode::Alpha2, true);
+    Step();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(gestures).IsName("Cheer"));
 }
 
 }  // namespace
