@@ -340,6 +340,9 @@ engine::Routine PanelRoom::WaittingLoadCharacterData(Ref<PlayerCustomize> charac
         menu->characterCreator->LoadCharacterParemeter(*character->characterData);
     } else {
         menu->characterCreator->SetRandom();
+        // A new character starts without a name or description: what was typed for the last one
+        // would otherwise be offered again, and a confirmed repeat would be refused as taken.
+        menu->characterCreator->ResetCharacterInfo();
     }
     if (menu->gameMenu) menu->gameMenu->SetActive(false);
 }

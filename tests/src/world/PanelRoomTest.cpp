@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/InputField.h"
 #include "tests/src/world/RoomBuildingFixture.h"
 
 namespace {
@@ -188,6 +189,44 @@ TEST_F(PanelRoomTest, ConfirmingADeletionRemovesDeletesTheHistorySavesAndCloses)
     ASSERT_EQ(saved.characters->size(), 1u);
     EXPECT_EQ((*saved.characters)[0]->name.value_or(""), "Ann");
     EXPECT_FALSE(panel->gameObject()->activeSelf()) << "the panel closed";
+}
+
+// The creator's text fields outlive each use of the screen: a new character must not be offered
+// the name and description last typed or shown there.
+TEST_F(PanelRoomTest, ANewCharacterStartsWithAnEmptyNameAndDescription) {
+    BuildScene(2);
+    SetSlots(4);
+    Scripts::Player::PlayerCustomize* ann = AddCharacter("Ann", 0);
+    ann->characterData->description = "Likes tea.";
+    auto field = [](const char* name) {
+        auto* f = GameObject::Create(name)->AddComponent<engine::InputField>();
+        f->textComponent = GameObject::Create("Text", f->transform())->AddComponent<engine::Text>();
+        return f;
+    };
+    creator->inputName = field("inputName");
+    creator->inputDescription = field("inputDescription");
+    OpenOn(0);
+
+    Entry(0)->btnEdit->onClick.Invoke();
+    Step();
+    ASSERT_EQ(creator->inputName->text(), "Ann") << "editing shows the record";
+    ASSERT_EQ(creator->inputDescription->text(), "Likes tea.");
+    creator->onCloseEvent.Invoke();
+    Step();
+
+    panel->CreateCharacter();
+    Step();
+    EXPECT_EQ(creator->inputName->text(), "") << "after editing another character";
+    EXPECT_EQ(creator->inputDescription->text(), "");
+    creator->inputName->SetText("Zed");
+    creator->inputDescription->SetText("Quiet.");
+    creator->onCloseEvent.Invoke();
+    Step();
+
+    panel->CreateCharacter();
+    Step();
+    EXPECT_EQ(creator->inputName->text(), "") << "after a cancelled creation";
+    EXPECT_EQ(creator->inputDescription->text(), "");
 }
 
 // The history is kept by name, so a character renamed in the creator takes it along; a
