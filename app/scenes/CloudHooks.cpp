@@ -9,6 +9,7 @@
 #include "app/automation/Hooks.h"
 #include "engine/core/Log.h"
 #include "src/cloud/FirestoreManager.h"
+#include "src/cloud/StorageManager.h"
 
 namespace app {
 namespace {
@@ -53,8 +54,25 @@ void CloudHooks::Awake() {
         });
         return engine::Ok();
     });
+    automation::RegisterHook(kCloudBackup, [](std::string_view argument) -> engine::Result<void> {
+        varnel::Cloud::StorageManager* storage = varnel::Cloud::StorageManager::instance.get();
+        if (!storage) return engine::Fail(engine::ErrorKind::Unavailable, "the scene has no backup manager");
+        if (argument.empty()) {
+            storage->DownloadUserDataStorage("game", [](std::string text) {
+                engine::Log("cloud-backup: " + (text.empty() ? std::string("none") : "read " + text));
+            });
+            return engine::Ok();
+        }
+        storage->UploadUserDataStorage("game", 10, std::string(argument), [](bool uploaded) {
+            engine::Log(std::string("cloud-backup: ") + (uploaded ? "uploaded" : "not uploaded"));
+        });
+        return engine::Ok();
+    });
 }
 
-void CloudHooks::OnDestroy() { automation::UnregisterHook(kCloudRecord); }
+void CloudHooks::OnDestroy() {
+    automation::UnregisterHook(kCloudRecord);
+    automation::UnregisterHook(kCloudBackup);
+}
 
 }  // namespace app

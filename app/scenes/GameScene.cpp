@@ -15,6 +15,7 @@
 #include "app/scenes/CoinScreen.h"
 #include "app/scenes/BuildingScreen.h"
 #include "app/scenes/CreatorScreen.h"
+#include "app/scenes/DeleteAccountPanel.h"
 #include "app/scenes/GameCameras.h"
 #include "app/scenes/GameCloud.h"
 #include "app/scenes/GameConversation.h"
@@ -169,17 +170,21 @@ GameObject* BuildGameMenu(const UiKit& ui, Transform* canvas, Button** logOut) {
     // The game's panels, one at a time. Panel 0 is the menu; the chat window adds itself as panel 1.
     auto* panels = game->AddComponent<Scripts::UI::PanelGame>();
     RectTransform* dialog = nullptr;
-    PanelScale* menuPanel = BuildDialog(ui, "panelMenu", game->transform(), {760, 720}, &dialog);
+    PanelScale* menuPanel = BuildDialog(ui, "panelMenu", game->transform(), {760, 880}, &dialog);
     menuPanel->gameObject()->AddComponent<Scripts::UI::DisableControl>();
     ui.Label(UiKit::Rect("textTitle", dialog, {0, 1}, {1, 1}, {0.5f, 1}, {-80, 100}, {0, -40}), "Menu",
              UiKit::kTitleSize, engine::TextAnchor::MiddleCenter, UiKit::kInk, engine::FontStyle::Bold);
     Button* restart = ui.MakeButton(UiKit::Rect("btnRestart", dialog, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                {600, UiKit::kButtonHeight}, {0, 70}),
+                                                {600, UiKit::kButtonHeight}, {0, 150}),
                                     "Restart", ButtonStyle::Primary);
     // Wired by the sign-in manager: logging out wipes this device's game and starts again.
     *logOut = ui.MakeButton(UiKit::Rect("btnLogOut", dialog, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                        {600, UiKit::kButtonHeight}, {0, -90}),
+                                        {600, UiKit::kButtonHeight}, {0, -10}),
                             "Log out", ButtonStyle::Secondary);
+    // Opens the account deletion panel (DeleteAccountPanel).
+    ui.MakeButton(UiKit::Rect("btnDeleteAccount", dialog, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, UiKit::kButtonHeight},
+                              {0, -170}),
+                  "Delete account", ButtonStyle::Secondary);
     Button* close = ui.MakeButton(UiKit::Rect("btnClose", dialog, {0.5f, 0}, {0.5f, 0}, {0.5f, 0},
                                               {600, UiKit::kButtonHeight}, {0, 40}),
                                   "Close", ButtonStyle::Secondary);
@@ -322,6 +327,7 @@ void BuildGameScene(engine::Scene&) {
     const GameSignin signinScene = BuildGameSignin(ui, root, logOut);
     PanelScale* signin = signinScene.panelSignin;
     BuildGameCloud(*signinScene.auth->auth);
+    BuildDeleteAccountPanel(ui, gameMenu);
     menu->panelImage = ImageViewer::Build(ui, root, templates->transform());
     BuildQuestion(ui, root);
     const EconomyScene economy = BuildEconomy(ui, root, gameMenu, rooms.templates);

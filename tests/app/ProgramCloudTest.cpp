@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/SettingsStore.h"
 #include "tests/app/GameProcess.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
@@ -50,10 +51,10 @@ std::filesystem::path Write(const std::filesystem::path& file, const std::string
     return file;
 }
 
-GameRun Play(const testing_support::TempDir& dir, const std::string& script, const std::string& config) {
+GameRun Play(const testing_support::TempDir& dir, const std::string& script, const std::string& config, int seconds = 30) {
     const auto scriptFile = Write(dir.Path() / "run.script", script);
     const auto configFile = Write(dir.Path() / "config.json", config);
-    return RunGame("--headless --fast --seconds 30 --data-dir " + (dir.Path() / "data").string() + " --config " +
+    return RunGame("--headless --fast --seconds " + std::to_string(seconds) + " --data-dir " + (dir.Path() / "data").string() + " --config " +
                        configFile.string() + " --script " + scriptFile.string(),
                    Capture::OutputAndErrors);
 }
@@ -96,6 +97,57 @@ expect-active **/gameMenu
     const GameRun run = Play(dir, script, R"({"cloud": {"minversion": "9.5"}})");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("failed at line 12: tap **/btnOk\n  found: the game quit while this line was running"), std::string::npos) << run.output;
+}
+
+TEST(ProgramCloudTest, DeletingTheAccountRestartsWipedAndLeavesTheRecord) {
+    testing_support::TempDir dir;
+    const std::string script = std::string(kFirstRun) + R"(call cloud-backup {"characters":[]}
+wait 0.2
+expect-log ^cloud-backup: uploaded$
+tap **/btnMenu
+wait 0.7
+tap **/btnDeleteAccount
+wait 0.2
+expect-inactive **/panelMenu
+tap **/btnStartDelete
+wait 30
+expect-text **/panelDeleteAccount/Dialog/countdownText ^1(49|50)$
+tap **/btnCancelDelete
+wait 0.2
+expect-active **/panelMenu
+tap **/btnDeleteAccount
+wait 0.2
+expect-text **/panelDeleteAccount/Dialog/countdownText ^1(49|50)$
+tap **/btnStartDelete
+frames 1
+expect-text **/panelDeleteAccount/Dialog/countdownText ^(180|179)$
+expect-text **/panelDeleteAccount/Dialog/titleText ^Account will be deleted after <color=red>(180|179)</color>s$
+wait 179.6
+expect-active **/panelDeleteAccount
+expect-text **/panelDeleteAccount/Dialog/countdownText ^0$
+wait 1
+expect-log ^Delete Account$
+expect-active **/startMenu
+expect-inactive **/gameMenu
+quit
+)";
+    const GameRun run = Play(dir, script, "{}", 600);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto data = dir.Path() / "data";
+    {
+        auto store = engine::SettingsStore::Open(data);
+        ASSERT_TRUE(store);
+        for (const char* key : {"UserData", "LOGGED_TYPE", "listchat", "Stamina"}) EXPECT_FALSE(store->HasKey(key)) << key;
+    }
+    // The account and its backup are gone; the record stays, as the cloud keeps it.
+    const auto records = data / "cloud" / "documents" / "users";
+    ASSERT_TRUE(std::filesystem::is_directory(records));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(records), std::filesystem::directory_iterator()), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(data / "cloud" / "auth" / "accounts"));
+    EXPECT_FALSE(std::filesystem::exists(data / "cloud" / "auth" / "user.json"));
+    const auto files = data / "cloud" / "files";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(files))
+        EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " is left";
 }
 
 // Speaks as the account and Firestore emulators do, for one anonymous account: sign-up hands out

@@ -1,0 +1,260 @@
+// The account deletion countdown on the engine's controllable clock, and the deletion itself
+// against a loopback server speaking as the account and Storage emulators do, which records
+// the order of what it was asked.
+#include "src/cloud/DeleteAccount.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/SceneManager.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/ui/Text.h"
+#include "platform/cloud/AuthTokenSource.h"
+#include "platform/cloud/FirebaseAuthService.h"
+#include "platform/cloud/StorageFileStore.h"
+#include "src/cloud/AuthUtils.h"
+#include "src/cloud/FirebaseAuth.h"
+#include "src/cloud/StorageManager.h"
+#include "src/game/MenuGame.h"
+#include "src/world/HouseBuilder.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/GameKeeper.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StepUntil.h"
+
+namespace Scripts::UI {
+namespace {
+
+using engine::GameObject;
+using engine::SettingsStore;
+using testing_support::LoopbackHttpServer;
+using varnel::Cloud::AuthUtils;
+
+// One anonymous account and its backup: sign-up, the account's deletion (refused when told to)
+// and the backup's deletion (404 once it is gone). Each request is named in `calls`, in order.
+class FakeFirebase {
+public:
+    FakeFirebase() : server_([this](const LoopbackHttpServer::Seen& seen, httplib::Response& res) { Serve(seen, res); }) {}
+
+    std::string Host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
+    std::vector<std::string> Calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    void RefuseAccountDeletion() {
+        std::lock_guard lock(mutex_);
+        refuseDeletion_ = true;
+    }
+
+private:
+    void Serve(const LoopbackHttpServer::Seen& seen, httplib::Response& res) {
+        std::lock_guard lock(mutex_);
+        if (seen.path == "/identitytoolkit.googleapis.com/v1/accounts:signUp") {
+            res.set_content(R"({"idToken":"id-anon-1","refreshToken":"refresh-anon-1","expiresIn":"3600","localId":"uid-anon"})",
+                            "application/json");
+            return;
+        }
+        if (seen.path == "/identitytoolkit.googleapis.com/v1/accounts:delete") {
+            calls_.push_back("account");
+            if (refuseDeletion_) {
+                res.status = 400;
+                res.set_content(R"({"error":{"code":400,"message":"CREDENTIAL_TOO_OLD_LOGIN_AGAIN"}})", "application/json");
+                return;
+            }
+            res.set_content(R"({"kind":"identitytoolkit#DeleteAccountResponse"})", "application/json");
+            return;
+        }
+        const bool backup = seen.path == "/v0/b/house-1.appspot.com/o/users/uid-anon/data/game.data" ||
+                            seen.target == "/v0/b/house-1.appspot.com/o/users%2Fuid-anon%2Fdata%2Fgame.data";
+        if (seen.method == "DELETE" && backup && seen.Header("Authorization") == "Firebase id-anon-1") {
+            calls_.push_back("backup");
+            res.status = backupThere_ ? 204 : 404;
+            backupThere_ = false;
+            return;
+        }
+        res.status = 403;
+    }
+
+    std::mutex mutex_;
+    std::vector<std::string> calls_;
+    bool refuseDeletion_ = false;
+    bool backupThere_ = true;
+    LoopbackHttpServer server_;
+};
+
+// The panel with what it meets in scene 1: the sign-in manager (signed in as a guest, in the
+// game), the backup manager, the menu switcher; scene 0 is an empty scene to restart into.
+class DeleteAccountTest : public testing_support::EngineTest {
+protected:
+    DeleteAccountTest() : store_(SettingsStore::Open(dataDir())) {
+        SettingsStore::SetCurrent(store_.get());
+        app().scenes().Register(AuthUtils::MENUSCENE, "startup", [](engine::Scene&) { GameObject::Create("Startup"); });
+        firebase_.present = true;
+        firebase_.apiKey = "test-key";
+        firebase_.projectId = "house-1";
+        firebase_.authEmulatorHost = server_.Host();
+        service_ = std::make_unique<platform::cloud::FirebaseAuthService>(firebase_, dataDir() / "firebase");
+        account_ = std::make_unique<platform::cloud::AuthTokenSource>(*service_);
+        files_ = std::make_unique<platform::cloud::StorageFileStore>(*account_, "house-1.appspot.com", server_.Host());
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        SettingsStore::SetCurrent(nullptr);
+    }
+
+    // Signs the guest in, builds the scene part and runs its first frame.
+    void Build(bool signedIn = true) {
+        if (signedIn) {
+            auto task = service_->SignInAnonymously();
+            ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return task.IsDone(); }));
+            ASSERT_TRUE(task.Succeeded()) << task.Error();
+            store_->SetInt(AuthUtils::LOGGED_TYPE, AuthUtils::GUEST);
+        }
+        {
+            engine::BuildScope scope;
+            GameObject* templates = GameObject::Create("Templates");
+            templates->SetActive(false);
+            auto* hall = Scripts::World::HouseBuilder::BuildRoomTemplate("Hall", "hall", templates->transform());
+            testing_support::WireGameKeeper({hall}, 4);
+            auto* menu = GameObject::Create("MenuGame")->AddComponent<MenuGame>();
+            menu->startMenu = GameObject::Create("startMenu");
+            menu->gameMenu = GameObject::Create("gameMenu");
+            GameObject* cloud = GameObject::Create("Cloud");
+            auth_ = GameObject::Create("FirebaseAuth", cloud->transform())->AddComponent<varnel::Cloud::FirebaseAuth>();
+            auth_->auth = service_.get();
+            auto* storage = GameObject::Create("StorageManager")->AddComponent<varnel::Cloud::StorageManager>();
+            storage->storage = files_.get();
+            storage->account = account_.get();
+            GameObject* panel = GameObject::Create("panelDeleteAccount");
+            panel_ = panel->AddComponent<DeleteAccount>();
+            panel_->titleText = GameObject::Create("titleText", panel->transform())->AddComponent<engine::Text>();
+            panel_->countdownText = GameObject::Create("countdownText", panel->transform())->AddComponent<engine::Text>();
+        }
+        Step(1, 0.0f);
+    }
+    std::string Countdown() const { return panel_->countdownText->text; }
+    bool Restarted() { return engine::SceneManager::ActiveScene()->name() == "startup"; }
+
+    FakeFirebase server_;
+    std::unique_ptr<SettingsStore> store_;
+    platform::cloud::FirebaseSettings firebase_;
+    std::unique_ptr<platform::cloud::FirebaseAuthService> service_;
+    std::unique_ptr<platform::cloud::AuthTokenSource> account_;
+    std::unique_ptr<platform::cloud::StorageFileStore> files_;
+    varnel::Cloud::FirebaseAuth* auth_ = nullptr;
+    DeleteAccount* panel_ = nullptr;
+};
+
+TEST_F(DeleteAccountTest, TheLabelsCountDownByWholeSecondsAndReadZeroInTheLastOne) {
+    Build();
+    panel_->StartWaittingDelete();
+    Step(1, 0.5f);
+    EXPECT_EQ(Countdown(), "180") << "the first frame";
+    EXPECT_EQ(panel_->titleText->text, "Account will be deleted after <color=red>180</color>s");
+    Step(1, 0.5f);
+    EXPECT_EQ(Countdown(), "179") << "after half a second the count is truncated";
+    Step(357, 0.5f);
+    EXPECT_EQ(panel_->timeCount, 179.5f);
+    EXPECT_EQ(Countdown(), "1");
+    Step(1, 0.5f);
+    EXPECT_EQ(Countdown(), "0");
+    Step(1, 0.5f);
+    EXPECT_EQ(Countdown(), "0") << "exactly 180 s counted: not yet over";
+    EXPECT_TRUE(panel_->isDelete);
+    EXPECT_TRUE(server_.Calls().empty());
+}
+
+TEST_F(DeleteAccountTest, CancellingAfterThirtySecondsAndStartingAgainBeginsAt180) {
+    Build();
+    panel_->StartWaittingDelete();
+    Step(31, 1.0f);
+    EXPECT_EQ(Countdown(), "150");
+    panel_->CloseWaittingDelete();
+    EXPECT_FALSE(panel_->isDelete);
+    EXPECT_EQ(panel_->timeCount, 0.0f);
+    Step(300, 1.0f);
+    EXPECT_EQ(Countdown(), "150") << "a stopped countdown keeps its last text";
+    EXPECT_TRUE(server_.Calls().empty()) << "nothing was deleted";
+    panel_->StartWaittingDelete();
+    Step(1, 1.0f);
+    EXPECT_EQ(Countdown(), "180");
+}
+
+TEST_F(DeleteAccountTest, FiveSecondFramesSkipNumbersAndTheDeletionStartsInTheFirstFrameAfter180Seconds) {
+    Build();
+    panel_->StartWaittingDelete();
+    std::vector<std::string> shown;
+    for (int frame = 0; frame <= 36; ++frame) {
+        Step(1, 5.0f);
+        shown.push_back(Countdown());
+    }
+    EXPECT_EQ(shown.front(), "180");
+    EXPECT_EQ(shown[1], "175");
+    EXPECT_EQ(shown.back(), "0") << "180 s counted in 36 frames: the deletion waits for the next";
+    EXPECT_TRUE(panel_->isDelete);
+    log().Clear();
+    Step(1, 5.0f);
+    EXPECT_FALSE(panel_->isDelete);
+    EXPECT_TRUE(log().Contains("Delete Account"));
+    EXPECT_EQ(Countdown(), "0");
+}
+
+TEST_F(DeleteAccountTest, TheBackupGoesFirstThenTheAccountAndTheGameRestartsWiped) {
+    Build();
+    store_->SetString("UserData", R"({"characters":[]})");
+    panel_->maxTimeWaitting = 2;
+    panel_->StartWaittingDelete();
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return Restarted(); }, 1.0f));
+    EXPECT_EQ(server_.Calls(), (std::vector<std::string>{"backup", "account"}));
+    EXPECT_FALSE(store_->HasKey("UserData"));
+    EXPECT_FALSE(store_->HasKey(AuthUtils::LOGGED_TYPE));
+    EXPECT_FALSE(service_->CurrentUser()) << "nobody is signed in after the restart";
+}
+
+TEST_F(DeleteAccountTest, AMissingBackupDoesNotStopTheAccountsDeletion) {
+    Build();
+    // The backup is gone already: this device deleted it before.
+    std::optional<bool> first;
+    varnel::Cloud::StorageManager::instance->DeleteUserDataStorage("game", [&](bool ok) { first = ok; });
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return first.has_value(); }));
+    panel_->maxTimeWaitting = 1;
+    panel_->StartWaittingDelete();
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return Restarted(); }, 1.0f));
+    EXPECT_EQ(server_.Calls(), (std::vector<std::string>{"backup", "backup", "account"}));
+}
+
+TEST_F(DeleteAccountTest, ARefusedAccountDeletionStopsAndResetsTheCountdownAndKeepsEverything) {
+    server_.RefuseAccountDeletion();
+    Build();
+    store_->SetString("UserData", R"({"characters":[]})");
+    panel_->maxTimeWaitting = 3;
+    panel_->StartWaittingDelete();
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return server_.Calls().size() == 2; }, 1.0f));
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return panel_->timeCount == 0.0f; }, 1.0f));
+    EXPECT_FALSE(panel_->isDelete);
+    EXPECT_EQ(Countdown(), "0") << "the labels keep their last text";
+    EXPECT_TRUE(log().Contains("CREDENTIAL_TOO_OLD_LOGIN_AGAIN")) << "the sign-in manager logs the error";
+    EXPECT_FALSE(Restarted());
+    EXPECT_TRUE(store_->HasKey("UserData"));
+    EXPECT_TRUE(service_->CurrentUser());
+}
+
+TEST_F(DeleteAccountTest, WithNobodySignedInNothingIsDeletedAndThePanelStaysStopped) {
+    Build(false);
+    panel_->maxTimeWaitting = 1;
+    panel_->StartWaittingDelete();
+    Step(5, 1.0f);
+    EXPECT_FALSE(panel_->isDelete);
+    EXPECT_TRUE(server_.Calls().empty());
+    EXPECT_FALSE(Restarted());
+}
+
+}  // namespace
+}  // namespace Scripts::UI
