@@ -22,13 +22,17 @@ ProgramCloud::ProgramCloud(const FirebaseSettings& firebase, const CloudSettings
         // ProgramAuth has said why an unusable project signs nobody in; no store could be used then.
         if (!firebase.firestoreEmulatorHost.empty())
             engine::Log("firebase: records on the emulator at " + firebase.firestoreEmulatorHost);
-        documents_ = std::make_unique<FirestoreDocumentStore>(account_, firebase.projectId, firebase.firestoreEmulatorHost);
+        auto documents = std::make_unique<FirestoreDocumentStore>(account_, firebase.projectId, firebase.firestoreEmulatorHost);
+        documents->SetTimeout(firebase.cloudTimeoutSeconds);
+        documents_ = std::move(documents);
         if (firebase.storageBucket.empty()) {
             engine::LogWarning("firebase: firebase.storageBucket is not set; cloud backups are off in this run");
         } else {
             if (!firebase.storageEmulatorHost.empty())
                 engine::Log("firebase: backups on the emulator at " + firebase.storageEmulatorHost);
-            files_ = std::make_unique<StorageFileStore>(account_, firebase.storageBucket, firebase.storageEmulatorHost);
+            auto files = std::make_unique<StorageFileStore>(account_, firebase.storageBucket, firebase.storageEmulatorHost);
+            files->SetTimeout(firebase.cloudTimeoutSeconds);
+            files_ = std::move(files);
         }
     }
     IdTokenSource::SetCurrent(&account_);

@@ -13,6 +13,7 @@ struct Call : std::enable_shared_from_this<Call> {
     std::function<void(CloudAnswer)> done;
     std::unique_ptr<engine::WebRequest> request;
     bool refreshed = false;
+    int timeoutSeconds = CloudCall::kTimeoutSeconds;
 
     void Start(bool forceRefresh) {
         auto self = shared_from_this();
@@ -28,7 +29,7 @@ struct Call : std::enable_shared_from_this<Call> {
     void SendWith(const std::string& token) {
         request = make();
         request->SetRequestHeader("Authorization", scheme + " " + token);
-        request->SetTimeout(CloudCall::kTimeoutSeconds);
+        request->SetTimeout(timeoutSeconds);
         request->SetRedirectLimit(0);
         // The request is owned here, the callback holds only the call: a request that is
         // destroyed never calls back, so nothing keeps itself alive past the answer.
@@ -68,12 +69,14 @@ struct Call : std::enable_shared_from_this<Call> {
 
 }  // namespace
 
-void CloudCall::Send(IdTokenSource& tokens, std::string scheme, MakeRequest make, std::function<void(CloudAnswer)> done) {
+void CloudCall::Send(IdTokenSource& tokens, std::string scheme, MakeRequest make, std::function<void(CloudAnswer)> done,
+                     int timeoutSeconds) {
     auto call = std::make_shared<Call>();
     call->tokens = &tokens;
     call->scheme = std::move(scheme);
     call->make = std::move(make);
     call->done = std::move(done);
+    call->timeoutSeconds = timeoutSeconds;
     call->Start(false);
 }
 

@@ -24,10 +24,11 @@ public:
     // Builds the request again for each send; the scheme word goes before the token ("Bearer").
     using MakeRequest = std::function<std::unique_ptr<engine::WebRequest>()>;
 
+    // A call that has no whole answer within `timeoutSeconds` (per send) fails as unanswered.
     static void Send(IdTokenSource& tokens, std::string scheme, MakeRequest make,
-                     std::function<void(CloudAnswer)> done);
+                     std::function<void(CloudAnswer)> done, int timeoutSeconds = kTimeoutSeconds);
 
-    // How long a call may take before it counts as failed.
+    // How long a call may take before it counts as failed, unless the store is told otherwise.
     static constexpr int kTimeoutSeconds = 30;
 };
 

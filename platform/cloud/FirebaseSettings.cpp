@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+
+#include "engine/core/Log.h"
 
 namespace platform::cloud {
 
@@ -26,6 +29,11 @@ FirebaseSettings FirebaseSettings::FromConfig(const engine::ConfigSection& secti
     settings.authEmulatorHost = section.String("authEmulatorHost", "FIREBASE_AUTH_EMULATOR_HOST");
     settings.firestoreEmulatorHost = section.String("firestoreEmulatorHost", "FIRESTORE_EMULATOR_HOST");
     settings.storageEmulatorHost = section.String("storageEmulatorHost", "FIREBASE_STORAGE_EMULATOR_HOST");
+    const std::int64_t timeout =
+        section.Integer("cloudTimeoutSeconds", "COMPANION_FIREBASE_CLOUD_TIMEOUT_SECONDS", settings.cloudTimeoutSeconds);
+    // Out of range would mean no bound at all (or one nothing could meet); the default stands then.
+    if (timeout >= 1 && timeout <= 600) settings.cloudTimeoutSeconds = static_cast<int>(timeout);
+    else engine::LogWarning("config: firebase.cloudTimeoutSeconds wants 1 to 600 seconds; 30 is used");
     settings.present = section.Present() || !settings.authEmulatorHost.empty() || !settings.apiKey.empty() ||
                        !settings.projectId.empty();
     if (settings.apiKey.empty() && !settings.authEmulatorHost.empty()) settings.apiKey = "emulator";

@@ -19,6 +19,8 @@ struct FirebaseSettings {
     std::string authEmulatorHost;
     std::string firestoreEmulatorHost;
     std::string storageEmulatorHost;
+    // How long one call for the player's record, the public settings or the backup may take.
+    int cloudTimeoutSeconds = 30;
 
     // Whether the project is usable: a project id of letters, digits and dashes, and an API key
     // unless the account emulator stands in (it takes any key).

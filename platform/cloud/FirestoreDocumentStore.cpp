@@ -56,7 +56,8 @@ engine::Task<std::optional<DocumentFields>> FirestoreDocumentStore::Get(const st
                             return;
                         }
                         source.SetResult(std::move(*fields));
-                    });
+                    },
+                    timeout_);
     return task;
 }
 
@@ -88,7 +89,8 @@ engine::Task<engine::Unit> FirestoreDocumentStore::Set(const std::string& collec
                             return;
                         }
                         source.SetResult({});
-                    });
+                    },
+                    timeout_);
     return task;
 }
 
@@ -108,7 +110,8 @@ engine::Task<engine::Unit> FirestoreDocumentStore::Delete(const std::string& col
                             return;
                         }
                         source.SetResult({});
-                    });
+                    },
+                    timeout_);
     return task;
 }
 

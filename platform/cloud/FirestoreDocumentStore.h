@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cloud/DocumentStore.h"
+#include "platform/cloud/CloudCall.h"
 #include "platform/cloud/IdTokenSource.h"
 
 namespace platform::cloud {
@@ -23,8 +24,12 @@ public:
     // The REST address of the document.
     std::string DocumentUrl(const std::string& collection, const std::string& id) const;
 
+    // How long one call may take (CloudCall::kTimeoutSeconds unless set); at least a second.
+    void SetTimeout(int seconds) { timeout_ = seconds < 1 ? 1 : seconds; }
+
 private:
     IdTokenSource& tokens_;
+    int timeout_ = CloudCall::kTimeoutSeconds;
     std::string root_;
 };
 

@@ -58,7 +58,8 @@ engine::Task<engine::Unit> StorageFileStore::Upload(const std::string& path, std
                             return;
                         }
                         source.SetResult({});
-                    });
+                    },
+                    timeout_);
     return task;
 }
 
@@ -81,7 +82,8 @@ engine::Task<std::string> StorageFileStore::Download(const std::string& path, st
                             return;
                         }
                         source.SetResult(std::move(answer.body));
-                    });
+                    },
+                    timeout_);
     return task;
 }
 
@@ -101,7 +103,8 @@ engine::Task<engine::Unit> StorageFileStore::Delete(const std::string& path) {
                             return;
                         }
                         source.SetResult({});
-                    });
+                    },
+                    timeout_);
     return task;
 }
 

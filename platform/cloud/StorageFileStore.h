@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cloud/FileStore.h"
+#include "platform/cloud/CloudCall.h"
 #include "platform/cloud/IdTokenSource.h"
 
 namespace platform::cloud {
@@ -21,8 +22,12 @@ public:
     // The REST address of the file's object (the whole path is one escaped name).
     std::string ObjectUrl(const std::string& path) const;
 
+    // How long one call may take (CloudCall::kTimeoutSeconds unless set); at least a second.
+    void SetTimeout(int seconds) { timeout_ = seconds < 1 ? 1 : seconds; }
+
 private:
     IdTokenSource& tokens_;
+    int timeout_ = CloudCall::kTimeoutSeconds;
     std::string objects_;
 };
 

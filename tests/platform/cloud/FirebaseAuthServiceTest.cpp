@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Config.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/StepUntil.h"
@@ -220,6 +221,23 @@ TEST(FirebaseSettingsTest, WhatMakesTheProjectUsable) {
         settings.projectId = c.projectId;
         settings.authEmulatorHost = c.emulator;
         EXPECT_EQ(settings.Check().ok(), c.usable) << c.apiKey << " " << c.projectId << " " << c.emulator;
+    }
+}
+
+TEST(FirebaseSettingsTest, TheCloudTimeOutIsBoundedAndDefaultsToThirtySeconds) {
+    struct Case {
+        const char* section;
+        int seconds;
+    };
+    const Case cases[] = {
+        {"{}", 30}, {R"({"cloudTimeoutSeconds": 5})", 5}, {R"({"cloudTimeoutSeconds": 600})", 600},
+        {R"({"cloudTimeoutSeconds": 0})", 30}, {R"({"cloudTimeoutSeconds": -4})", 30}, {R"({"cloudTimeoutSeconds": 601})", 30},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto config = engine::Config::Parse(std::string(R"({"firebase": )") + c.section + "}", &error);
+        ASSERT_TRUE(config) << error;
+        EXPECT_EQ(FirebaseSettings::FromConfig(config->Section("firebase")).cloudTimeoutSeconds, c.seconds) << c.section;
     }
 }
 
