@@ -17,6 +17,8 @@ int SpeedId() {
 }  // namespace
 
 void PlayerMovement::MoveToPos(const Vector3& target) {
+    // A tap during a walk keeps the orientation the walk started from.
+    if (!enabled()) restRotation = transform()->localRotation();
     SetEnabled(true);
     path.reset();
     if (seeker) {
@@ -53,7 +55,7 @@ void PlayerMovement::FixedUpdate() {
     if (engine::Time::time() - timeStartPath <= kFollowSeconds) return;
     if (ai) ai->enableRotation = false;
     transform()->SetLocalRotation(
-        engine::Quaternion::Slerp(transform()->localRotation(), engine::Quaternion::identity, timeRot));
+        engine::Quaternion::Slerp(transform()->localRotation(), restRotation, timeRot));
     if (timeRot >= 1.0f) SetEnabled(false);
     timeRot += engine::Time::fixedDeltaTime();
 }

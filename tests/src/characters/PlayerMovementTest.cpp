@@ -151,6 +151,19 @@ TEST_F(PlayerMovementTest, AShortWalkArrivesStandsAndStillTurnsBackAfterTheWindo
     EXPECT_NEAR(Quaternion::Angle(character->transform()->localRotation(), Quaternion::identity), 0.0f, 0.5f);
 }
 
+TEST_F(PlayerMovementTest, ACharacterPlacedFacingTheRoomsFrontTurnsBackToFaceItAgain) {
+    // The house turns its characters towards the cameras; a walk must end facing them again,
+    // also when a second tap comes while the character is turning back.
+    const Quaternion placed = Quaternion::Euler(0, 165, 0);
+    character->transform()->SetLocalRotation(placed);
+    Step();
+    movement->MoveToPos({10, 0, 0});
+    StepSeconds(3.5f);
+    movement->MoveToPos({0, 0, 8});
+    StepUntilResting();
+    EXPECT_NEAR(Quaternion::Angle(character->transform()->localRotation(), placed), 0.0f, 0.5f);
+}
+
 TEST_F(PlayerMovementTest, SwitchingTheMovementSwitchesTheFollower) {
     movement->SetEnabled(true);
     EXPECT_TRUE(ai->enabled());
