@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "engine/ui/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Culture.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Utf8.h"
 #include "engine/tween/Tweens.h"
-#include "engine/ui/Utf8.h"
 
 namespace Varnel {
 

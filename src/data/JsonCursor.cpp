@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/core/Utf8.h"
+
 namespace Scripts::Data {
 
 namespace {
@@ -14,51 +16,6 @@ int HexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-void AppendUtf8(std::string& out, unsigned codePoint) {
-    if (codePoint < 0x80) {
-        out.push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else if (codePoint < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
-}
-
-// Length of the well-formed UTF-8 sequence at p (lead byte 0x80 or above), or 0.
-size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
-    const unsigned char lead = p[0];
-    size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // overlong forms
-        if (lead == 0xED) high = 0x9F;  // UTF-16 surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // overlong forms
-        if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (end - p < static_cast<std::ptrdiff_t>(length)) return 0;
-    if (p[1] < low || p[1] > high) return 0;
-    for (size_t k = 2; k < length; ++k) {
-        if (p[k] < 0x80 || p[k] > 0xBF) return 0;
-    }
-    return length;
 }
 
 // Bytes that may be copied as they stand inside a string: printable ASCII but '"' and '\'.
@@ -169,9 +126,10 @@ bool JsonCursor::ScanString(std::string* out) {
         }
         if (c < 0x20) return Fail("a control character inside a string must be escaped");
         if (c >= 0x80) {
-            const size_t length =
-                Utf8Length(reinterpret_cast<const unsigned char*>(p_), reinterpret_cast<const unsigned char*>(end_));
-            if (length == 0) return Fail("a string holds bytes that are not UTF-8");
+            const engine::Utf8::Sequence sequence =
+                engine::Utf8::Read(std::string_view(p_, static_cast<size_t>(end_ - p_)), 0);
+            if (!sequence.valid) return Fail("a string holds bytes that are not UTF-8");
+            const size_t length = sequence.length;
             if (out) out->append(p_, length);
             p_ += length;
             continue;
@@ -219,7 +177,7 @@ bool JsonCursor::ScanString(std::string* out) {
             p_ += 6;
             codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (low - 0xDC00);
         }
-        if (out) AppendUtf8(*out, codePoint);
+        if (out) engine::Utf8::Append(*out, codePoint);
     }
 }
 

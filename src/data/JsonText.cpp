@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/Utf8.h"
+
 namespace Scripts::Data {
 
 namespace {
@@ -89,48 +91,6 @@ void AppendUnicodeEscape(std::string& out, unsigned codePoint) {
     out.push_back(hexDigits[codePoint & 0xF]);
 }
 
-// Length of the UTF-8 sequence at text[i] when it is well formed, with its code point; for an
-// ill-formed one, valid is false and length is its maximal part (at least one byte) that is
-// replaced by one U+FFFD.
-struct Utf8Sequence {
-    size_t length = 1;
-    unsigned codePoint = 0;
-    bool valid = false;
-};
-
-Utf8Sequence DecodeUtf8(std::string_view text, size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    unsigned codePoint = 0;
-    unsigned char secondLow = 0x80;
-    unsigned char secondHigh = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        if (lead == 0xE0) secondLow = 0xA0;   // overlong forms
-        if (lead == 0xED) secondHigh = 0x9F;  // UTF-16 surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-        if (lead == 0xF0) secondLow = 0x90;   // overlong forms
-        if (lead == 0xF4) secondHigh = 0x8F;  // beyond U+10FFFF
-    } else {
-        return {};
-    }
-    for (size_t k = 1; k < length; ++k) {
-        if (i + k >= text.size()) return {k, 0, false};
-        const auto byte = static_cast<unsigned char>(text[i + k]);
-        const unsigned char low = k == 1 ? secondLow : 0x80;
-        const unsigned char high = k == 1 ? secondHigh : 0xBF;
-        if (byte < low || byte > high) return {k, 0, false};
-        codePoint = (codePoint << 6) | (byte & 0x3F);
-    }
-    return {length, codePoint, true};
-}
-
 }  // namespace
 
 void JsonText::AppendFloat(std::string& out, float value) {
@@ -190,7 +150,8 @@ void JsonText::AppendString(std::string& out, std::string_view text) {
             }
             ++i;
         } else {
-            const Utf8Sequence sequence = DecodeUtf8(text, i);
+            // One U+FFFD per maximal ill-formed part, as other converters write it.
+            const engine::Utf8::Sequence sequence = engine::Utf8::Read(text, i);
             if (!sequence.valid) {
                 out.append("\xEF\xBF\xBD");
             } else if (sequence.codePoint == 0x85 || sequence.codePoint == 0x2028 || sequence.codePoint == 0x2029) {

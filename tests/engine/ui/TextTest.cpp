@@ -5,12 +5,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "engine/core/Utf8.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontFallback.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/TextLayout.h"
-#include "engine/ui/Utf8.h"
 
 namespace engine {
 namespace {

@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Base64.h"
+#include "engine/core/Utf8.h"
 #include "engine/math/Ease.h"
 #include "engine/render/Texture2D.h"
 #include "engine/tween/TextTween.h"
-#include "engine/ui/Utf8.h"
 #include "src/conversation/ChatHistoryJson.h"
 #include "tests/src/conversation/ChatWindowFixture.h"
 

@@ -1,57 +1,51 @@
-#include "engine/ui/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 
-namespace {
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-}  // namespace
+Utf8::Sequence Utf8::Read(std::string_view text, std::size_t pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) return {lead, 1, true};
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    // The second byte's range is narrower after four leads; every later byte is 80..BF.
+    unsigned char secondLow = 0x80;
+    unsigned char secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        if (lead == 0xE0) secondLow = 0xA0;   // overlong forms
+        if (lead == 0xED) secondHigh = 0x9F;  // UTF-16 surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        if (lead == 0xF0) secondLow = 0x90;   // overlong forms
+        if (lead == 0xF4) secondHigh = 0x8F;  // beyond U+10FFFF
+    } else {
+        // A continuation byte, an overlong two-byte lead (C0, C1) or no lead at all (F5..FF).
+        return {};
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if (pos + k >= text.size()) return {Replacement, k, false};
+        const auto byte = static_cast<unsigned char>(text[pos + k]);
+        const unsigned char low = k == 1 ? secondLow : 0x80;
+        const unsigned char high = k == 1 ? secondHigh : 0xBF;
+        if (byte < low || byte > high) return {Replacement, k, false};
+        codePoint = (codePoint << 6) | (byte & 0x3F);
+    }
+    return {codePoint, length, true};
+}
 
 char32_t Utf8::Next(std::string_view text, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    int extra = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = lead & 0x1F;
-        minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = lead & 0x0F;
-        minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = lead & 0x07;
-        minimum = 0x10000;
-    } else {
+    const Sequence sequence = Read(text, pos);
+    if (!sequence.valid) {
         ++pos;
         return Replacement;
     }
-    if (pos + extra >= text.size()) {
-        ++pos;
-        return Replacement;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        const auto c = static_cast<unsigned char>(text[pos + i]);
-        if (!IsContinuation(c)) {
-            ++pos;
-            return Replacement;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    // Overlong forms, surrogates and values past the Unicode range are not characters.
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return Replacement;
-    }
-    pos += extra + 1;
-    return cp;
+    pos += sequence.length;
+    return sequence.codePoint;
 }
 
 std::u32string Utf8::Decode(std::string_view text) {
