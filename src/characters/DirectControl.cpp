@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/Camera.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Toggle.h"
 #include "src/characters/CameraController.h"
@@ -63,6 +65,13 @@ void DirectControl::Take(PlayerCustomize* character) {
     }
     // A walk to a tapped point would fight the sticks for the character.
     if (character->playerMovement) character->playerMovement->SetEnabled(false);
+    // The follow cameras start looking the way the picture looked until now: characters rest
+    // facing the room's open front, so a camera behind them would stand in the back wall.
+    if (engine::Camera* view = engine::Camera::main(); view && steer->CameraTarget) {
+        const float yaw = view->transform()->rotation().EulerAngles().y;
+        steer->CameraTarget->transform()->SetRotation(engine::Quaternion::Euler(0.0f, yaw, 0.0f));
+        steer->_cameraTargetYaw = yaw;
+    }
     steer->SetEnabled(true);
     controlled_ = character;
     jumpWasHeld_ = true;  // a jump key already down when control starts is not a jump

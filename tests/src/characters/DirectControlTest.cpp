@@ -4,6 +4,8 @@
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Toggle.h"
 #include "src/characters/CameraController.h"
@@ -105,6 +107,22 @@ TEST_F(DirectControlTest, TheToggleHandsTheActiveCharacterToTheControlsAndTheFol
     EXPECT_FALSE(rig->steering);
     EXPECT_FALSE(direct->controls->activeSelf());
     for (const auto& camera : follow->cameraFollows) EXPECT_EQ(camera->priority, direct->standbyPriority);
+}
+
+TEST_F(DirectControlTest, TheFollowCamerasStartLookingTheWayTheViewLooks) {
+    // The character faces the view (as the house places it); the camera behind it must not.
+    characters[0]->transform()->SetRotation(engine::Quaternion::Euler(0, 165, 0));
+    for (float viewYaw : {-10.0f, 30.0f}) {
+        SCOPED_TRACE("view yaw " + std::to_string(viewYaw));
+        camera->SetRotation(engine::Quaternion::Euler(20, viewYaw, 0));
+        direct->toggleDirect->SetIsOn(true);
+        Step();
+        const float yaw = Steer(0)->CameraTarget->transform()->rotation().EulerAngles().y;
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(yaw, viewYaw), 0.0f, 0.5f);
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(characters[0]->transform()->eulerAngles().y, 165.0f), 0.0f, 0.5f);
+        direct->toggleDirect->SetIsOn(false);
+        Step();
+    }
 }
 
 TEST_F(DirectControlTest, KeysWalkSprintAndJumpAndTheStickStandsInForThem) {
