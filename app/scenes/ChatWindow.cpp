@@ -12,6 +12,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "src/game/HoldCameraWhileShown.h"
 #include "src/game/PanelGame.h"
 
 namespace app {
@@ -106,6 +107,9 @@ ChatConversation* ChatWindow::Build(const UiKit& ui, Transform* parent, Transfor
     RectTransform* sheet = UiKit::Rect("chatUI", window->transform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0});
     ui.Panel(sheet);
     sheet->gameObject()->AddComponent<engine::RectMask2D>();
+    // The house stays put under the chat: a drag on the sheet scrolls the messages, not the
+    // view. Its Close hides the sheet, its toggle the window, so the sheet follows both.
+    sheet->gameObject()->AddComponent<Scripts::UI::HoldCameraWhileShown>();
     chat->chatUI = sheet;
 
     RectTransform* header = UiKit::Rect("Header", sheet, {0, 1}, {1, 1}, {0.5f, 1}, {0, kHeaderHeight});

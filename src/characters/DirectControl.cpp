@@ -34,7 +34,11 @@ float Axis(KeyCode negative, KeyCode positive) {
 }  // namespace
 
 PlayerCustomize* DirectControl::Wanted() const {
-    if (!toggleDirect || !toggleDirect->isOn() || !rig || !rig->isActive) return nullptr;
+    if (!toggleDirect || !toggleDirect->isOn() || !rig) return nullptr;
+    // An open chat rests the free camera but stays with the character, as the near camera does:
+    // the character is still steered, and typing in the chat pauses its input.
+    const bool chatOpen = rig->toggleChat && rig->toggleChat->isOn();
+    if (!rig->isActive && !chatOpen) return nullptr;
     return rig->playerActive.get();
 }
 

@@ -5,7 +5,7 @@
 // PlayerController, the follow
 // cameras take the picture behind it, and the free camera leaves the pointer alone. A move to
 // another room hands control to the character there; turning the toggle off, or a panel over
-// the game, gives the picture back to the free camera. Owns nothing; every field is a scene
+// the game other than the chat, gives the picture back to the free camera. Owns nothing; every field is a scene
 // reference.
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"

@@ -11,7 +11,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+    // Turns the menu switcher's free camera input on or off.
     static void SetCameraControl(bool on);
 };
 

@@ -168,6 +168,22 @@ TEST_F(DirectControlTest, APanelOverTheGameOrAnotherRoomHandsControlOn) {
     EXPECT_EQ(follow->cameraFollows[0]->follow.get(), Steer(1)->CameraTarget->transform());
 }
 
+// The chat rests the free camera while it is open, yet the character it talks to stays steered.
+TEST_F(DirectControlTest, AnOpenChatKeepsControlWhileTheFreeCameraRests) {
+    rig->toggleChat = GameObject::Create("toggleChat")->AddComponent<engine::Toggle>();
+    direct->toggleDirect->SetIsOn(true);
+    Step();
+    rig->toggleChat->SetIsOn(true);
+    rig->isActive = false;
+    Step();
+    EXPECT_EQ(direct->controlled(), characters[0]);
+    EXPECT_TRUE(Steer(0)->enabled());
+    rig->toggleChat->SetIsOn(false);
+    Step();
+    EXPECT_EQ(direct->controlled(), nullptr) << "with the chat gone the resting camera is a panel's";
+    EXPECT_FALSE(Steer(0)->enabled());
+}
+
 TEST_F(DirectControlTest, ACharacterThatCannotBeSteeredIsRefusedOnce) {
     auto* plain = GameObject::Create("Plain")->AddComponent<PlayerCustomize>();
     rig->playerActive = plain;
