@@ -110,19 +110,23 @@ void FirebaseAuth::SignedIn(const AuthUser& user, int kind) {
     if (user_) IsSignIn();
 }
 
-void FirebaseAuth::SignInAnonymous() {
-    if (!auth || !dependencyStatus) return;
-    PanelLoading(true);
+void FirebaseAuth::FinishSignIn(engine::Task<AuthUser> signIn, int kind) {
     engine::Ref<FirebaseAuth> self = this;
-    auth->SignInAnonymously().Then([self](const engine::TaskResult<AuthUser>& result) {
+    signIn.Then([self, kind](const engine::TaskResult<AuthUser>& result) {
         if (!self) return;
         self->PanelLoading(false);
         if (!result.Succeeded()) {
             self->Log(result.error);
             return;
         }
-        self->SignedIn(*result.value, AuthUtils::GUEST);
+        self->SignedIn(*result.value, kind);
     });
+}
+
+void FirebaseAuth::SignInAnonymous() {
+    if (!auth || !dependencyStatus) return;
+    PanelLoading(true);
+    FinishSignIn(auth->SignInAnonymously(), AuthUtils::GUEST);
 }
 
 void FirebaseAuth::SignInGoogle() {
@@ -146,17 +150,8 @@ void FirebaseAuth::SignInGoogle() {
 void FirebaseAuth::GoogleAuthAsync(std::string idToken) {
     if (!auth || !dependencyStatus) return;
     PanelLoading(true);
-    engine::Ref<FirebaseAuth> self = this;
-    auth->SignInWithCredential(AuthCredential{AuthCredential::kGoogle, std::move(idToken), {}, {}})
-        .Then([self](const engine::TaskResult<AuthUser>& result) {
-            if (!self) return;
-            self->PanelLoading(false);
-            if (!result.Succeeded()) {
-                self->Log(result.error);
-                return;
-            }
-            self->SignedIn(*result.value, AuthUtils::GG);
-        });
+    FinishSignIn(auth->SignInWithCredential(AuthCredential{AuthCredential::kGoogle, std::move(idToken), {}, {}}),
+                 AuthUtils::GG);
 }
 
 void FirebaseAuth::SetupSignInApple() {
@@ -195,18 +190,9 @@ void FirebaseAuth::QuickLoginApple() {
 void FirebaseAuth::AppleAuthAsync(std::string identityToken, std::string rawNonce, std::string authorizationCode) {
     if (!auth || !dependencyStatus) return;
     PanelLoading(true);
-    engine::Ref<FirebaseAuth> self = this;
-    auth->SignInWithCredential(
-            AuthCredential{AuthCredential::kApple, std::move(identityToken), std::move(rawNonce), std::move(authorizationCode)})
-        .Then([self](const engine::TaskResult<AuthUser>& result) {
-            if (!self) return;
-            self->PanelLoading(false);
-            if (!result.Succeeded()) {
-                self->Log(result.error);
-                return;
-            }
-            self->SignedIn(*result.value, AuthUtils::APPLE);
-        });
+    FinishSignIn(auth->SignInWithCredential(AuthCredential{AuthCredential::kApple, std::move(identityToken),
+                                                          std::move(rawNonce), std::move(authorizationCode)}),
+                 AuthUtils::APPLE);
 }
 
 void FirebaseAuth::LogOut() {

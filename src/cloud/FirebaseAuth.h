@@ -74,6 +74,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // The end of every sign-in: the loading panel goes, a failure is logged, a user signs in as kind.
+    void FinishSignIn(engine::Task<platform::cloud::AuthUser> signIn, int kind);
     // Keeps the new user, records kind under "LOGGED_TYPE", flushes, and enters the game.
     void SignedIn(const platform::cloud::AuthUser& user, int kind);
 
