@@ -34,6 +34,7 @@
 #include "src/game/PlayerGame.h"
 #include "src/voice/TextToVoice.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestMeshes.h"
 
 namespace {
 
@@ -52,14 +53,7 @@ using Scripts::Player::PlayerCustomize;
 using Scripts::Player::PlayerGame;
 using varnel::UI::CardSlider;
 
-std::shared_ptr<engine::Mesh> MakeMesh(const std::string& name, int shapes = 0) {
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->name = name;
-    mesh->SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
-    mesh->SetTriangles({0, 1, 2}, 0);
-    for (int i = 0; i < shapes; ++i) mesh->AddBlendShape("shape" + std::to_string(i), std::vector<engine::Vector3>(3));
-    return mesh;
-}
+using testing_support::NamedMesh;
 
 // The creator screen as a scene lays it out, over a small catalogue (3 skins, 3 hair styles, 2
 // outfits) and two character models under the keeper: the one being edited (the menu switcher's
@@ -77,7 +71,7 @@ protected:
         for (const char* style : {"Short", "Long", "Bun"}) made->hairObjects.emplace_back(Piece(style, "Hair"));
         for (int i = 0; i < 2; ++i) {
             CharacterBodyObject outfit;
-            outfit.bodyMask = MakeMesh("body" + std::to_string(i), 34);
+            outfit.bodyMask = NamedMesh("body" + std::to_string(i), 34);
             outfit.top = Piece("Top" + std::to_string(i), "Cloth");
             made->bodyObjects.push_back(outfit);
         }
@@ -136,7 +130,7 @@ protected:
     GameObject* Piece(const std::string& name, const std::string& material) {
         GameObject* go = GameObject::Create(name, templates->transform());
         auto* renderer = go->AddComponent<SkinnedMeshRenderer>();
-        renderer->SetSharedMesh(MakeMesh(name));
+        renderer->SetSharedMesh(NamedMesh(name));
         renderer->SetSharedMaterials({std::make_shared<Material>(material, Color::white)});
         return go;
     }
@@ -154,7 +148,7 @@ protected:
         hair->SetSharedMesh(style->sharedMesh());
         hair->SetSharedMaterials({std::make_shared<Material>("Hair", Color::white)});
         auto* piece = GameObject::Create("2", go->transform())->AddComponent<SkinnedMeshRenderer>();
-        piece->SetSharedMesh(MakeMesh("starter"));
+        piece->SetSharedMesh(NamedMesh("starter"));
         customize->body = body;
         customize->hair = hair->gameObject();
         customize->outfitsItems = {piece->gameObject()};

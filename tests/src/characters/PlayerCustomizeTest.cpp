@@ -8,6 +8,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "src/characters/PlayerCustomize.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestMeshes.h"
 
 namespace {
 
@@ -21,14 +22,7 @@ using Scripts::Data::CharacterCustomizeAble;
 using Scripts::Data::CharacterData;
 using Scripts::Player::PlayerCustomize;
 
-std::shared_ptr<engine::Mesh> MakeMesh(const std::string& name, int shapes = 0) {
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->name = name;
-    mesh->SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
-    mesh->SetTriangles({0, 1, 2}, 0);
-    for (int i = 0; i < shapes; ++i) mesh->AddBlendShape("shape" + std::to_string(i), std::vector<engine::Vector3>(3));
-    return mesh;
-}
+using testing_support::NamedMesh;
 
 // A small character template and catalogue laid out the way scene 1 lays out the real ones: an
 // inactive template root with the model (skeleton, body, hair, one worn piece) and the catalogue's
@@ -46,7 +40,7 @@ protected:
         skin = std::make_shared<Material>("Skin", Color::white);
         eye = std::make_shared<Material>("Eye", Color::black);
         auto* body = Bound(model, "Body");
-        body->SetSharedMesh(MakeMesh("body0", 34));
+        body->SetSharedMesh(NamedMesh("body0", 34));
         body->SetSharedMaterials({skin, eye, std::make_shared<Material>("Mouth")});
 
         hairA = HairStyle("StyleA", "Hair");
@@ -57,7 +51,7 @@ protected:
         hair->SetSharedMaterials(styleA->sharedMaterials());
 
         auto* firstPiece = Bound(model, "3");
-        firstPiece->SetSharedMesh(MakeMesh("starter"));
+        firstPiece->SetSharedMesh(NamedMesh("starter"));
 
         auto* voice = GameObject::Create("Voice", bone->transform())->AddComponent<engine::AudioSource>();
 
@@ -93,7 +87,7 @@ protected:
     GameObject* Template(const std::string& name, const std::string& material) {
         GameObject* go = GameObject::Create(name, templates->transform());
         auto* renderer = go->AddComponent<SkinnedMeshRenderer>();
-        renderer->SetSharedMesh(MakeMesh(name));
+        renderer->SetSharedMesh(NamedMesh(name));
         renderer->SetSharedMaterials({std::make_shared<Material>(material, Color::white)});
         return go;
     }
@@ -102,7 +96,7 @@ protected:
     CharacterBodyObject Outfit(const char* mesh, const char* top, const char* under,
                                std::optional<std::vector<std::string>> items) {
         CharacterBodyObject o;
-        o.bodyMask = MakeMesh(mesh, 34);
+        o.bodyMask = NamedMesh(mesh, 34);
         if (top) o.top = Template(top, std::string("Cloth") + top);
         if (under) o.under = Template(under, std::string("Cloth") + under);
         if (items) {

@@ -13,6 +13,7 @@
 #include "engine/render/OffscreenRender.h"
 #include "engine/render/RenderTexture.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestMeshes.h"
 #include "tests/support/HiddenWindow.h"
 
 namespace engine {
@@ -21,31 +22,6 @@ namespace {
 constexpr int kSide = 64;
 const Color kSky(0.2f, 0.3f, 0.8f);
 const Color kFrameSky(0.1f, 0.1f, 0.1f);
-
-std::shared_ptr<Mesh> UnitCube() {
-    auto mesh = std::make_shared<Mesh>();
-    std::vector<Vector3> v;
-    std::vector<std::uint32_t> t;
-    const Vector3 axes[3] = {Vector3::right, Vector3::up, Vector3::forward};
-    for (int a = 0; a < 3; ++a) {
-        for (float sign : {-1.0f, 1.0f}) {
-            const Vector3 n = axes[a] * sign * 0.5f;
-            const Vector3 u = axes[(a + 1) % 3] * 0.5f, w = axes[(a + 2) % 3] * 0.5f;
-            const auto base = static_cast<std::uint32_t>(v.size());
-            v.insert(v.end(), {n - u - w, n - u + w, n + u + w, n + u - w});
-            // Clockwise seen from outside, so the calculated normals point outwards.
-            if (sign < 0.0f) {
-                t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-            } else {
-                t.insert(t.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
-            }
-        }
-    }
-    mesh->SetVertices(v);
-    mesh->SetTriangles(t, 0);
-    mesh->RecalculateNormals();
-    return mesh;
-}
 
 // The distance between two colours, channel by channel, at its largest.
 float Gap(const Color& a, const Color& b) {
@@ -87,7 +63,7 @@ protected:
         GameObject* go = GameObject::Create(name, parent->transform());
         go->transform()->SetLocalPosition(at);
         go->transform()->SetLocalScale(size);
-        go->AddComponent<MeshFilter>()->sharedMesh = UnitCube();
+        go->AddComponent<MeshFilter>()->sharedMesh = testing_support::CubeMesh();
         go->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(name, colour));
         return go;
     }

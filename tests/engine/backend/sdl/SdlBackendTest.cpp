@@ -26,6 +26,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestMeshes.h"
 #include "tests/support/HiddenWindow.h"
 
 namespace engine {
@@ -33,33 +34,6 @@ namespace {
 
 constexpr int kWidth = 240;
 constexpr int kHeight = 320;
-
-std::shared_ptr<Mesh> Cube(float half = 0.5f) {
-    auto mesh = std::make_shared<Mesh>();
-    std::vector<Vector3> v;
-    std::vector<std::uint32_t> t;
-    const Vector3 axes[3] = {Vector3::right, Vector3::up, Vector3::forward};
-    for (int a = 0; a < 3; ++a) {
-        for (float sign : {-1.0f, 1.0f}) {
-            const Vector3 n = axes[a] * sign;
-            const Vector3 u = axes[(a + 1) % 3] * half;
-            const Vector3 w = axes[(a + 2) % 3] * half;
-            const auto base = static_cast<std::uint32_t>(v.size());
-            const Vector3 c = n * half;
-            v.insert(v.end(), {c - u - w, c - u + w, c + u + w, c + u - w});
-            // Clockwise seen from outside, so the calculated normals point outwards.
-            if (sign < 0.0f) {
-                t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-            } else {
-                t.insert(t.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
-            }
-        }
-    }
-    mesh->SetVertices(v);
-    mesh->SetTriangles(t, 0);
-    mesh->RecalculateNormals();
-    return mesh;
-}
 
 // A window-backed engine with a camera looking along +z at the origin from 5 units away.
 class SdlBackendTest : public testing_support::EngineTest {
@@ -86,7 +60,7 @@ protected:
     MeshRenderer* AddCube(const char* name, Vector3 position, Color color, bool transparent = false) {
         GameObject* go = GameObject::Create(name);
         go->transform()->SetPosition(position);
-        go->AddComponent<MeshFilter>()->sharedMesh = Cube();
+        go->AddComponent<MeshFilter>()->sharedMesh = testing_support::CubeMesh();
         auto* renderer = go->AddComponent<MeshRenderer>();
         auto material = std::make_shared<Material>(name, color);
         material->transparent = transparent;
@@ -199,7 +173,7 @@ TEST_F(SdlBackendTest, TexturesTintTheMaterialAndChangesShowOnceApplied) {
 
 TEST_F(SdlBackendTest, SkinningAndBlendShapesMoveTheDrawnVertices) {
     // A small cube weighted to one bone, with a blend shape that lifts it.
-    auto mesh = Cube(0.3f);
+    auto mesh = testing_support::CubeMesh(0.3f);
     mesh->SetBoneWeights(std::vector<BoneWeight>(static_cast<std::size_t>(mesh->vertexCount()), BoneWeight::Single(0)));
     mesh->SetBindposes({Matrix4x4::identity});
     mesh->AddBlendShape("Lift", std::vector<Vector3>(static_cast<std::size_t>(mesh->vertexCount()), Vector3(0, 1.2f, 0)));
