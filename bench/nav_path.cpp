@@ -4,6 +4,7 @@
 // The frame budget is one frame at 60 Hz; frame_share is one search's part of it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -124,6 +125,13 @@ void BM_PathAcrossGrid(benchmark::State& state) {
     state.counters["astar_us"] = astarUs;
     state.counters["bfs_us"] = bfsUs;
     state.counters["astar_expanded"] = path.nodesExpanded;
+    // What the search costs per node it takes off its list, beside the breadth-first walk's
+    // cost per node visited: the like-for-like figure of the two.
+    const double astarNsPerNode = 1000.0 * astarUs / std::max(1, path.nodesExpanded);
+    const double bfsNsPerNode = 1000.0 * bfsUs / bfsVisited;
+    state.counters["astar_ns_per_node"] = astarNsPerNode;
+    state.counters["bfs_ns_per_node"] = bfsNsPerNode;
+    state.counters["per_node_ratio"] = astarNsPerNode / bfsNsPerNode;
     state.counters["bfs_visited"] = bfsVisited;
     state.counters["walkable"] = grid->walkableCount();
     state.counters["points"] = static_cast<double>(path.vectorPath.size());
