@@ -40,28 +40,55 @@ void DeleteAccount::Update() {
     timeCount += engine::Time::deltaTime();
 }
 
+void DeleteAccount::Failed() {
+    CloseWaittingDelete();
+    const std::string seconds = std::to_string(std::max(0, static_cast<int>(maxTimeWaitting)));
+    if (countdownText) countdownText->text = seconds;
+    if (titleText) titleText->text = kFailedNotice;
+}
+
 void DeleteAccount::Delete() {
     engine::Ref<DeleteAccount> self(this);
-    // A failed account deletion leaves the countdown stopped and at its start; a missing sign-in
-    // manager counts as one.
-    auto deleteUser = [self] {
+    varnel::Cloud::StorageManager* storage = varnel::Cloud::StorageManager::instance.get();
+    // A failed account deletion puts the backup's bytes back (nothing when there was none) and
+    // shows the failure with the countdown at its start; a missing sign-in manager, or nobody
+    // signed in, counts as one.
+    auto deleteUser = [self](std::string kept) {
+        auto failed = [self, kept] {
+            if (!kept.empty()) {
+                if (varnel::Cloud::StorageManager* files = varnel::Cloud::StorageManager::instance.get())
+                    files->UploadUserDataStorage(kBackupName, kRestoreLimitMb, kept, [](bool restored) {
+                        if (restored) engine::Log("DeleteAccount: the account stays, and so does its backup");
+                        else engine::LogError("DeleteAccount: the account stays, but its backup could not be put back");
+                    });
+            }
+            if (self) self->Failed();
+        };
         varnel::Cloud::FirebaseAuth* auth = varnel::Cloud::FirebaseAuth::instance.get();
-        if (!auth) {
-            engine::LogError("DeleteAccount: no sign-in manager in the scene; the account is not deleted");
-            if (self) self->CloseWaittingDelete();
+        if (!auth || !auth->USER()) {
+            engine::LogError("DeleteAccount: nobody is signed in here; the account is not deleted");
+            failed();
             return;
         }
-        auth->DeleteUser([self](bool deleted) {
-            if (!deleted && self) self->CloseWaittingDelete();
+        auth->DeleteUser([failed](bool deleted) {
+            if (!deleted) failed();
         });
     };
-    // The backup goes first; the account deletion goes on whatever became of it.
-    if (varnel::Cloud::StorageManager* storage = varnel::Cloud::StorageManager::instance.get()) {
-        storage->DeleteUserDataStorage(kBackupName, [deleteUser](bool) { deleteUser(); });
-    } else {
+    if (!storage) {
         engine::LogWarning("DeleteAccount: no backup manager in the scene; the backup is not deleted");
-        deleteUser();
+        deleteUser({});
+        return;
     }
+    // The backup can only be deleted while signed in, so it goes first; its bytes are read
+    // before, so that it can come back if the account stays.
+    storage->DownloadUserDataStorage(kBackupName, [deleteUser](std::string kept) {
+        varnel::Cloud::StorageManager* files = varnel::Cloud::StorageManager::instance.get();
+        if (!files) {
+            deleteUser(std::move(kept));
+            return;
+        }
+        files->DeleteUserDataStorage(kBackupName, [deleteUser, kept = std::move(kept)](bool) { deleteUser(kept); });
+    });
 }
 
 }  // namespace Scripts::UI

@@ -84,14 +84,32 @@ void FirebaseAuth::InitializeFirebase() {
         IsSignIn();
         return;
     }
+    // Another cloud configuration, or an account the service has ended: the sign-in cannot be
+    // resumed, but the house on this device is the player's. Only logging out or deleting the
+    // account wipes it.
     Log("start user null");
-    LogOut();
+    AskToSignInAgain();
+}
+
+void FirebaseAuth::AskToSignInAgain() {
+    engine::LogWarning("sign-in: the kept sign-in cannot be resumed; the house on this device is kept until the player signs in again");
+    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
+    if (!menu) {
+        engine::LogError("FirebaseAuth: no menu switcher in the scene; no screen is chosen");
+        return;
+    }
+    menu->StartGame(false);
+    if (menu->panelSignin) menu->panelSignin->Open(true);
 }
 
 void FirebaseAuth::AuthStateChanged() {
     Log("Auth State Changed");
     const auto& current = auth->CurrentUser();
+    const bool ended = user_ && !current;
     if ((current.has_value() != user_.has_value()) || (current && current->uid != user_->uid)) user_ = current;
+    // The service ended the sign-in mid-run (the account deleted or disabled elsewhere, the
+    // refresh token refused): the player signs in again over the kept house.
+    if (ended && !leaving_) AskToSignInAgain();
 }
 
 void FirebaseAuth::IsSignIn() {
@@ -196,6 +214,7 @@ void FirebaseAuth::AppleAuthAsync(std::string identityToken, std::string rawNonc
 }
 
 void FirebaseAuth::LogOut() {
+    leaving_ = true;
     if (auth) auth->SignOut();
     if (StoredKind() == AuthUtils::GG && google) google->SignOut();
     if (SettingsStore* store = SettingsStore::Current()) {
@@ -213,7 +232,10 @@ void FirebaseAuth::ReloadGame() {
 void FirebaseAuth::DeleteUser(std::function<void(bool)> callback) {
     if (!auth || !auth->CurrentUser()) return;
     engine::Ref<FirebaseAuth> self = this;
+    // The deletion signs the user out; that is the way out, not a sign-in the service ended.
+    leaving_ = true;
     auth->DeleteUser().Then([self, callback = std::move(callback)](const engine::TaskResult<engine::Unit>& result) {
+        if (self) self->leaving_ = result.Succeeded();
         if (result.Succeeded()) {
             if (callback) callback(true);
             if (self) self->LogOut();

@@ -2,7 +2,8 @@
 // The sign-in manager of the game scene: at start it checks that the account service is usable,
 // restores the previous sign-in or leaves the player on the start menu, signs the player in as a
 // guest, with Google or with Apple, records how under "LOGGED_TYPE", logs out (which wipes the
-// settings store and restarts the game) and deletes the account. The account service and the
+// settings store and restarts the game) and deletes the account. A kept sign-in that cannot be
+// resumed, at start or mid-run, brings back the sign-in panel and keeps the save. The account service and the
 // sign-in clients belong to the program; the buttons and the blocking panel to the scene.
 #include <functional>
 #include <memory>
@@ -78,11 +79,16 @@ private:
     void FinishSignIn(engine::Task<platform::cloud::AuthUser> signIn, int kind);
     // Keeps the new user, records kind under "LOGGED_TYPE", flushes, and enters the game.
     void SignedIn(const platform::cloud::AuthUser& user, int kind);
+    // A kept sign-in that cannot go on: the start menu with the sign-in panel over it, the save
+    // untouched.
+    void AskToSignInAgain();
 
     std::optional<platform::cloud::AuthUser> user_;
     std::shared_ptr<engine::Sprite> userSprite_;
     int stateListener_ = 0;
     platform::cloud::AuthService* subscribed_ = nullptr;
+    // Set while logging out or deleting the account, when losing the user is the point.
+    bool leaving_ = false;
 };
 
 }  // namespace varnel::Cloud

@@ -1,5 +1,6 @@
 #include "src/cloud/FirestoreManager.h"
 
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -50,23 +51,33 @@ platform::cloud::DocumentFields ToFields(const Data::UserData& data) {
     return {{"uid", data.uid}, {"coin", std::int64_t{data.coin}}, {"slot", std::int64_t{data.slot}}};
 }
 
-// By field name; a field that is missing or not a 32-bit integer keeps the fresh record's value.
-Data::UserData FromFields(const platform::cloud::DocumentFields& fields) {
+// By field name; a missing field keeps the fresh record's value. A count may come back as a
+// whole number written as a double (another client, the console) and reads as its value; any
+// other value (a fraction, a text, out of the 32-bit range) makes the record unreadable, since a
+// guess written back would replace the real balance.
+engine::Result<Data::UserData> FromFields(const platform::cloud::DocumentFields& fields) {
     Data::UserData data;
     auto text = fields.find("uid");
     if (text != fields.end())
         if (auto* s = std::get_if<std::string>(&text->second)) data.uid = *s;
-    auto int32 = [&](const char* name, std::int32_t& out) {
+    auto int32 = [&](const char* name, std::int32_t& out) -> bool {
         auto it = fields.find(name);
-        if (it == fields.end()) return;
-        auto* i = std::get_if<std::int64_t>(&it->second);
-        if (i && *i >= std::numeric_limits<std::int32_t>::min() && *i <= std::numeric_limits<std::int32_t>::max())
+        if (it == fields.end()) return true;
+        constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+        constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+        if (auto* i = std::get_if<std::int64_t>(&it->second); i && *i >= kMin && *i <= kMax) {
             out = static_cast<std::int32_t>(*i);
-        else
-            engine::LogWarning(std::string("Cloud record: the field ") + name + " is not a 32-bit integer; read as 0");
+            return true;
+        }
+        if (auto* d = std::get_if<double>(&it->second); d && std::isfinite(*d) && std::trunc(*d) == *d && *d >= kMin && *d <= kMax) {
+            out = static_cast<std::int32_t>(*d);
+            return true;
+        }
+        return false;
     };
-    int32("coin", data.coin);
-    int32("slot", data.slot);
+    for (auto [name, out] : {std::pair{"coin", &data.coin}, std::pair{"slot", &data.slot}})
+        if (!int32(name, *out))
+            return engine::Fail(engine::ErrorKind::Invalid, std::string("the field ") + name + " is not a 32-bit whole number");
     return data;
 }
 
@@ -128,7 +139,8 @@ void FirestoreManager::ApplyVersion(const DocumentFields& fields, engine::TaskSo
         return;
     }
     dallECost = *price;
-    const std::optional<float> ownVersion = engine::Culture::Current().ParseFloat(appVersion);
+    // This build's version is written by its developers, with a dot, whatever the device's format.
+    const std::optional<float> ownVersion = engine::Culture::Invariant().ParseFloat(appVersion);
     if (!ownVersion) {
         done.SetResult(engine::Unit{});
         return;
@@ -185,7 +197,18 @@ void FirestoreManager::GetUserData(std::function<void(std::optional<Data::UserDa
         }
         if (!self || !callback) return;
         const auto& document = *result.value;
-        callback(document ? std::optional<Data::UserData>(FromFields(*document)) : std::nullopt);
+        if (!document) {
+            callback(std::nullopt);
+            return;
+        }
+        engine::Result<Data::UserData> record = FromFields(*document);
+        if (!record) {
+            // Read like a failed read: no callback, so nothing acts on the record or writes over it.
+            engine::LogWarning("Cloud record: the record cannot be read (" + record.error().text +
+                               "); coins are not used until it is mended");
+            return;
+        }
+        callback(std::move(*record));
     });
 }
 

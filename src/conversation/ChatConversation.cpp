@@ -6,6 +6,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
@@ -33,6 +34,11 @@ void ChatConversation::Start() {
     inputChat->onFocusChanged.AddListener([self](bool focused) {
         if (self) self->onTextEditEvent.Invoke(focused);
     });
+}
+
+ChatConversation* ChatConversation::Store(engine::Scene* scene) {
+    if (ChatConversation* shown = instance.get()) return shown;
+    return scene ? scene->FindObjectOfType<ChatConversation>(true) : nullptr;
 }
 
 void ChatConversation::OnDestroy() {
@@ -176,7 +182,11 @@ void ChatConversation::SaveChatToLocal() {
     if (unreadable_) {
         // The entry that could not be read goes aside before it is overwritten; if that fails the
         // entry is left alone too, so nothing the player had is lost.
-        if (!store->SetString(UnreadableKey(), *unreadable_)) {
+        // An earlier unreadable entry kept aside stays: this one goes beside it.
+        std::string aside = UnreadableKey();
+        for (int n = 2; store->HasKey(aside) && store->GetString(aside) != *unreadable_; ++n)
+            aside = UnreadableKey() + "." + std::to_string(n);
+        if (!store->SetString(aside, *unreadable_)) {
             engine::LogError("ChatConversation: the unreadable chat histories could not be copied aside; they are not overwritten");
             return;
         }

@@ -71,6 +71,10 @@ public:
     // under the new name (no living character has it) stays, before the moved messages. Nothing
     // is written when the name is the same or the old name has no history.
     void RenameChat(const std::string& oldName, const std::string& newName);
+    // The keeper of the histories in scene, found whether or not the window was ever shown (its
+    // Awake, which sets instance, runs only then): renames and deletions by name go through it,
+    // so a history follows its character before the chat was opened. Null without a chat window.
+    static ChatConversation* Store(engine::Scene* scene);
     // Makes and fills one bubble at the top of the list. A picture whose text is not a Base64
     // image gives no bubble (nullptr) and a logged warning.
     MessageText* SpawnChatUI(const ChatData& data, bool anim);
@@ -89,6 +93,8 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // Where an unreadable entry is kept aside: "listchat.unreadable", then ".unreadable.2" and on
+    // for later ones, so each is kept.
     std::string UnreadableKey() const { return saveChatKey + ".unreadable"; }
 
 private:

@@ -127,29 +127,47 @@ engine::Routine GameNetwork::ReloadHeaderUI() {
     if (headerLayout) headerLayout->SetEnabled(true);
 }
 
+void GameNetwork::ChangeRecord(int coins, int slots, std::function<void(bool)> callback) {
+    userData->coin += coins;
+    userData->slot += slots;
+    UpdateCoin();
+    engine::Ref<GameNetwork> self = this;
+    WriteRecord([self, coins, slots, callback = std::move(callback)](bool written) {
+        if (!self) return;
+        if (!written && self->userData) {
+            // Undone by difference, so a change that was written meanwhile is kept: what stays in
+            // memory is what the next write stores.
+            self->userData->coin -= coins;
+            self->userData->slot -= slots;
+            self->UpdateCoin();
+            Notice(kWriteFailed);
+        }
+        if (callback) callback(written);
+    });
+}
+
+bool GameNetwork::Affordable(int value) {
+    if (userData->coin >= value) return true;
+    engine::Ref<GameNetwork> self = this;
+    if (auto* yes = Ask("The coin in the account is not enough to make the transaction, do you want to add more coins?",
+                        true, "Yes"))
+        yes->AddListener([self] {
+            if (!self) return;
+            if (self->panelCoin) self->panelCoin->Open(true);
+            else engine::LogWarning("GameNetwork: no coin panel in the scene");
+        });
+    return false;
+}
+
 void GameNetwork::CoinDecrease(int value, std::function<void(bool)> callback) {
     if (!RecordReady("spending coins")) return;
-    if (userData->coin < value) {
-        engine::Ref<GameNetwork> self = this;
-        if (auto* yes = Ask("The coin in the account is not enough to make the transaction, do you want to add more coins?",
-                            true, "Yes"))
-            yes->AddListener([self] {
-                if (!self) return;
-                if (self->panelCoin) self->panelCoin->Open(true);
-                else engine::LogWarning("GameNetwork: no coin panel in the scene");
-            });
-        return;
-    }
-    userData->coin -= value;
-    UpdateCoin();
-    WriteRecord(std::move(callback));
+    if (!Affordable(value)) return;
+    ChangeRecord(-value, 0, std::move(callback));
 }
 
 void GameNetwork::CoinIncrease(int value) {
     if (!RecordReady("adding coins")) return;
-    userData->coin += value;
-    UpdateCoin();
-    WriteRecord(nullptr);
+    ChangeRecord(value, 0, nullptr);
 }
 
 void GameNetwork::BuyMoreSlot() {
@@ -158,17 +176,13 @@ void GameNetwork::BuyMoreSlot() {
     auto* yes = Ask("Use " + std::to_string(kSlotPrice) + " coins to add a location to create a room.", true, "Yes");
     if (!yes) return;
     yes->AddListener([self] {
-        if (!self) return;
-        self->CoinDecrease(kSlotPrice, [self](bool paid) {
-            if (!paid || !self || !self->userData) return;
-            self->userData->slot += 1;
-            self->UpdateCoin();
-            self->WriteRecord([self](bool written) {
-                if (!written || !self) return;
-                engine::Scene* scene = self->gameObject()->scene();
-                if (auto* screen = scene ? scene->FindObjectOfType<Scripts::UI::Build::CustomizeRoomUI>(false) : nullptr)
-                    screen->SetupButtons();
-            });
+        if (!self || !self->RecordReady("buying a room slot") || !self->Affordable(kSlotPrice)) return;
+        // The coins and the slot go in one write of the whole record: either both are kept or neither.
+        self->ChangeRecord(-kSlotPrice, 1, [self](bool written) {
+            if (!written || !self) return;
+            engine::Scene* scene = self->gameObject()->scene();
+            if (auto* screen = scene ? scene->FindObjectOfType<Scripts::UI::Build::CustomizeRoomUI>(false) : nullptr)
+                screen->SetupButtons();
         });
     });
 }

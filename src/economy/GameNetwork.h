@@ -67,11 +67,14 @@ public:
     void UpdateCoin();
     engine::Routine ReloadHeaderUI();
 
+    // Our own one-line notice when the record could not be written: the change is undone.
+    static constexpr const char* kWriteFailed = "The coins could not be saved to your account, nothing was changed.";
+
     // Spends coins: too few asks whether to add coins (its "Yes" opens the coin panel) and never
     // calls back; otherwise the coins are taken in memory and on screen at once, the record is
-    // written and callback(written) follows. A failed write keeps the lower balance here.
+    // written and callback(written) follows. A failed write puts the coins back and says so.
     void CoinDecrease(int value, std::function<void(bool)> callback);
-    // Adds coins and writes the record, whatever the write's outcome.
+    // Adds coins and writes the record; a failed write takes them back and says so.
     void CoinIncrease(int value);
 
     void BuyMoreSlot();
@@ -89,6 +92,12 @@ private:
     bool EnsureManagers();
     // The record is written whole; callback(false) without a record manager.
     void WriteRecord(std::function<void(bool)> callback);
+    // Changes the balance and the slots together in memory and on screen and writes the record
+    // once; a failed write takes the change back (other changes made meanwhile stay) and tells
+    // the player. callback(written) follows either way.
+    void ChangeRecord(int coins, int slots, std::function<void(bool)> callback);
+    // Too few coins for value: asks whether to add coins (its "Yes" opens the coin panel).
+    bool Affordable(int value);
     static void Notice(const char* text);
 };
 

@@ -272,7 +272,7 @@ void PanelRoom::AskDelete(size_t index) {
         auto it = std::find(k->listCharacter.begin(), k->listCharacter.end(), character);
         if (it == k->listCharacter.end()) return;
         k->listCharacter.erase(it);
-        if (Varnel::ChatConversation* chat = Varnel::ChatConversation::instance.get()) {
+        if (Varnel::ChatConversation* chat = Varnel::ChatConversation::Store(gameObject()->scene())) {
             chat->DeleteChat(name);
         } else {
             engine::LogWarning("PanelRoom: no chat window; the chat history of '" + name + "' stays stored");
@@ -379,7 +379,7 @@ void PanelRoom::OnCreatorCreated() {
         const Scripts::Data::CharacterData& record = *editing_->characterData;
         const std::string name = record.name.value_or("");
         if (name != editingName_) {
-            if (Varnel::ChatConversation* chat = Varnel::ChatConversation::instance.get()) {
+            if (Varnel::ChatConversation* chat = Varnel::ChatConversation::Store(gameObject()->scene())) {
                 chat->RenameChat(editingName_, name);
             } else {
                 engine::LogWarning("PanelRoom: no chat window; the chat history of '" + editingName_ + "' stays under that name");

@@ -239,7 +239,8 @@ TEST_F(DeleteAccountTest, ARefusedAccountDeletionStopsAndResetsTheCountdownAndKe
     ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return server_.Calls().size() == 2; }, 1.0f));
     ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return panel_->timeCount == 0.0f; }, 1.0f));
     EXPECT_FALSE(panel_->isDelete);
-    EXPECT_EQ(Countdown(), "0") << "the labels keep their last text";
+    EXPECT_EQ(Countdown(), "3") << "the countdown is back at its start";
+    EXPECT_EQ(panel_->titleText->text, DeleteAccount::kFailedNotice);
     EXPECT_TRUE(log().Contains("CREDENTIAL_TOO_OLD_LOGIN_AGAIN")) << "the sign-in manager logs the error";
     EXPECT_FALSE(Restarted());
     EXPECT_TRUE(store_->HasKey("UserData"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneManager.h"
 #include "engine/storage/SettingsStore.h"
@@ -120,19 +122,39 @@ TEST_F(FirebaseAuthTest, AStoredGuestSignInWithACachedUserGoesStraightIntoTheGam
     EXPECT_TRUE(auth->CheckIsUserSignIn());
 }
 
-TEST_F(FirebaseAuthTest, AStoredGoogleSignInWithoutAUserWipesTheStoreAndRestarts) {
+// Another cloud configuration or an ended account: the sign-in cannot be resumed, and the house
+// stays. The player signs in again over it, and only a log-out would wipe it.
+TEST_F(FirebaseAuthTest, AStoredSignInWithoutAUserAsksToSignInAgainAndKeepsTheSave) {
     store->SetInt(AuthUtils::LOGGED_TYPE, AuthUtils::GG);
     store->SetString("UserData", "{}");
     store->SetString("listchat", "{}");
     Build();
     EXPECT_TRUE(log().Contains("start user null"));
-    EXPECT_FALSE(store->HasKey(AuthUtils::LOGGED_TYPE));
-    EXPECT_FALSE(store->HasKey("UserData"));
-    EXPECT_FALSE(store->HasKey("listchat"));
-    EXPECT_EQ(google.signOuts, 1) << "the recorded sign-in was Google's";
-    Step();
-    ASSERT_NE(app().scenes().GetActiveScene(), nullptr);
-    EXPECT_NE(GameObject::Find("Startup"), nullptr) << "the game restarted from its first scene";
+    EXPECT_TRUE(OnStartMenu());
+    for (const char* key : {AuthUtils::LOGGED_TYPE, "UserData", "listchat"}) EXPECT_TRUE(store->HasKey(key)) << key;
+    EXPECT_EQ(google.signOuts, 0);
+    auth->btnGuest->onClick.Invoke();
+    StepUntil([&] { return InGame(); });
+    EXPECT_EQ(store->GetInt(AuthUtils::LOGGED_TYPE), AuthUtils::GUEST);
+    EXPECT_EQ(store->GetString("listchat"), "{}");
+    EXPECT_TRUE(store->HasKey("UserData"));
+}
+
+TEST_F(FirebaseAuthTest, ASignInTheServiceEndsMidRunAsksToSignInAgain) {
+    SignInGuestBeforehand();
+    store->SetInt(AuthUtils::LOGGED_TYPE, AuthUtils::GUEST);
+    store->SetString("listchat", "{}");
+    Build();
+    ASSERT_TRUE(InGame());
+    // The guest account is gone from the device: the next token refresh ends the sign-in.
+    std::filesystem::remove_all(dataDir() / "cloud" / "auth" / "accounts");
+    auto token = service.GetIdToken(true);
+    StepUntil([&] { return token.IsDone(); });
+    EXPECT_FALSE(auth->USER());
+    EXPECT_TRUE(OnStartMenu());
+    EXPECT_TRUE(store->HasKey("listchat"));
+    EXPECT_EQ(store->GetInt(AuthUtils::LOGGED_TYPE), AuthUtils::GUEST);
+    EXPECT_EQ(GameObject::Find("Startup"), nullptr) << "no restart";
 }
 
 TEST_F(FirebaseAuthTest, TheGuestButtonSignsInRecordsTheKindAndEntersTheGame) {

@@ -127,9 +127,12 @@ TEST_F(VersionGateTest, EachStepAppliesInOrderAndTheFirstThatFailsEndsTheGate) {
         {"model missing sets nothing", {{"minversion", Str("9")}, {"dallcost", Int("7")}}, "1.4", "en-US", false, "babbage", 3},
         {"model null sets nothing", {{"minversion", Str("9")}, {"model", {{"nullValue", nullptr}}}, {"dallcost", Int("7")}}, "1.4", "en-US", false, "babbage", 3},
         {"this build's version unreadable skips the gate only", {{"minversion", Str("9")}, {"model", Str("gpt")}, {"dallcost", Int("7")}}, "1.0.3", "en-US", false, "gpt", 7},
-        {"a comma device reads 1,5 vs 1,4", {{"minversion", Str("1,5")}, {"model", Str("gpt")}, {"dallcost", Int("7")}}, "1,4", "de-DE", true, "gpt", 7},
-        {"a comma device cannot read 1.5", {{"minversion", Str("1.5")}, {"model", Str("gpt")}, {"dallcost", Int("7")}}, "1,4", "de-DE", false, "babbage", 3},
-        {"a comma device takes the number 1.5", {{"minversion", Dbl(1.5)}, {"model", Str("gpt")}, {"dallcost", Int("7")}}, "1,4", "de-DE", true, "gpt", 7},
+        // This build's own version is written with a dot and read so on every device.
+        {"a comma device reads 1,5 vs 1.4", {{"minversion", Str("1,5")}, {"model", Str("gpt")}, {"dallcost", Int("7")}}, "1.4", "de-DE", true, "gpt", 7},
+        {"a comma device cannot read the text 1.5", {{"minversion", Str("1.5")}, {"model", Str("gpt")}, {"dallcost", Int("7")}}, "1.4", "de-DE", false, "babbage", 3},
+        {"a comma device takes the number 1.5 vs 1.4", {{"minversion", Dbl(1.5)}, {"model", Str("gpt")}, {"dallcost", Int("7")}}, "1.4", "de-DE", true, "gpt", 7},
+        {"a comma device, 1.5 vs 1.5: none", {{"minversion", Dbl(1.5)}, {"model", Str("gpt")}, {"dallcost", Int("7")}}, "1.5", "de-DE", false, "gpt", 7},
+        {"a comma in this build's version is no version", {{"minversion", Dbl(9)}, {"model", Str("gpt")}, {"dallcost", Int("7")}}, "1,4", "de-DE", false, "gpt", 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

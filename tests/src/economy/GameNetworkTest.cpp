@@ -164,9 +164,9 @@ TEST_F(GameNetworkTest, SpendingTheWholeBalanceIsEnoughAndTheCloudGetsZero) {
     EXPECT_EQ(CloudRecord(), (UserData{"player-1", 0, 3}));
 }
 
-// The cloud keeps the old balance; the lower one stays on screen until the next read brings the
-// cloud's back.
-TEST_F(GameNetworkTest, AFailedWriteKeepsTheLowerBalanceUntilTheNextRead) {
+// The cloud keeps the old balance, and so does the game: the coins come back at once and the
+// player is told in one line, so a later write cannot store the lowered balance.
+TEST_F(GameNetworkTest, AFailedWritePutsTheBalanceBackAndSaysSo) {
     PutCloudRecord({"player-1", 30, 3});
     Fetch();
     testing_support::LoopbackHttpServer server([](const auto&, httplib::Response& res) { res.status = 403; });
@@ -176,8 +176,9 @@ TEST_F(GameNetworkTest, AFailedWriteKeepsTheLowerBalanceUntilTheNextRead) {
     network->CoinDecrease(10, [&](bool ok) { paid = ok; });
     ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return paid.has_value(); }));
     EXPECT_FALSE(*paid);
-    EXPECT_EQ(network->userData->coin, 20);
-    EXPECT_EQ(network->textCoin->text, "20");
+    EXPECT_EQ(network->userData->coin, 30);
+    EXPECT_EQ(network->textCoin->text, "30");
+    EXPECT_EQ(Question(), GameNetwork::kWriteFailed);
     records->firestore = &cloud.documents;
     EXPECT_EQ(Fetch(), (UserData{"player-1", 30, 3}));
     EXPECT_EQ(network->textCoin->text, "30");
