@@ -379,8 +379,8 @@ TEST_F(ConversationTest, TextEditedBetweenYesAndTheCoinConfirmationIsTheTextDraw
     EXPECT_EQ(network->userData->coin, 0);
 }
 
-// A cloud that turns the write down: the coins stay taken on screen, no picture is asked for and
-// the text stays.
+// A cloud that turns the write down: the coins come back with a one-line notice, no picture is
+// asked for and the text stays.
 TEST_F(ConversationTest, AFailedCoinWriteDrawsNothingAndKeepsTheText) {
     Enter();
     nova->npc->OpenChat();
@@ -395,7 +395,8 @@ TEST_F(ConversationTest, AFailedCoinWriteDrawsNothingAndKeepsTheText) {
     ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return refusing.RequestCount() > 0; }));
     ASSERT_TRUE(Settle());
     Step(2);
-    EXPECT_EQ(network->userData->coin, 20);
+    EXPECT_EQ(network->userData->coin, 30);
+    EXPECT_EQ(Scripts::UI::PanelQuest::instance->contentText->text, Scripts::Network::GameNetwork::kWriteFailed);
     EXPECT_EQ(chat->inputChat->text(), "a cat on a roof");
     EXPECT_TRUE(Bubbles().empty());
     EXPECT_EQ(server.RequestCount(), 0u);

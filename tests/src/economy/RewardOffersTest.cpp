@@ -2,17 +2,25 @@
 
 #include <memory>
 
+#include "src/cloud/FirestoreManager.h"
 #include "tests/src/economy/EconomyFixture.h"
+#include "tests/support/LocalCloud.h"
 
 namespace {
 
 using platform::ads::ScriptedAd;
 
-// The two offers that share the rewarded-video manager: a full bar of energy and one coin.
+// The two offers that share the rewarded-video manager: a full bar of energy and one coin, kept
+// in the device's own cloud record.
 class RewardOffersTest : public testing_support::EconomyFixture {
 protected:
-    RewardOffersTest() {
+    RewardOffersTest() : cloud(dataDir() / "cloud") {
         Build();
+        {
+            engine::BuildScope scope;
+            records = engine::GameObject::Create("FirestoreManager")->AddComponent<varnel::Cloud::FirestoreManager>();
+        }
+        records->ConnectCloudStore();
         Step();
         video = client.FinishLoad();
         Step();
@@ -20,6 +28,8 @@ protected:
         network->userData = varnel::Cloud::Data::UserData{"player-1", 0, 3};
     }
 
+    testing_support::LocalCloud cloud;
+    varnel::Cloud::FirestoreManager* records = nullptr;
     std::shared_ptr<ScriptedAd> video;
 };
 
