@@ -56,7 +56,7 @@ public:
         std::lock_guard lock(mutex_);
         damaged_ = on;
     }
-    // Storage answers send `bytes` bytes and then wait until Release().
+    // Storage answers send `bytes` bytes and then wait until Release() before sending the rest.
     void StallAfter(size_t bytes) {
         std::lock_guard lock(mutex_);
         stallBytes_ = bytes;
@@ -200,8 +200,12 @@ private:
                                      if (limit > 0) sink.write(body.data() + offset, std::min(length, limit));
                                      if (cut) return false;
                                      std::unique_lock lock(mutex_);
-                                     changed_.wait_for(lock, std::chrono::seconds(60), [this] { return !stalled_; });
-                                     return false;
+                                     if (!changed_.wait_for(lock, std::chrono::seconds(60), [this] { return !stalled_; }))
+                                         return false;
+                                     lock.unlock();
+                                     // Released: the rest of the answer follows.
+                                     if (length <= limit) return true;
+                                     return sink.write(body.data() + offset + limit, length - limit);
                                  });
     }
 
