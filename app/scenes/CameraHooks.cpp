@@ -68,7 +68,7 @@ engine::Result<void> GrowHouse(std::string_view argument) {
         Name(guest, i + 1);
         guest->roomObject = room->gameObject();
         guest->transform()->SetPositionAndRotation(room->transform()->position() + Vector3(0, 0, -0.4f),
-                                                   engine::Quaternion::Euler(0, 165, 0));
+                                                   engine::Quaternion::Euler(0, assets::RoomAssets::kRestYaw, 0));
         keeper->listCharacter.emplace_back(guest);
     }
     menu->cameraController->UpdateActivePlayer();

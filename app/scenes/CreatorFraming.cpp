@@ -17,9 +17,20 @@ using engine::Vector3;
 using Scripts::Player::PlayerCustomize;
 
 void CreatorFraming::Start() {
-    authoredPosition_ = transform()->position();
-    authoredRotation_ = transform()->rotation();
+    // Kept in the parent's axes: the views ride on the free camera's rig, so the close-up stays
+    // with the room the rig stands at instead of returning to the first room.
+    authoredPosition_ = transform()->localPosition();
+    authoredRotation_ = transform()->localRotation();
     started_ = true;
+}
+
+engine::Quaternion CreatorFraming::FramingRotation(const PlayerCustomize& model) const {
+    // The authored close-up looks at a model resting at restYaw; a model turned another way is
+    // seen from the same side of it, so the creator always shows its face.
+    const engine::Transform* parent = transform()->parent();
+    const engine::Quaternion authored = parent ? parent->rotation() * authoredRotation_ : authoredRotation_;
+    const float yaw = model.transform()->eulerAngles().y - restYaw;
+    return engine::Quaternion::Euler(0.0f, yaw, 0.0f) * authored;
 }
 
 Vector3 CreatorFraming::FramingPosition(const PlayerCustomize& model) const {
@@ -42,9 +53,10 @@ Vector3 CreatorFraming::FramingPosition(const PlayerCustomize& model) const {
     // The centre of the free part, in the camera's picture from -1 to 1.
     const float ndcX = (free.x + free.width * 0.5f) * 2.0f - 1.0f;
     const float ndcY = (free.y + free.height * 0.5f) * 2.0f - 1.0f;
-    const Vector3 forward = authoredRotation_ * Vector3::forward;
-    const Vector3 right = authoredRotation_ * Vector3::right;
-    const Vector3 up = authoredRotation_ * Vector3::up;
+    const engine::Quaternion rotation = FramingRotation(model);
+    const Vector3 forward = rotation * Vector3::forward;
+    const Vector3 right = rotation * Vector3::right;
+    const Vector3 up = rotation * Vector3::up;
     return centre - forward * distance - right * (ndcX * distance * tanHalf * aspect) - up * (ndcY * distance * tanHalf);
 }
 
@@ -53,9 +65,14 @@ void CreatorFraming::LateUpdate() {
     const PlayerCustomize* model = nullptr;
     if (layout && layout->gameObject()->activeInHierarchy())
         if (Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get()) model = menu->playerCustomize.get();
-    const Vector3 goal = model ? FramingPosition(*model) : authoredPosition_;
+    const engine::Transform* parent = transform()->parent();
+    const Vector3 home = parent ? parent->TransformPoint(authoredPosition_) : authoredPosition_;
+    const engine::Quaternion homeRotation = parent ? parent->rotation() * authoredRotation_ : authoredRotation_;
+    const Vector3 goal = model ? FramingPosition(*model) : home;
+    const engine::Quaternion goalRotation = model ? FramingRotation(*model) : homeRotation;
     const float blend = 1.0f - std::exp(-followRate * engine::Time::deltaTime());
-    transform()->SetPositionAndRotation(Vector3::Lerp(transform()->position(), goal, blend), authoredRotation_);
+    transform()->SetPositionAndRotation(Vector3::Lerp(transform()->position(), goal, blend),
+                                        engine::Quaternion::Slerp(transform()->rotation(), goalRotation, blend));
 }
 
 }  // namespace app

@@ -23,6 +23,8 @@ public:
     float followRate = 5.0f;
     // Room left around the model, as a fraction of its size.
     float margin = 0.18f;
+    // The yaw (degrees) of the model the close-up was authored for: characters rest at it.
+    float restYaw = 165.0f;
 
     void Start() override;
     // Before the camera brain, which is later in the scene, reads the view.
@@ -30,6 +32,9 @@ public:
 
     // Where the view should stand to show the model inside the free part of the screen.
     engine::Vector3 FramingPosition(const Scripts::Player::PlayerCustomize& model) const;
+
+    // Which way the view looks at the model: the authored look, turned with the model.
+    engine::Quaternion FramingRotation(const Scripts::Player::PlayerCustomize& model) const;
 
 private:
     engine::Vector3 authoredPosition_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/assets/characters/CharacterAssets.h"
+#include "app/assets/rooms/RoomAssets.h"
 #include "app/scenes/CreatorFraming.h"
 #include "app/scenes/CreatorLayout.h"
 #include "app/scenes/GameVoice.h"
@@ -308,7 +309,11 @@ CharacterCreator* BuildCreatorScreen(const UiKit& ui, engine::Canvas* canvas, Tr
             .value();
     SpeakReadyMadeLine(creator, kTestLine, &creator->testClip);
 
-    if (closeUp) closeUp->gameObject()->AddComponent<CreatorFraming>()->layout = layout;
+    if (closeUp) {
+        auto* framing = closeUp->gameObject()->AddComponent<CreatorFraming>();
+        framing->layout = layout;
+        framing->restYaw = assets::RoomAssets::kRestYaw;
+    }
     sheet->gameObject()->SetActive(false);
     return creator;
 }

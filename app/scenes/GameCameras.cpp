@@ -1,11 +1,13 @@
 #include "app/scenes/GameCameras.h"
 
 #include <functional>
+#include <tuple>
 
 #include "app/assets/rooms/RoomAssets.h"
 #include "app/scenes/CameraHooks.h"
 #include "engine/nav/GridGraph.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
@@ -27,6 +29,9 @@ constexpr float kNodeSize = 0.2f;
 // The floors' layer: that of the room objects, which carry the floor colliders.
 constexpr int kFloorLayer = 0;
 constexpr float kWalkerClearance = 0.2f;
+// The invisible edges on a room's open sides.
+constexpr float kEdgeHeight = 4.0f;
+constexpr float kEdgeThickness = 0.1f;
 
 Transform* FindDescendant(Transform* root, std::string_view name) {
     for (int i = 0; i < root->childCount(); ++i) {
@@ -41,7 +46,7 @@ Transform* FindDescendant(Transform* root, std::string_view name) {
 // model: it keeps the close-up's place relative to the near-camera target, which stands at the
 // rig until a character is active. It outranks the menu's views while the chat is open, so a
 // conversation is seen close up; without a chat toggle it stays off.
-void BuildNearCamera(const engine::VirtualCamera* closeUp, Transform* target, engine::Toggle* chat) {
+GameObject* BuildNearCamera(const engine::VirtualCamera* closeUp, Transform* target, engine::Toggle* chat) {
     GameObject* go = GameObject::Create("NearCamera");
     auto* view = go->AddComponent<engine::VirtualCamera>();
     view->priority = 20;
@@ -52,9 +57,12 @@ void BuildNearCamera(const engine::VirtualCamera* closeUp, Transform* target, en
     view->cameraDistance = 0;
     view->shoulderOffset = engine::Quaternion::Inverse(framing->rotation()) * (framing->position() - target->position());
     go->SetActive(false);
-    if (!chat) return;
+    if (!chat) return go;
+    // At once with the toggle's change; the rig also keeps it to the toggle's state every frame,
+    // for the ways out of the chat that turn the toggle off without the change event.
     chat->onValueChanged.AddPersistentListener(
         engine::Ref<GameObject>(go), std::function<void(GameObject*, bool)>([](GameObject* near, bool on) { near->SetActive(on); }));
+    return go;
 }
 
 void BuildFollowCameras(Transform* target) {
@@ -110,6 +118,22 @@ void AddFloors(const std::vector<Scripts::World::ObjectItem*>& roomTemplates) {
         auto* floor = room->gameObject()->AddComponent<engine::BoxCollider>();
         floor->center = {0, -kFloorThickness * 0.5f, 0};
         floor->size = {kCell, kFloorThickness, kCell};
+        // The open sides, front and right, get an invisible edge higher than a jump from the
+        // tallest furniture: a steered character stays in its room. Where a neighbour stands,
+        // its wall is there anyway. On the Ignore Raycast layer, so taps and the walking grid's
+        // probes see through the edges, and never ground to stand on.
+        const float half = kCell * 0.5f;
+        const Vector3 front(0, kEdgeHeight * 0.5f - kFloorThickness, -half - kEdgeThickness * 0.5f);
+        const Vector3 right(half + kEdgeThickness * 0.5f, front.y, 0);
+        const Vector3 along(kCell + 2 * kEdgeThickness, kEdgeHeight, kEdgeThickness);
+        const Vector3 across(kEdgeThickness, kEdgeHeight, kCell + 2 * kEdgeThickness);
+        for (const auto& [name, centre, size] : {std::tuple{"EdgeFront", front, along}, std::tuple{"EdgeRight", right, across}}) {
+            GameObject* edge = GameObject::Create(name, room->transform());
+            edge->layer = engine::Physics::kIgnoreRaycastLayer;
+            auto* box = edge->AddComponent<engine::BoxCollider>();
+            box->center = centre;
+            box->size = size;
+        }
     }
 }
 
@@ -139,7 +163,7 @@ void BuildCameraControls(const UiKit& ui, Scripts::UI::Controller::CameraControl
         rig->toggleChat = chat->gameObject()->GetComponent<engine::Toggle>();
     if (views->childCount() > 0)
         if (auto* closeUp = views->GetChild(0)->gameObject()->GetComponent<engine::VirtualCamera>())
-            BuildNearCamera(closeUp, nearTarget, rig->toggleChat.get());
+            rig->nearCamera = BuildNearCamera(closeUp, nearTarget, rig->toggleChat.get());
     GameObject::Create("CameraHooks")->AddComponent<CameraHooks>();
 }
 

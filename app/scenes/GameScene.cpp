@@ -257,13 +257,14 @@ void BuildGameScene(engine::Scene&) {
     model->gameObject()->name = "Character";
     // Characters are modelled facing +z; this one turns towards the open front of the room, where
     // the cameras are.
-    model->transform()->SetPositionAndRotation({0, 0, -0.4f}, Quaternion::Euler(0, 165, 0));
+    model->transform()->SetPositionAndRotation({0, 0, -0.4f}, Quaternion::Euler(0, assets::RoomAssets::kRestYaw, 0));
     model->roomObject = firstRoom->gameObject();
     model->isActive = true;
     keeper->itemsAble = rooms.catalogue;
     keeper->worldBuild = house.worldBuild;
     keeper->playerTransform = players->transform();
     keeper->basePlayerPrefab = characterPrefab;
+    keeper->characterRestRotation = Quaternion::Euler(0, assets::RoomAssets::kRestYaw, 0);
     keeper->roomManager = house.roomManager;
     keeper->network = network;
 

@@ -6,6 +6,7 @@
 
 #include "app/scenes/WalkingHooks.h"
 #include "app/assets/characters/CharacterAnimation.h"
+#include "app/assets/rooms/RoomAssets.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/nav/AIPath.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Toggle.h"
 #include "src/characters/BasicRigidBodyPush.h"
 #include "src/characters/DirectControl.h"
+#include "src/characters/FloorKeeper.h"
 #include "src/characters/PlayerBehaviour.h"
 #include "src/characters/PlayerController.h"
 #include "src/characters/PlayerEmo.h"
@@ -126,10 +128,16 @@ void AddWalking(Scripts::Player::PlayerCustomize* characterTemplate) {
     steer->CameraTarget = cameraRoot;
     // The follow cameras look down on the character a little, so the floor it walks on shows.
     steer->CameraAngleOverride = kCameraPitch;
-    steer->GroundLayers = 1 << 0;
+    // Floors and furniture are ground: a character may stand (and jump) on a sofa or a bed.
+    steer->GroundLayers = (1 << 0) | (1 << assets::RoomAssets::kObstacleLayer);
     steer->FootstepAudioClips = {Thud("Footstep1", 0.07f, 0.35f, 11), Thud("Footstep2", 0.07f, 0.3f, 23)};
     steer->LandingAudioClip = Thud("Landing", 0.16f, 0.12f, 37);
     steer->SetEnabled(false);
+
+    // Gravity while nobody moves it, and a way back onto its room's floor.
+    auto* floorKeeper = model->AddComponent<Scripts::Player::FloorKeeper>();
+    floorKeeper->roomHalfSize = assets::RoomAssets::kCellSize * 0.5f;
+    floorKeeper->gravity = steer->Gravity;
 
     auto* push = model->AddComponent<Scripts::Player::BasicRigidBodyPush>();
     push->canPush = true;

@@ -4,11 +4,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/math/Quaternion.h"
 #include "engine/nav/GridGraph.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Toggle.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/characters/PlayerMovement.h"
@@ -83,6 +85,13 @@ void CameraController::Swipe() {
     const engine::Pointer& pointer = pointers.front();
     const Vector3 position(pointer.position.x, pointer.position.y, 0);
     if (pointer.pressedThisFrame) {
+        // A press on a button, a toggle or a panel belongs to the interface: it neither walks
+        // anyone nor starts a swipe.
+        if (OnInterface(pointer.position)) {
+            isControl = false;
+            dirValue = Vector2::zero;
+            return;
+        }
         initPos = position;
         isControl = true;
         TapToWalk(position);
@@ -93,10 +102,29 @@ void CameraController::Swipe() {
         initPos = position;
     }
     if (isControl && pointer.releasedThisFrame) {
-        if (dirValue.Magnitude() > kSwipePixels * ratio) Move(Vector3(dirValue.x, dirValue.y, 0));
+        if (dirValue.Magnitude() > kSwipePixels * ratio) Move(SwipeOnGround(dirValue));
         isControl = false;
         dirValue = Vector2::zero;
     }
+}
+
+bool CameraController::OnInterface(const Vector2& screenPoint) {
+    const engine::EventSystem* events = engine::EventSystem::current();
+    return events && !events->RaycastAll(screenPoint).empty();
+}
+
+Vector3 CameraController::SwipeOnGround(const Vector2& swipe) const {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return Vector3(swipe.x, 0, swipe.y);
+    const Transform* view = camera->transform();
+    const auto flat = [](Vector3 v) { return Vector3(v.x, 0, v.z); };
+    Vector3 right = flat(view->right());
+    // Away in the picture: the view's forward on the ground, or, looking straight down, its up.
+    Vector3 away = flat(view->forward());
+    if (away.Magnitude() < 1e-3f) away = flat(view->up());
+    if (right.Magnitude() < 1e-3f || away.Magnitude() < 1e-3f) return Vector3(swipe.x, 0, swipe.y);
+    const Vector3 world = right.Normalized() * swipe.x + away.Normalized() * swipe.y;
+    return engine::Quaternion::Inverse(transform()->rotation()) * world;
 }
 
 void CameraController::TapToWalk(const Vector3& screenPoint) {
@@ -159,9 +187,29 @@ void CameraController::MoveToPos(const Vector3& pos, bool activePlayer) {
 
 void CameraController::UpdateActivePlayer() {
     ActivePlayerInRoomByPos(transform()->position());
+    if (!playerActive) {
+        if (GameObject* room = FirstInhabitedRoom()) {
+            engine::Tweens::Kill(transform());
+            standPos = room->transform()->position();
+            transform()->SetPosition(standPos);
+            ActivePlayerInRoom(room);
+        }
+    }
     // The keeper asks after (re)building the house: the walking grid was scanned before those
     // rooms stood, and would leave the room's character nowhere to walk until the rig moved.
     ScanMap();
+}
+
+GameObject* CameraController::FirstInhabitedRoom() const {
+    if (!pg) return nullptr;
+    const Transform* rooms = rm ? rm->roomParent.get() : nullptr;
+    for (const auto& character : pg->listCharacter) {
+        GameObject* room = character ? character->roomObject.get() : nullptr;
+        // Only a room of the house counts (not a spot being built).
+        if (room && rooms && room->transform()->parent() == rooms && character->gameObject()->activeInHierarchy())
+            return room;
+    }
+    return nullptr;
 }
 
 void CameraController::ActivePlayerInRoomByPos(const Vector3& pos) {
@@ -193,6 +241,10 @@ void CameraController::ScanMap() {
 }
 
 void CameraController::UpdateNearCamera() {
+    if (GameObject* near = nearCamera.get()) {
+        const bool chatOn = toggleChat && toggleChat->isOn();
+        if (near->activeSelf() != chatOn) near->SetActive(chatOn);
+    }
     Transform* target = nearCameraTarget.get();
     if (!target) return;
     const bool showing = (toggleChat && toggleChat->isOn()) || isActive;

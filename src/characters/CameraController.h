@@ -67,6 +67,9 @@ public:
     engine::Ref<Scripts::UI::PanelScale> objectHadPlayerActive;
     engine::Ref<engine::Toggle> toggleChat;
     engine::Ref<engine::Toggle> toggleMove;
+    // The close-up of a conversation: live exactly while the chat toggle is on, however it was
+    // turned off (with its change event or without).
+    engine::Ref<engine::GameObject> nearCamera;
 
     // A tap with the move toggle on hit this point of the room; the active character's movement
     // has been sent walking there (on the walking grid) before this is raised.
@@ -81,16 +84,22 @@ public:
     void ControlCamera();
     // Puts the near-camera target at the active character while one is shown, else at the rig.
     void UpdateNearCamera();
-    // To the neighbouring room whose connection offset points nearest dir; a slot without a
-    // room does nothing.
+    // To the neighbouring room whose connection offset (in the rig's axes) points nearest dir; a
+    // slot without a room does nothing.
     void Move(const engine::Vector3& dir);
+    // A swipe on screen (x along the finger, y against it) laid onto the house's ground plane as
+    // the main camera sees it, in the rig's axes: the screen's right and up become the ground's
+    // directions that look right and away in the picture. Without a camera, x stays x and y
+    // becomes z.
+    engine::Vector3 SwipeOnGround(const engine::Vector2& swipe) const;
     // The first room (in sibling order) closer than kRoomReach to pos, or none.
     engine::GameObject* GetRoomByPos(const engine::Vector3& pos);
     // Eases the rig to pos; with activePlayer pos becomes the rig's room: its character becomes
     // the active one and the walking grid moves there.
     void MoveToPos(const engine::Vector3& pos, bool activePlayer);
     // Recomputes the active character from the rig's current position and rescans the walking
-    // grid there, for a house just rebuilt.
+    // grid there, for a house just rebuilt. A rig standing at a room nobody lives in goes at once
+    // to the first room with a character (in the keeper's order), so a game starts on someone.
     void UpdateActivePlayer();
     // Recomputes the active character for the room at pos; nothing changes when no room is there.
     void ActivePlayerInRoomByPos(const engine::Vector3& pos);
@@ -107,6 +116,9 @@ private:
     void Zoom(float spread);
     void Swipe();
     void TapToWalk(const engine::Vector3& screenPoint);
+    // Whether a press at the screen point lands on the interface, which then owns it.
+    static bool OnInterface(const engine::Vector2& screenPoint);
+    engine::GameObject* FirstInhabitedRoom() const;
     void Keys();
 };
 

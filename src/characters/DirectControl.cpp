@@ -1,5 +1,7 @@
 #include "src/characters/DirectControl.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/math/Quaternion.h"
@@ -8,6 +10,7 @@
 #include "engine/ui/Toggle.h"
 #include "src/characters/CameraController.h"
 #include "src/characters/CameraFollow.h"
+#include "src/characters/FloorKeeper.h"
 #include "src/characters/PlayerController.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/characters/PlayerEmo.h"
@@ -95,7 +98,14 @@ void DirectControl::Release() {
             input->SprintInput(false);
             input->JumpInput(false);
         }
-        if (auto* steer = character->GetComponent<ThirdPersonController>()) steer->SetEnabled(false);
+        if (auto* steer = character->GetComponent<ThirdPersonController>()) {
+            // Let go in mid-air, the character keeps falling as it fell and comes to rest on
+            // whatever is below it: its floor keeper takes over the gravity.
+            if (auto* keeper = character->GetComponent<Scripts::Player::FloorKeeper>())
+                keeper->fallVelocity = std::min(steer->_verticalVelocity, 0.0f);
+            steer->_verticalVelocity = 0.0f;
+            steer->SetEnabled(false);
+        }
     }
     const bool wasSteering = static_cast<bool>(controlled_);
     controlled_ = nullptr;

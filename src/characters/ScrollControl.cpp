@@ -1,5 +1,6 @@
 #include "src/characters/ScrollControl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -20,7 +21,9 @@ using engine::Vector3;
 
 void ScrollControl::Start() {
     rect = GetComponent<engine::RectTransform>();
-    controlSpeed = static_cast<float>(engine::Screen::width()) / 1080.0f * 0.01f;
+    // A drag across the same share of the screen moves the carousel as far on every screen: 100
+    // pixels of a 1080-pixel-wide screen is one card unit, 50 pixels of a 540-pixel-wide one too.
+    controlSpeed = kReferenceWidth / static_cast<float>(std::max(1, engine::Screen::width())) * 0.01f;
 }
 
 float ScrollControl::DragDelta(float pointerX) const { return (pointerX - initPos.x) * controlSpeed * speed; }

@@ -18,6 +18,8 @@ class ScrollControl : public engine::Cloneable<ScrollControl>,
                       public engine::IDragHandler,
                       public engine::IPointerUpHandler {
 public:
+    // The screen width the drag sensitivity is given for.
+    static constexpr float kReferenceWidth = 1080.0f;
     engine::Ref<CardSlider> cardSlider;
     // Drag sensitivity multiplier.
     float speed = 1.0f;

@@ -165,7 +165,10 @@ void ThirdPersonController::JumpAndGravity() {
         // A jump pressed in the air is dropped, not kept for the landing.
         _input->jump = false;
     }
-    if (_verticalVelocity < _terminalVelocity) _verticalVelocity += Gravity * deltaTime;
+    // The terminal velocity limits the fall: gravity is added only while the character falls
+    // slower than it, and never takes it past it.
+    if (_verticalVelocity > -_terminalVelocity)
+        _verticalVelocity = Mathf::Max(_verticalVelocity + Gravity * deltaTime, -_terminalVelocity);
 }
 
 float ThirdPersonController::ClampAngle(float lfAngle, float lfMin, float lfMax) {

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/SettingsStore.h"
 #include "src/characters/CameraController.h"
+#include "src/characters/FloorKeeper.h"
 #include "src/data/UserDataJson.h"
 #include "src/game/MenuGame.h"
 #include "src/world/ObjectItem.h"
@@ -141,7 +142,8 @@ void PlayerGame::RebuildCharacters(const UserData& data, const std::vector<Ref<G
         if (data.charactersPos && i < data.charactersPos->size() && (*data.charactersPos)[i])
             place = &*(*data.charactersPos)[i];
         // A character without a saved position waits at the container until it gets a room.
-        model->transform()->SetPosition(place ? Vector3(place->x, place->y, place->z) : container->position());
+        model->transform()->SetPositionAndRotation(place ? Vector3(place->x, place->y, place->z) : container->position(),
+                                                   characterRestRotation);
         model->LoadCharacter(characters[i]);
         listCharacter.emplace_back(model);
 
@@ -207,7 +209,9 @@ void PlayerGame::UpdateCharacterData() {
     positions.reserve(listCharacter.size());
     for (const Ref<PlayerCustomize>& model : listCharacter) {
         characters.push_back(model->characterData);
-        const Vector3 at = model->transform()->position();
+        // Never a place outside the character's room (below its floor, out of the house).
+        const auto* floorKeeper = model->GetComponent<FloorKeeper>();
+        const Vector3 at = floorKeeper ? floorKeeper->SavePosition() : model->transform()->position();
         positions.push_back(CharacterPosition{model->roomIndex(), at.x, at.y, at.z});
     }
     userData->characters = std::move(characters);
@@ -267,7 +271,9 @@ PlayerCustomize* PlayerGame::NewDummyCharacter() {
         engine::LogError("PlayerGame: no character container or character template set; no character is made");
         return nullptr;
     }
-    return engine::Instantiate(basePlayerPrefab.get(), playerTransform.get());
+    PlayerCustomize* model = engine::Instantiate(basePlayerPrefab.get(), playerTransform.get());
+    if (model) model->transform()->SetRotation(characterRestRotation);
+    return model;
 }
 
 engine::Routine PlayerGame::WaittingActivePlayer() {

@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Quaternion.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/data/ItemsAble.h"
 #include "src/data/UserData.h"
@@ -37,6 +38,10 @@ public:
     engine::Ref<engine::Transform> playerTransform;
     // The character template.
     engine::Ref<PlayerCustomize> basePlayerPrefab;
+    // The way characters stand at rest in the house (facing the rooms' open front, where the
+    // cameras are): given to every character rebuilt from the save or newly made, since the
+    // save keeps no facing.
+    engine::Quaternion characterRestRotation = engine::Quaternion::identity;
     // Not used by the keeper itself; other systems reach the free-spot finder through it.
     engine::Ref<Scripts::World::RoomManager> roomManager;
 

@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/nav/GridGraph.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "src/characters/CameraController.h"
 #include "src/data/UserDataJson.h"
 #include "src/game/MenuGame.h"
@@ -59,15 +60,21 @@ TEST_F(WalkingGridTest, TheRigsRoomIsScannedWithItsFurnitureBlockingAndItsMiddle
     EXPECT_GT(open, 100);
     EXPECT_LT(open, 300);
 
-    int pieces = 0;
+    int pieces = 0, edges = 0;
     for (const auto* box : room->GetComponentsInChildren<engine::BoxCollider>()) {
         if (box->gameObject() == room) continue;  // the floor
+        // The invisible edges of the open sides: taps and the grid see through them.
+        if (box->gameObject()->layer == engine::Physics::kIgnoreRaycastLayer) {
+            ++edges;
+            continue;
+        }
         ++pieces;
         EXPECT_EQ(box->gameObject()->layer, RoomAssets::kObstacleLayer);
         const Vector3 under = box->transform()->TransformPoint(box->center);
         EXPECT_FALSE(WalkableAt(under)) << box->gameObject()->name << " at " << under;
     }
     EXPECT_GT(pieces, 3);
+    EXPECT_EQ(edges, 2);
     // Every open node stands on the floor, none on a table or a sofa (the ray test of the
     // floor box reads a few millimetres high near its front edge).
     for (const GridGraph::Node& node : grid->nodes()) {

@@ -41,6 +41,9 @@ public:
     // Pieces lower than this (rugs, stepping stones, splashes of paint) are walked over and get
     // no collider.
     static constexpr float kFlatHeight = 0.05f;
+    // The yaw, in degrees, at which a character rests in a room: facing its open front, a little
+    // towards the open right side, where the house view's camera stands.
+    static constexpr float kRestYaw = 165.0f;
 
     // The templates' keys in catalogue order: bedroom, livingroom, kitchen, studio, library, garden.
     static const std::vector<std::string>& Keys();

@@ -11,6 +11,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
 #include "src/characters/CameraController.h"
@@ -180,11 +183,86 @@ TEST_F(CameraControllerTest, SwipeTowardsAnEmptySlotChangesNothing) {
     EXPECT_EQ(grid->walkableCount(), walkable);
 }
 
-TEST_F(CameraControllerTest, VerticalSwipeIsInvertedAndTiesKeepTheEarlierConnection) {
+TEST_F(CameraControllerTest, SwipesReachTheRoomsBehindAndInFrontAsTheCameraSeesTheGround) {
+    // A swipe is laid onto the ground as the picture shows it: right on screen is the ground's
+    // right, up on screen (the vertical part runs against the finger) is away from the camera.
+    struct Case {
+        const char* name;
+        Vector3 cameraAt;
+        Vector2 from, to;
+        Vector3 room;
+    };
+    const Case cases[] = {
+        {"from above, finger down: the room behind", {0, 6, -0.01f}, {500, 900}, {500, 600}, {0, 0, kCell}},
+        {"from above, finger up: the room in front", {0, 6, -0.01f}, {500, 900}, {500, 1200}, {0, 0, -kCell}},
+        {"from above, finger right: the room on the right", {0, 6, -0.01f}, {400, 900}, {700, 900}, {kCell, 0, 0}},
+        // The house view stands front right of the room, so the ground's axes lie diagonally in
+        // the picture; each swipe still picks the neighbour nearest its direction on the ground.
+        {"front right, finger down: the room behind", {4.6f, 3.4f, -6.8f}, {500, 900}, {500, 600}, {0, 0, kCell}},
+        {"front right, finger up: the room in front", {4.6f, 3.4f, -6.8f}, {500, 900}, {500, 1200}, {0, 0, -kCell}},
+        {"front right, finger right: the room on the right", {4.6f, 3.4f, -6.8f}, {400, 900}, {700, 900}, {kCell, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build();
+        const auto* room = house.house.roomParent->GetChild(0)->gameObject()->GetComponent<Scripts::World::ObjectItem>();
+        Scripts::World::HouseBuilder::PlaceRoom(*room, house.house.roomParent, {0, 0, kCell});
+        Scripts::World::HouseBuilder::PlaceRoom(*room, house.house.roomParent, {0, 0, -kCell});
+        engine::Transform* camera = engine::Camera::main()->transform();
+        camera->SetPosition(c.cameraAt);
+        camera->LookAt({0, 0, 0});
+        Drag(c.from, c.to);
+        EXPECT_EQ(rig->standPos, c.room);
+        engine::Scene* scene = engine::SceneManager::ActiveScene();
+        for (GameObject* root : scene->GetRootGameObjects()) engine::Destroy(root);
+        Step();
+    }
+}
+
+TEST_F(CameraControllerTest, APressOnTheInterfaceNeitherWalksNorSwipes) {
     Build();
-    // Straight up or down is equally far from all four offsets: the first one, +x, wins.
-    Drag({500, 900}, {500, 1200});
+    rig->toggleMove->SetIsOn(true);
+    // A button over the middle of the screen, drawn by a screen canvas.
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* button = GameObject::Create("Button", canvas->transform())->AddComponent<engine::RectTransform>();
+    button->SetSizeDelta({400, 400});
+    button->gameObject()->AddComponent<engine::Image>();
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    Step();
+    const Vector2 middle(540, 960);
+    Drag(middle, middle + Vector2(300, 0));
+    EXPECT_TRUE(walks.empty());
+    EXPECT_EQ(rig->standPos, Vector3::zero);
+    // Off the interface the same press walks and swipes.
+    Drag({540, 700}, {840, 700});
+    EXPECT_EQ(walks.size(), 1u);
     EXPECT_EQ(rig->standPos, Vector3(kCell, 0, 0));
+}
+
+TEST_F(CameraControllerTest, ARestartOnAnEmptyRoomStartsOnTheFirstRoomWithACharacter) {
+    Build();
+    // Only the third room has someone in it; the rig stands at the first.
+    std::erase(house.keeper->listCharacter, house.keeper->listCharacter.front());
+    rig->UpdateActivePlayer();
+    EXPECT_EQ(rig->standPos, Vector3(2 * kCell, 0, 0));
+    EXPECT_EQ(rig->transform()->position(), Vector3(2 * kCell, 0, 0));
+    EXPECT_EQ(rig->playerActive.get(), Character(0));
+    EXPECT_EQ(grid->center, Vector3(2 * kCell, 0, 0));
+}
+
+TEST_F(CameraControllerTest, TheCloseUpOfTheChatIsLiveExactlyWhileTheChatToggleIsOn) {
+    Build();
+    GameObject* near = GameObject::Create("NearCamera");
+    near->SetActive(false);
+    rig->nearCamera = near;
+    rig->toggleChat->SetIsOn(true);
+    Step();
+    EXPECT_TRUE(near->activeSelf());
+    // The chat's own Close turns the toggle off without its change event.
+    rig->toggleChat->SetIsOnWithoutNotify(false);
+    Step();
+    EXPECT_FALSE(near->activeSelf());
 }
 
 TEST_F(CameraControllerTest, ArrowKeysMoveRoomByRoom) {

@@ -263,10 +263,15 @@ TEST_F(CardSliderTest, AHundredPixelsOnA1080PixelScreenIsOneUnit) {
     Input::InjectMouseButton(0, Input::ButtonState::Up);
     Step();
 
-    engine::Screen::SetResolution(2160, 3840);
-    auto* wide = GameObject::Create("wide")->AddComponent<ScrollControl>();
-    Step();
-    EXPECT_FLOAT_EQ(wide->controlSpeed, 0.02f);
+    // The same share of the screen's width is one unit on every screen: a drag of a tenth and a
+    // bit (100 of 1080 pixels) on a small phone as on a large tablet.
+    for (const int width : {540, 1280, 2160}) {
+        SCOPED_TRACE(std::to_string(width) + " pixels wide");
+        engine::Screen::SetResolution(width, width * 16 / 9);
+        auto* other = GameObject::Create("other")->AddComponent<ScrollControl>();
+        Step();
+        EXPECT_NEAR(other->controlSpeed * static_cast<float>(width) * 100.0f / 1080.0f, 1.0f, 1e-5f);
+    }
 }
 
 TEST_F(CardSliderTest, ALongDragWalksThroughSeveralCards) {

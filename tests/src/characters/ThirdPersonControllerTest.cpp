@@ -333,4 +333,17 @@ TEST_F(ThirdPersonControllerTest, FootstepsAndLandingPlayOnlyFromWeightedClips) 
     EXPECT_EQ(shots(), expected);
 }
 
+TEST_F(ThirdPersonControllerTest, AFallIsHeldAtTheTerminalVelocity) {
+    // Nothing below: the character falls for five seconds, which gravity alone would take to
+    // 75 m/s.
+    engine::Destroy(floor->gameObject());
+    MakeCharacter({0, 0, 0});
+    StepSeconds(5.0f);
+    EXPECT_FALSE(steer->Grounded);
+    EXPECT_FLOAT_EQ(steer->_verticalVelocity, -steer->_terminalVelocity);
+    const float before = Position().y;
+    Step();
+    EXPECT_NEAR(before - Position().y, steer->_terminalVelocity * kFrame, 0.01f);
+}
+
 }  // namespace
