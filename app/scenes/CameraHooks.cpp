@@ -1,6 +1,10 @@
 #include "app/scenes/CameraHooks.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -32,14 +36,9 @@ void Name(Scripts::Player::PlayerCustomize* character, int room) {
     character->characterData->name = name;
 }
 
-engine::Result<void> GrowHouse(std::string_view argument) {
-    int rooms = 0;
-    const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), rooms);
-    if (argument.empty() || error != std::errc() || end != argument.data() + argument.size() || rooms < 1 ||
-        rooms > kMostRooms)
-        return engine::Fail(engine::ErrorKind::Invalid, "house-row wants a number of rooms from 1 to " +
-                                                            std::to_string(kMostRooms) + ", not \"" +
-                                                            std::string(argument) + "\"");
+// Places a room with a new guest at each cell (in room sizes from the first room) after the
+// rooms that stand, each room taking the next style of the catalogue.
+engine::Result<void> GrowHouseAt(const std::vector<std::pair<int, int>>& cells) {
     PlayerGame* keeper = PlayerGame::instance.get();
     Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
     engine::Transform* roomParent = keeper && keeper->roomManager ? keeper->roomManager->roomParent.get() : nullptr;
@@ -56,16 +55,23 @@ engine::Result<void> GrowHouse(std::string_view argument) {
         keeper->listCharacter.emplace_back(shown);
     }
     const Vector3 first = roomParent->GetChild(0)->localPosition();
-    for (int i = roomParent->childCount(); i < rooms; ++i) {
-        // Each new room takes the next style of the catalogue, so neighbours look apart.
-        const engine::GameObject* style = items->items[static_cast<size_t>(i) % items->items.size()].get();
+    constexpr float kCell = assets::RoomAssets::kCellSize;
+    for (const auto& [x, z] : cells) {
+        const Vector3 at = first + Vector3(kCell * static_cast<float>(x), 0, kCell * static_cast<float>(z));
+        bool taken = false;
+        for (int i = 0; i < roomParent->childCount(); ++i)
+            taken = taken || Vector3::Distance(roomParent->GetChild(i)->localPosition(), at) < 0.01f;
+        if (taken)
+            return engine::Fail(engine::ErrorKind::Invalid,
+                                "a room stands at cell " + std::to_string(x) + "," + std::to_string(z) + " already");
+        const int index = roomParent->childCount();
+        const engine::GameObject* style = items->items[static_cast<size_t>(index) % items->items.size()].get();
         const auto* marker = style ? style->GetComponent<Scripts::World::ObjectItem>() : nullptr;
         if (!marker) return engine::Fail(engine::ErrorKind::Unavailable, "the room catalogue has an empty entry");
-        auto* room = Scripts::World::HouseBuilder::PlaceRoom(
-            *marker, roomParent, first + Vector3(assets::RoomAssets::kCellSize * static_cast<float>(i), 0, 0));
+        auto* room = Scripts::World::HouseBuilder::PlaceRoom(*marker, roomParent, at);
         Scripts::Player::PlayerCustomize* guest = keeper->NewDummyCharacter();
         if (!guest) return engine::Fail(engine::ErrorKind::Unavailable, "the scene cannot make characters");
-        Name(guest, i + 1);
+        Name(guest, index + 1);
         guest->roomObject = room->gameObject();
         guest->transform()->SetPositionAndRotation(room->transform()->position() + Vector3(0, 0, -0.4f),
                                                    engine::Quaternion::Euler(0, assets::RoomAssets::kRestYaw, 0));
@@ -73,6 +79,51 @@ engine::Result<void> GrowHouse(std::string_view argument) {
     }
     menu->cameraController->UpdateActivePlayer();
     return engine::Ok();
+}
+
+engine::Result<void> GrowHouse(std::string_view argument) {
+    int rooms = 0;
+    const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), rooms);
+    if (argument.empty() || error != std::errc() || end != argument.data() + argument.size() || rooms < 1 ||
+        rooms > kMostRooms)
+        return engine::Fail(engine::ErrorKind::Invalid, "house-row wants a number of rooms from 1 to " +
+                                                            std::to_string(kMostRooms) + ", not \"" +
+                                                            std::string(argument) + "\"");
+    PlayerGame* keeper = PlayerGame::instance.get();
+    const engine::Transform* roomParent = keeper && keeper->roomManager ? keeper->roomManager->roomParent.get() : nullptr;
+    std::vector<std::pair<int, int>> cells;
+    for (int i = roomParent ? roomParent->childCount() : 1; i < rooms; ++i) cells.emplace_back(i, 0);
+    return GrowHouseAt(cells);
+}
+
+// "X,Z X,Z ...": whole numbers, at most kMostRooms cells.
+engine::Result<void> GrowHouseCells(std::string_view argument) {
+    std::vector<std::pair<int, int>> cells;
+    size_t at = 0;
+    while (at < argument.size()) {
+        if (argument[at] == ' ') {
+            ++at;
+            continue;
+        }
+        const size_t stop = std::min(argument.find(' ', at), argument.size());
+        const std::string_view word = argument.substr(at, stop - at);
+        at = stop;
+        const size_t comma = word.find(',');
+        int x = 0, z = 0;
+        const bool read = comma != std::string_view::npos &&
+                          std::from_chars(word.data(), word.data() + comma, x).ptr == word.data() + comma &&
+                          std::from_chars(word.data() + comma + 1, word.data() + word.size(), z).ptr ==
+                              word.data() + word.size() &&
+                          comma + 1 < word.size();
+        if (!read || std::abs(x) > kMostRooms || std::abs(z) > kMostRooms)
+            return engine::Fail(engine::ErrorKind::Invalid,
+                                "house-cells wants cells written X,Z (whole numbers), not \"" + std::string(word) + "\"");
+        cells.emplace_back(x, z);
+    }
+    if (cells.empty() || cells.size() > static_cast<size_t>(kMostRooms))
+        return engine::Fail(engine::ErrorKind::Invalid,
+                            "house-cells wants from 1 to " + std::to_string(kMostRooms) + " cells");
+    return GrowHouseAt(cells);
 }
 
 engine::Result<void> LogCameraState(std::string_view) {
@@ -94,11 +145,13 @@ engine::Result<void> LogCameraState(std::string_view) {
 
 void CameraHooks::Awake() {
     automation::RegisterHook(kHouseRow, GrowHouse);
+    automation::RegisterHook(kHouseCells, GrowHouseCells);
     automation::RegisterHook(kCameraState, LogCameraState);
 }
 
 void CameraHooks::OnDestroy() {
     automation::UnregisterHook(kHouseRow);
+    automation::UnregisterHook(kHouseCells);
     automation::UnregisterHook(kCameraState);
 }
 

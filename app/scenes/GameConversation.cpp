@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/scenes/ChatExit.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -78,6 +79,9 @@ FindOpenChatAI* BuildChatControls(const UiKit& ui, GameObject* gameMenu) {
                                                   }));
         }
     }
+    // However the chat window goes away, the toggle reads off with it (and the close-up ends).
+    if (engine::Transform* window = gameMenu->transform()->Find("chatWindow"))
+        window->gameObject()->AddComponent<ChatExit>()->find = find;
     return find;
 }
 

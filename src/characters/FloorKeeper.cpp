@@ -44,6 +44,7 @@ void FloorKeeper::ReturnToRoom() {
                 std::to_string(at.y) + " " + std::to_string(at.z) + "; it is back on the room's floor");
     transform()->SetPosition(room->transform()->position());
     fallVelocity = 0.0f;
+    settled_ = false;
     if (auto* steer = GetComponent<ThirdPersonController>()) steer->_verticalVelocity = 0.0f;
     if (auto* movement = character->playerMovement.get(); movement && movement->enabled()) movement->SetEnabled(false);
 }
@@ -67,16 +68,21 @@ bool FloorKeeper::Standing() const {
 }
 
 void FloorKeeper::Settle() {
-    if (Standing()) {
-        fallVelocity = 0.0f;
-        return;
-    }
+    const bool standing = Standing();
+    // At rest on the floor: nothing to do until the ground goes.
+    if (standing && settled_) return;
+    settled_ = false;
     auto* capsule = GetComponent<engine::CharacterController>();
     if (!capsule || !capsule->isActiveAndEnabled()) return;
     const float deltaTime = engine::Time::deltaTime();
-    fallVelocity = std::max(fallVelocity + gravity * deltaTime, -terminalVelocity);
+    // The ground check reaches a little below the feet; once it finds ground the character is
+    // pressed down the rest of the way, as steering presses it, and then rests.
+    fallVelocity = standing ? kPressVelocity : std::max(fallVelocity + gravity * deltaTime, -terminalVelocity);
     capsule->Move(Vector3(0.0f, fallVelocity * deltaTime, 0.0f));
-    if (capsule->isGrounded()) fallVelocity = 0.0f;
+    if (capsule->isGrounded()) {
+        fallVelocity = 0.0f;
+        settled_ = standing || Standing();
+    }
 }
 
 void FloorKeeper::Update() {
@@ -86,6 +92,7 @@ void FloorKeeper::Update() {
     }
     if (MovedByOthers()) {
         fallVelocity = 0.0f;
+        settled_ = false;
         return;
     }
     Settle();

@@ -37,11 +37,16 @@ public:
     // Puts the character back on its room's floor at the room's middle; logs why.
     void ReturnToRoom();
 
+    // The speed at which a character the ground check already finds is pressed onto the floor.
+    static constexpr float kPressVelocity = -2.0f;
+
 private:
     const PlayerCustomize* Character() const;
     bool MovedByOthers() const;
     bool Standing() const;
     void Settle();
+
+    bool settled_ = false;
 };
 
 }  // namespace Scripts::Player

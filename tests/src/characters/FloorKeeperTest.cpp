@@ -35,7 +35,8 @@ TEST_F(FloorKeeperTest, ACharacterLetGoInMidAirComesToRestOnTheFloor) {
     // Steering ends at the top of the jump (the toggle off, or a panel over the game).
     steer->SetEnabled(false);
     StepSeconds(1.5f);
-    EXPECT_NEAR(Position().y, 0.0f, 0.1f);
+    // On the floor itself, not held up by the reach of the ground check.
+    EXPECT_NEAR(Position().y, 0.0f, 0.01f);
     EXPECT_EQ(keeper->fallVelocity, 0.0f);
     // And it stays there.
     const Vector3 rest = Position();
