@@ -38,6 +38,7 @@ std::string UsageText() {
            "  --fast              run fixed 1/60 s frames back to back instead of real time\n"
            "  --screenshot FILE   write a PNG of the last frame (window or offscreen)\n"
            "  --audio-out FILE    also write everything the mixer plays to a WAV file\n"
+           "  --verbose           also print informational lines (the log file always has them)\n"
            "  --help              show this text\n"
            "\n"
            "commands:\n"
@@ -66,6 +67,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             cl.headless = true;
         } else if (arg == "--fast") {
             cl.fast = true;
+        } else if (arg == "--verbose" || arg == "-v") {
+            cl.verbose = true;
         } else if (arg == "--data-dir") {
             cl.dataDir = value("--data-dir");
         } else if (arg == "--config") {

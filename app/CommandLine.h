@@ -11,6 +11,8 @@ struct CommandLine {
     bool help = false;
     bool headless = false;
     bool fast = false;
+    // Informational lines on stderr too (they always go to the log file).
+    bool verbose = false;
     std::optional<std::string> dataDir;
     std::optional<std::string> configFile;
     std::optional<std::string> script;

@@ -225,6 +225,8 @@ std::optional<int> Program::ClaimDataFolder() {
 }
 
 void Program::OpenLogAndStore() {
+    // A player's terminal shows what needs their attention; the detail is in the log file.
+    engine::Logger::SetStderrLevel(cl_.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
     engine::Logger::SetFile((engine::Paths::DataDir() / "companion-house.log").string());
     settings_ = ProgramSettings::Read(*config_);
     config_->Report();

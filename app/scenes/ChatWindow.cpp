@@ -175,6 +175,13 @@ ChatConversation* ChatWindow::Build(const UiKit& ui, Transform* parent, Transfor
     chat->inputChat = field;
     chat->buttonChat = ui.MakeButton(UiKit::Rect("buttonChat", bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 120}, {-40, 0}),
                                      "Send", UiKit::ButtonStyle::Primary);
+    // Return sends the line as Send does (whoever the button talks to), and typing goes on.
+    field->deactivateOnSubmit = false;
+    field->onSubmit.AddPersistentListener(engine::Ref<engine::Button>(chat->buttonChat.get()),
+                                          std::function<void(engine::Button*, std::string)>(
+                                              [](engine::Button* send, const std::string&) {
+                                                  if (send->isActiveAndEnabled() && send->IsInteractable()) send->onClick.Invoke();
+                                              }));
 
     chat->yourMessagePrefab = BuildBubble(ui, "yourMessagePrefab", templates, BubbleKind::Yours);
     chat->otherMessagePrefab = BuildBubble(ui, "otherMessagePrefab", templates, BubbleKind::Other);

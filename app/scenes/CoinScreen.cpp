@@ -94,6 +94,7 @@ void BuildCoinScreen(const UiKit& ui, GameObject* gameMenu, GameNetwork* network
     engine::Image* backdrop = ui.Backdrop("panelCoin", menu);
     RectTransform* dialog = UiKit::Rect("Dialog", backdrop->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {820, 1300});
     ui.Panel(dialog);
+    UiKit::FitOnScreen(backdrop, dialog);
     auto* panel = backdrop->gameObject()->AddComponent<PanelScale>();
     panel->rectUI = dialog;
     backdrop->gameObject()->AddComponent<Scripts::UI::DisableControl>();

@@ -44,7 +44,7 @@ Text* BuildEnergyMeter(const UiKit& ui, Transform* gameMenu, LimitStamina* energ
     engine::Image* ground = ui.Panel(pill);
     auto* button = pill->gameObject()->AddComponent<engine::Button>();
     button->targetGraphic = ground;
-    button->onClick.AddPersistentListener(engine::Ref<LimitStamina>(energy), &LimitStamina::ShowQuestReward);
+    button->onClick.AddPersistentListener(engine::Ref<LimitStamina>(energy), &LimitStamina::ShowMeterTapped);
 
     Text* bolt = ui.Label(UiKit::Rect("iconStamina", pill, {0, 0}, {0, 1}, {0, 0.5f}, {80, 0}, {14, 0}),
                           "\xE2\x9A\xA1", 54, TextAnchor::MiddleCenter, UiKit::kAccent, engine::FontStyle::Bold);

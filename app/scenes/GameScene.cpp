@@ -125,6 +125,7 @@ PanelScale* BuildDialog(const UiKit& ui, const std::string& name, Transform* par
     engine::Image* backdrop = ui.Backdrop(name, parent);
     RectTransform* dialog = UiKit::Rect("Dialog", backdrop->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size);
     ui.Panel(dialog);
+    UiKit::FitOnScreen(backdrop, dialog);
     auto* scale = backdrop->gameObject()->AddComponent<PanelScale>();
     scale->rectUI = dialog;
     *dialogOut = dialog;
@@ -350,6 +351,10 @@ void BuildGameScene(engine::Scene&) {
     BuildDirectControls(ui, rig, gameMenu);
     // Last in the game menu, so the coin panel covers the rest of it.
     BuildCoinScreen(ui, gameMenu, network);
+    // The game's dialogs draw over everything else in the game menu (the header, Build, the
+    // steering controls and the chat), so their dimming covers it all and catches every press.
+    for (const char* dialogName : {"panelMenu", "panelDeleteAccount", "panelCoin"})
+        if (Transform* dialog = gameMenu->transform()->Find(dialogName)) dialog->SetAsLastSibling();
     GameObject::Create("GameHooks")->AddComponent<GameHooks>();
     GameObject::Create("AnimationHooks")->AddComponent<AnimationHooks>();
 }

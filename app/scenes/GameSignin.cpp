@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/scenes/ButtonStack.h"
 #include "engine/core/GameObject.h"
 #include "engine/resources/Paths.h"
 #include "engine/ui/Image.h"
@@ -35,6 +36,7 @@ GameSignin BuildGameSignin(const UiKit& ui, engine::Transform* canvas, engine::B
     engine::Image* backdrop = ui.Backdrop("panelSignin", canvas);
     RectTransform* dialog = UiKit::Rect("Dialog", backdrop->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {860, 900});
     ui.Panel(dialog);
+    UiKit::FitOnScreen(backdrop, dialog);
     built.panelSignin = backdrop->gameObject()->AddComponent<Scripts::UI::PanelScale>();
     built.panelSignin->rectUI = dialog;
     ui.Label(UiKit::Rect("textTitle", dialog, {0, 1}, {1, 1}, {0.5f, 1}, {-80, 120}, {0, -50}), "Keep your house safe",
@@ -48,6 +50,8 @@ GameSignin BuildGameSignin(const UiKit& ui, engine::Transform* canvas, engine::B
         buttons[i] = ui.MakeButton(UiKit::Rect(names[i], dialog, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {680, UiKit::kButtonHeight},
                                                {0, 60 + (2 - i) * (UiKit::kButtonHeight + 30)}),
                                    captions[i], i == 0 ? UiKit::ButtonStyle::Primary : UiKit::ButtonStyle::Secondary);
+    auto* stack = dialog->gameObject()->AddComponent<ButtonStack>();
+    for (engine::Button* button : buttons) stack->buttons.emplace_back(static_cast<RectTransform*>(button->transform()));
     backdrop->gameObject()->SetActive(false);
 
     // Over everything while a sign-in step waits, so nothing else can be pressed meanwhile.

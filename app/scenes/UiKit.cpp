@@ -1,5 +1,6 @@
 #include "app/scenes/UiKit.h"
 
+#include "app/scenes/DialogFit.h"
 #include "engine/ui/UISprites.h"
 
 namespace app {
@@ -42,6 +43,10 @@ engine::Image* UiKit::Backdrop(const std::string& name, engine::Transform* paren
     auto* image = Fill(name, parent)->gameObject()->AddComponent<engine::Image>();
     image->color = kBackdrop;
     return image;
+}
+
+void UiKit::FitOnScreen(engine::Image* backdrop, RectTransform* dialog) {
+    backdrop->gameObject()->AddComponent<DialogFit>()->dialog = dialog;
 }
 
 engine::Text* UiKit::Label(RectTransform* rect, const std::string& text, int size, engine::TextAnchor alignment,

@@ -52,6 +52,8 @@ public:
     engine::Image* Panel(engine::RectTransform* rect, engine::Color color = kPanel) const;
     // A full-screen dimmed layer that catches every press behind a dialog.
     engine::Image* Backdrop(const std::string& name, engine::Transform* parent) const;
+    // Keeps `dialog` (a child of `backdrop`) whole on screens too small for it (DialogFit).
+    static void FitOnScreen(engine::Image* backdrop, engine::RectTransform* dialog);
     engine::Text* Label(engine::RectTransform* rect, const std::string& text, int size = kBodySize,
                         engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter, engine::Color color = kInk,
                         engine::FontStyle style = engine::FontStyle::Normal) const;

@@ -14,6 +14,7 @@ struct LogState {
     int nextId = 1;
     std::FILE* file = nullptr;
     bool toStderr = true;
+    LogLevel stderrLevel = LogLevel::Info;
     std::vector<std::string> secrets;
 };
 
@@ -54,7 +55,7 @@ void Logger::Write(LogLevel level, std::string_view message) {
         std::lock_guard lock(s.mutex);
         text = MaskLocked(s, message);
         const std::string line = Prefix(level) + text + "\n";
-        if (s.toStderr) std::fputs(line.c_str(), stderr);
+        if (s.toStderr && level >= s.stderrLevel) std::fputs(line.c_str(), stderr);
         if (s.file) {
             std::fputs(line.c_str(), s.file);
             std::fflush(s.file);
@@ -90,6 +91,12 @@ void Logger::SetStderr(bool on) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.toStderr = on;
+}
+
+void Logger::SetStderrLevel(LogLevel least) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.stderrLevel = least;
 }
 
 void Logger::RegisterSecret(std::string secret) {

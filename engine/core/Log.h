@@ -25,6 +25,9 @@ public:
     // Lines also go to this file (appended); an empty path closes it.
     static void SetFile(const std::string& path);
     static void SetStderr(bool on);
+    // The least level that reaches stderr (every level by default). The program shows warnings
+    // and errors only unless it runs --verbose; the file and the sinks always get every line.
+    static void SetStderrLevel(LogLevel least);
     // Any later line containing the text shows "***" in its place. Texts under 4 bytes are ignored.
     static void RegisterSecret(std::string secret);
     static void ClearSecrets();

@@ -218,12 +218,13 @@ void InputField::ProcessKey(KeyCode key, bool shift, bool control) {
             return;
         case KeyCode::Return:
         case KeyCode::KeypadEnter:
-            if (lineType == LineType::MultiLineNewline) {
+            // Shift+Return breaks the line wherever the field holds several.
+            if (lineType == LineType::MultiLineNewline || (shift && lineType == LineType::MultiLineSubmit)) {
                 InsertText("\n");
                 return;
             }
             onSubmit.Invoke(text_);
-            DeactivateInputField();
+            if (deactivateOnSubmit) DeactivateInputField();
             return;
         case KeyCode::Escape:
             DeactivateInputField();

@@ -34,6 +34,8 @@ public:
     // 0 means no limit. Counted in characters (code points), not bytes.
     int characterLimit = 0;
     LineType lineType = LineType::SingleLine;
+    // A chat's field stays focused after Return sends its line, so the next one can be typed.
+    bool deactivateOnSubmit = true;
     ContentType contentType = ContentType::Standard;
     char32_t asteriskChar = U'*';
     bool readOnly = false;

@@ -9,6 +9,7 @@
 #include "src/cloud/FirestoreManager.h"
 #include "src/cloud/RawNonce.h"
 #include "src/game/MenuGame.h"
+#include "src/game/PanelQuest.h"
 
 namespace varnel::Cloud {
 
@@ -49,7 +50,7 @@ void FirebaseAuth::SetupSignIn() {
         // Only offered when a Google client and an account service that takes its tokens exist.
         btnGG->gameObject()->SetActive(google && auth && auth->SupportsProvider(AuthCredential::kGoogle));
     }
-    if (btnLogOut) btnLogOut->onClick.AddListener([self] { if (self) self->LogOut(); });
+    if (btnLogOut) btnLogOut->onClick.AddListener([self] { if (self) self->AskLogOut(); });
     if (btnApple) btnApple->gameObject()->SetActive(false);
 }
 
@@ -211,6 +212,18 @@ void FirebaseAuth::AppleAuthAsync(std::string identityToken, std::string rawNonc
     FinishSignIn(auth->SignInWithCredential(AuthCredential{AuthCredential::kApple, std::move(identityToken),
                                                           std::move(rawNonce), std::move(authorizationCode)}),
                  AuthUtils::APPLE);
+}
+
+void FirebaseAuth::AskLogOut() {
+    Scripts::UI::PanelQuest* quest = Scripts::UI::PanelQuest::instance.get();
+    if (!quest) {
+        LogOut();
+        return;
+    }
+    engine::Ref<FirebaseAuth> self = this;
+    quest->SetNewQuest(kLogOutQuestion, true, "Log out").AddListener([self] {
+        if (self) self->LogOut();
+    });
 }
 
 void FirebaseAuth::LogOut() {

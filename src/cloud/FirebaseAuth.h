@@ -59,6 +59,11 @@ public:
     void LoginAppleID();
     void QuickLoginApple();
     void AppleAuthAsync(std::string identityToken, std::string rawNonce, std::string authorizationCode);
+    // What the menu's Log out button does: it asks first, since logging out wipes the house on
+    // this device, and logs out on Yes.
+    void AskLogOut();
+    static constexpr const char* kLogOutQuestion =
+        "Log out? The house, the characters and their chats on this device will be deleted.";
     void LogOut();
     void ReloadGame();
     // Nobody signed in: nothing happens and callback is not called.

@@ -1,5 +1,6 @@
 #include "src/conversation/ChatConversation.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/Base64.h"
@@ -13,6 +14,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
 namespace Varnel {
@@ -59,7 +61,13 @@ void ChatConversation::Open(bool active) {
         panel->gameObject()->SetActive(true);
         const engine::Rect safe = engine::Screen::safeArea();
         const float ratio = safe.width > 0 ? safe.height / safe.width : kReferenceRatio;
-        const float height = ratio <= kReferenceRatio ? kOpenHeight : kOpenHeight * ratio / kReferenceRatio;
+        float height = ratio <= kReferenceRatio ? kOpenHeight : kOpenHeight * ratio / kReferenceRatio;
+        // A landscape (or nearly square) window is shorter than the sheet: it then stops below the
+        // top bar and the header pills, so its header, Close and the mode tabs stay on screen.
+        if (engine::Canvas* canvas = panel->GetComponentInParent<engine::Canvas>())
+            if (const auto* area = canvas->rootCanvas()->gameObject()->GetComponent<engine::RectTransform>();
+                area && area->rect().height < kOpenHeight && height > area->rect().height)
+                height = std::max(area->rect().height - kTopBarClearance, 0.0f);
         engine::Tweens::SizeDelta(panel, {0, height}, kSlideSeconds);
         return;
     }

@@ -31,6 +31,9 @@ public:
 
     // The panel's open height on a 16:9 (or wider) safe area; taller screens scale it up.
     static constexpr float kOpenHeight = 1600.0f;
+    // Room left above the sheet for the top bar and the header pills when the window is too short
+    // for kOpenHeight.
+    static constexpr float kTopBarClearance = 330.0f;
     static constexpr float kReferenceRatio = 1.7777778f;
     static constexpr float kSlideSeconds = 1.0f;
 

@@ -128,6 +128,14 @@ void LimitStamina::ShowQuestReward() {
     });
 }
 
+void LimitStamina::ShowMeterTapped() {
+    if (currentStamina < maxStamina) {
+        ShowQuestReward();
+        return;
+    }
+    if (Scripts::UI::PanelQuest* quest = Scripts::UI::PanelQuest::instance.get()) quest->SetNewQuest(kFullNotice, false, "OK");
+}
+
 void LimitStamina::RewardStamina() {
     AdsManager* ads = AdsManager::instance.get();
     if (!ads) return;

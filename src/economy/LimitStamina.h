@@ -52,6 +52,9 @@ public:
     void UpdateStamina();
     // Below full: asks whether to watch a video for a full bar.
     void ShowQuestReward();
+    // The meter was tapped: the video offer when below full, otherwise a notice that it is full.
+    void ShowMeterTapped();
+    static constexpr const char* kFullNotice = "Your energy is full.";
     // Shows a rewarded video; its next reward fills the bar. Nothing happens without a video.
     void RewardStamina();
 

@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <regex>
 #include <thread>
 #include <vector>
-#include <fstream>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -292,8 +292,16 @@ TEST(ProgramTest, ANormalRunSaysNothingAPlayerCannotUse) {
                                 "COMPANION_OPENAI_API_KEY=program-test-key COMPANION_OPENAI_ENDPOINT=http://127.0.0.1:9/ "
                                 "COMPANION_OPENAI_IMAGE_ENDPOINT=http://127.0.0.1:9/");
     EXPECT_EQ(run.status, 0);
-    // The sign-in manager's two start lines are the only ones of a run that goes well.
-    EXPECT_EQ(run.output, "Firebase initializing...\nAuth State Changed\n") << "a headless run that goes well prints nothing else";
+    EXPECT_EQ(run.output, "") << "a headless run that goes well prints nothing";
+    // --verbose brings the detail back, and the log file keeps it either way.
+    const GameRun verbose = RunGame("--headless --fast --frames 30 --verbose --data-dir " + dir.Str(),
+                                    testing_support::Capture::OutputAndErrors,
+                                    "COMPANION_OPENAI_API_KEY=program-test-key COMPANION_OPENAI_ENDPOINT=http://127.0.0.1:9/ "
+                                    "COMPANION_OPENAI_IMAGE_ENDPOINT=http://127.0.0.1:9/");
+    EXPECT_NE(verbose.output.find("Firebase initializing...\nAuth State Changed\n"), std::string::npos) << verbose.output;
+    std::ifstream logFile(dir.Path() / "companion-house.log");
+    const std::string logged((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("Auth State Changed"), std::string::npos) << logged;
 }
 
 TEST(ProgramTest, AGameWithoutTheCompletionServiceSaysSoInOneLine) {
@@ -301,7 +309,7 @@ TEST(ProgramTest, AGameWithoutTheCompletionServiceSaysSoInOneLine) {
     const GameRun run = RunGame("--headless --fast --frames 30 --data-dir " + dir.Str(), testing_support::Capture::OutputAndErrors,
                                 "COMPANION_OPENAI_API_KEY= COMPANION_OPENAI_ENDPOINT= COMPANION_OPENAI_IMAGE_ENDPOINT=");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "warning: Please set api key and id for using open AI.\nFirebase initializing...\nAuth State Changed\n");
+    EXPECT_EQ(run.output, "warning: Please set api key and id for using open AI.\n");
 }
 
 using StartupTest = testing_support::EngineTest;
