@@ -26,6 +26,8 @@ bool ParseSize(std::string_view text, int& w, int& h) {
 std::string UsageText() {
     return "usage: companion-house [flags]\n"
            "       companion-house save normalize FILE\n"
+           "       companion-house model fetch [REPO FILE...]\n"
+           "       companion-house model list\n"
            "\n"
            "flags:\n"
            "  --headless          run without a window (also chosen when no display is available)\n"
@@ -42,7 +44,11 @@ std::string UsageText() {
            "  --help              show this text\n"
            "\n"
            "commands:\n"
-           "  save normalize FILE read FILE as a save document and write it back in the game's own form\n";
+           "  save normalize FILE read FILE as a save document and write it back in the game's own form\n"
+           "  model fetch         fetch the game's default models from the model hub into its cache\n"
+           "  model fetch REPO FILE...\n"
+           "                      fetch files of a hub repository (owner/name[@revision]) into the cache\n"
+           "  model list          list the models in the hub cache, with their sizes\n";
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {

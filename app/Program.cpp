@@ -13,6 +13,7 @@
 #include "app/ProgramAuth.h"
 #include "app/ProgramCloud.h"
 #include "app/ProgramVoice.h"
+#include "app/ModelTool.h"
 #include "app/SaveTool.h"
 #include "app/automation/ScriptRunner.h"
 #include "app/scenes/Scenes.h"
@@ -177,7 +178,7 @@ std::optional<int> Program::ReadCommandLine(int argc, const char* const* argv) {
         std::fputs(UsageText().c_str(), stdout);
         return kOk;
     }
-    if (!cl_.command.empty()) return RunSaveTool(cl_.command);
+    if (!cl_.command.empty()) return cl_.command[0] == "model" ? RunModelTool(cl_.command) : RunSaveTool(cl_.command);
     return std::nullopt;
 }
 

@@ -226,7 +226,7 @@ private:
         if (response.status == 401 || response.status == 403 || code == "GatedRepo")
             return Fail(ErrorKind::Refused, "the model hub refused " + ref_.Describe() + " (HTTP " +
                                                 std::to_string(response.status) +
-                                                "): a gated repository needs its terms accepted and HF_TOKEN set");
+                                                "): the repository may be gated (accept its terms on the hub and set HF_TOKEN) or not served there");
         if (response.status == 416)
             return Fail(ErrorKind::Invalid, "the model hub could not resume " + ref_.Describe() + " (HTTP 416)");
         return Fail(ErrorKind::Unavailable, "the model hub answered HTTP " + std::to_string(response.status) + " for " +
