@@ -69,3 +69,26 @@ find_package(benchmark QUIET)
 if(NOT benchmark_FOUND)
   set(CH_BENCH OFF)
 endif()
+
+# ONNX Runtime, the neural voice's runtime: Microsoft's prebuilt library and official C API
+# headers of one pinned version, brought into a cache outside the checkout (and checked against
+# pinned SHA-256 sums) by scripts/fetch-onnxruntime, which configuring runs when the cache lacks
+# them. The library is not instrumented by the sanitizer build; it is only called through its C API.
+set(CH_ONNXRUNTIME_DIR "" CACHE PATH "ONNX Runtime folder (include/, lib/); empty: fetched into the cache")
+if(NOT CH_ONNXRUNTIME_DIR OR NOT EXISTS ${CH_ONNXRUNTIME_DIR}/include/onnxruntime_c_api.h)
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/fetch-onnxruntime
+                  OUTPUT_VARIABLE ch_ort_dir OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE ch_ort_status)
+  if(NOT ch_ort_status EQUAL 0 OR NOT EXISTS ${ch_ort_dir}/include/onnxruntime_c_api.h)
+    message(FATAL_ERROR "ONNX Runtime could not be fetched (scripts/fetch-onnxruntime failed)")
+  endif()
+  set(CH_ONNXRUNTIME_DIR ${ch_ort_dir} CACHE PATH "ONNX Runtime folder (include/, lib/); empty: fetched into the cache" FORCE)
+endif()
+add_library(ch_onnxruntime SHARED IMPORTED GLOBAL)
+set_target_properties(ch_onnxruntime PROPERTIES
+  IMPORTED_LOCATION ${CH_ONNXRUNTIME_DIR}/lib/libonnxruntime.so.1
+  IMPORTED_SONAME libonnxruntime.so.1
+  INTERFACE_INCLUDE_DIRECTORIES ${CH_ONNXRUNTIME_DIR}/include)
+# Included as a system header, so the project's warning flags do not apply to it.
+set_property(TARGET ch_onnxruntime PROPERTY INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${CH_ONNXRUNTIME_DIR}/include)
+add_library(ch::onnxruntime ALIAS ch_onnxruntime)

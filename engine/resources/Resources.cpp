@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 struct Entry {
     std::optional<Resources::Bytes> bytes;
     Resources::Factory factory;
+    std::optional<fs::path> file;  // read at every load, never kept
     // Tells a factory's result apart from a registration made while the factory ran.
     uint64_t generation = 0;
 };
@@ -125,22 +126,36 @@ bool Resources::RegisterFactory(std::string_view key, Factory factory) {
     return Store(key, std::move(entry));
 }
 
+bool Resources::RegisterFile(std::string_view key, const std::filesystem::path& file) {
+    if (!CheckKey(key, "register")) return false;
+    Entry entry;
+    entry.file = file;
+    return Store(key, std::move(entry));
+}
+
 std::optional<Resources::Bytes> Resources::Load(std::string_view key) {
     if (!CheckKey(key, "load")) return std::nullopt;
     auto& r = State();
     Factory factory;
     uint64_t generation = 0;
     fs::path folder;
+    std::optional<fs::path> file;
     {
         std::lock_guard lock(r.mutex);
         auto it = r.entries.find(key);
         if (it != r.entries.end()) {
             if (it->second.bytes) return it->second.bytes;
+            file = it->second.file;
             factory = it->second.factory;
             generation = it->second.generation;
         } else {
             folder = r.folder;
         }
+    }
+    if (file) {
+        auto bytes = ReadFile(*file);
+        if (!bytes) LogError("Resources: \"" + std::string(key) + "\" names " + file->string() + ", which cannot be read");
+        return bytes;
     }
     if (factory) {
         auto bytes = RunFactory(key, factory);
@@ -165,12 +180,13 @@ bool Resources::Exists(std::string_view key) {
     if (!CheckKey(key, "look up")) return false;
     auto& r = State();
     fs::path folder;
+    std::error_code ec;
     {
         std::lock_guard lock(r.mutex);
-        if (r.entries.find(key) != r.entries.end()) return true;
+        if (auto it = r.entries.find(key); it != r.entries.end())
+            return !it->second.file || fs::is_regular_file(*it->second.file, ec);
         folder = r.folder;
     }
-    std::error_code ec;
     return !folder.empty() && fs::is_regular_file(folder / fs::path(key), ec);
 }
 

@@ -33,6 +33,10 @@ public:
     static bool Register(std::string_view key, Bytes bytes);
     static bool RegisterText(std::string_view key, std::string_view text);
     static bool RegisterFactory(std::string_view key, Factory factory);
+    // A key that reads a file outside the resources folder (a downloaded model) at every Load;
+    // the bytes are not kept, so a large file costs memory only while its reader holds them.
+    // Loads as nothing, with a logged error, while the file cannot be read.
+    static bool RegisterFile(std::string_view key, const std::filesystem::path& file);
 
     static std::optional<Bytes> Load(std::string_view key);
     static std::optional<std::string> LoadText(std::string_view key);

@@ -46,6 +46,20 @@ int SynthCallback(short* wav, int count, espeak_EVENT*) {
 
 }  // namespace
 
+char32_t EspeakWorker::ClauseTerminator(std::string_view consumed, bool atEnd) {
+    // espeak-ng reads a character or two past the clause, so the mark is the last one that is
+    // followed by a space or by the end of the text (a point inside "3.5" ends no clause).
+    auto isMark = [](char c) { return c == '.' || c == ',' || c == '!' || c == '?' || c == ';' || c == ':'; };
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    for (std::size_t i = consumed.size(); i > 0; --i) {
+        const char c = consumed[i - 1];
+        if (!isMark(c)) continue;
+        const bool last = i == consumed.size();
+        if ((last && atEnd) || (!last && isSpace(consumed[i]))) return static_cast<char32_t>(c);
+    }
+    return 0;
+}
+
 EspeakWorker& EspeakWorker::Shared() {
     // Deliberately never destroyed: see the class comment.
     static EspeakWorker* worker = new EspeakWorker();
@@ -118,6 +132,10 @@ void EspeakWorker::Run() {
             queue_.pop_front();
             busy_ = true;
         }
+        if (request.phonemesDone) {
+            RunPhonemes(request);
+            continue;
+        }
         // Nothing may escape: an exception here would end the only thread espeak-ng has.
         engine::TaskResult<SpeechResult> result;
         try {
@@ -183,9 +201,62 @@ engine::TaskResult<SpeechResult> EspeakWorker::Synthesise(const Request& request
 void EspeakWorker::Submit(VoiceConfig config, std::string text, Completion done) {
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(Request{std::move(config), std::move(text), std::move(done)});
+        queue_.push_back(Request{std::move(config), std::move(text), std::move(done), {}});
     }
     wake_.notify_one();
+}
+
+void EspeakWorker::SubmitPhonemes(std::string voice, std::string text, PhonemesCompletion done) {
+    VoiceConfig config;
+    config.voice = std::move(voice);
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(Request{std::move(config), std::move(text), {}, std::move(done)});
+    }
+    wake_.notify_one();
+}
+
+void EspeakWorker::RunPhonemes(const Request& request) {
+    engine::Result<std::vector<Clause>> result = engine::Fail(engine::ErrorKind::Invalid, "no phonemes");
+    try {
+        result = Phonemise(request);
+    } catch (const std::exception& e) {
+        result = engine::Fail(engine::ErrorKind::Invalid, std::string("phonemes failed: ") + e.what());
+    }
+    try {
+        request.phonemesDone(std::move(result));
+    } catch (const std::exception& e) {
+        engine::LogError(std::string("speech: a phoneme completion threw: ") + e.what());
+    }
+}
+
+engine::Result<std::vector<EspeakWorker::Clause>> EspeakWorker::Phonemise(const Request& request) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!startError_.empty()) return engine::Fail(engine::ErrorKind::Unavailable, startError_);
+    }
+    const std::string file = ResolveVoice(request.config.voice);
+    if (file.empty() || espeak_SetVoiceByName(file.c_str()) != EE_OK)
+        return engine::Fail(engine::ErrorKind::NotFound, "espeak-ng has no voice \"" + request.config.voice + "\"");
+    // espeak-ng reads one clause per call and moves the pointer past it (to null at the end). The
+    // clause's own punctuation is not in the phonemes, so it is taken from the text consumed.
+    std::vector<Clause> clauses;
+    const std::string& text = request.text;
+    const void* cursor = text.c_str();
+    while (cursor) {
+        const char* before = static_cast<const char*>(cursor);
+        if (*before == 0) break;
+        const char* phonemes = espeak_TextToPhonemes(&cursor, espeakCHARS_UTF8, espeakPHONEMES_IPA);
+        const char* after = cursor ? static_cast<const char*>(cursor) : text.c_str() + text.size();
+        if (after <= before) after = text.c_str() + text.size();  // no progress: stop rather than spin
+        Clause clause;
+        if (phonemes) clause.phonemes = phonemes;
+        clause.terminator = ClauseTerminator(std::string_view(before, static_cast<std::size_t>(after - before)),
+                                             after == text.c_str() + text.size());
+        clauses.push_back(std::move(clause));
+        if (after == text.c_str() + text.size()) break;
+    }
+    return clauses;
 }
 
 engine::Result<void> EspeakWorker::WaitUntilStarted() {

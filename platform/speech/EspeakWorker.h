@@ -16,7 +16,9 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Result.h"
 #include "engine/core/Task.h"
@@ -28,6 +30,13 @@ namespace platform::speech {
 class EspeakWorker {
 public:
     using Completion = std::function<void(engine::TaskResult<SpeechResult>)>;
+    // One clause of text as IPA phonemes (UTF-8, words separated by spaces), and the punctuation
+    // mark that ended it in the text (0 when none did, as at the end of a text without one).
+    struct Clause {
+        std::string phonemes;
+        char32_t terminator = 0;
+    };
+    using PhonemesCompletion = std::function<void(engine::Result<std::vector<Clause>>)>;
     // Called on the worker after each block of audio espeak-ng delivers.
     using BlockObserver = std::function<void()>;
 
@@ -35,6 +44,10 @@ public:
 
     // Queues a synthesis; `done` runs on the worker thread with the audio or an error.
     void Submit(VoiceConfig config, std::string text, Completion done);
+    // Queues a translation of `text` into IPA phonemes, clause by clause, with the espeak-ng voice
+    // `voice` (a name, file name or language, as VoiceConfig's); `done` runs on the worker thread.
+    // The clauses come in text order; a text with nothing to say gives clauses without phonemes.
+    void SubmitPhonemes(std::string voice, std::string text, PhonemesCompletion done);
 
     // Blocks until the library has started (a few milliseconds, once; never behind a synthesis).
     // The reason (kind Unavailable) when espeak-ng could not start (for instance no espeak-ng-data).
@@ -65,12 +78,22 @@ private:
         VoiceConfig config;
         std::string text;
         Completion done;
+        PhonemesCompletion phonemesDone;  // set for a phoneme request instead of `done`
     };
 
     EspeakWorker();
     void Run();
     void Start();
     engine::TaskResult<SpeechResult> Synthesise(const Request& request);
+    engine::Result<std::vector<Clause>> Phonemise(const Request& request);
+    void RunPhonemes(const Request& request);
+
+public:
+    // The punctuation mark (. , ! ? ; :) that ended a clause, from the text espeak-ng consumed
+    // for it (`atEnd`: that text runs to the end of the whole text); 0 for none.
+    static char32_t ClauseTerminator(std::string_view consumed, bool atEnd);
+
+private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -142,3 +142,24 @@ TEST_F(ResourcesTest, ClearForgetsRegistrationsAndTheFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResourcesTest, AFileKeyReadsItsFileAtEveryLoadAndIsAbsentWhileTheFileIs) {
+    const fs::path model = dir.Path() / "downloads" / "voice.onnx";
+    ASSERT_TRUE(Resources::RegisterFile("voices/neural", model));
+    testing_support::LogCapture log;
+    EXPECT_FALSE(Resources::Exists("voices/neural")) << "the file is not there yet";
+    EXPECT_FALSE(Resources::Load("voices/neural"));
+    EXPECT_TRUE(log.Contains("cannot be read"));
+
+    fs::create_directories(model.parent_path());
+    Write(model, "first");
+    EXPECT_TRUE(Resources::Exists("voices/neural"));
+    EXPECT_EQ(Resources::LoadText("voices/neural"), "first");
+    Write(model, "second");
+    EXPECT_EQ(Resources::LoadText("voices/neural"), "second") << "nothing is kept between loads";
+    EXPECT_FALSE(Resources::RegisterFile("../escape", model));
+}
+
+}  // namespace
