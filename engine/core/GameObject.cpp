@@ -121,6 +121,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement) {
     previous->gameObject_ = nullptr;
     Bury(std::move(previous));
     transform_->OnTransformChanged();
+    transform_->OnStructureChanged();
 }
 
 void GameObject::SetActive(bool value) {
@@ -263,6 +264,7 @@ std::unique_ptr<GameObject> GameObject::Detach() {
 void GameObject::DestroyObject(GameObject& object) {
     std::vector<GameObject*> tree;
     CollectTree(object, tree);
+    if (Transform* parent = object.transform_->parent_) parent->OnStructureChanged();
     std::unique_ptr<GameObject> owned = object.Detach();
     for (GameObject* go : tree) {
         go->MarkDestroyed();
@@ -312,6 +314,7 @@ void GameObject::DestroyComponent(Component& c) {
     if (c.live_) {
         c.live_ = false;
         Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+        if (owner->transform_) owner->transform_->OnStructureChanged();
     }
     if (auto* b = dynamic_cast<Behaviour*>(&c))
         if (auto* app = Application::Current()) app->routines().StopAll(b);

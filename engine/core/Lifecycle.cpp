@@ -40,9 +40,11 @@ void Lifecycle::Sync(Component& c) {
         // It joins the frame's callback lists at the start of the next pass.
         if (auto* app = Application::Current()) app->dispatch_.Invalidate();
         Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+        if (c.gameObject_) c.gameObject_->transform()->OnStructureChanged();
     } else if (!want && c.live_) {
         c.live_ = false;
         Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+        if (c.gameObject_) c.gameObject_->transform()->OnStructureChanged();
     }
     if (!go->activeInHierarchy()) {
         if (auto* b = dynamic_cast<Behaviour*>(&c))

@@ -107,6 +107,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move((*list)[from]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + to, std::move(owned));
+    if (parent_) parent_->OnStructureChanged();
     if (auto* app = Application::Current()) app->dispatch_.Invalidate();
 }
 
@@ -143,6 +144,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const Vector3 worldScale = lossyScale();
     Scene* scene = self->scene();
 
+    if (parent_) parent_->OnStructureChanged();
     std::unique_ptr<GameObject> owned = self->Detach();
     if (!owned) return;
     if (newParent) {
@@ -163,6 +165,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y), safeDiv(worldScale.z, parentScale.z)};
     }
     Changed();
+    if (parent_) parent_->OnStructureChanged();
     // Callback order follows the hierarchy.
     if (auto* app = Application::Current()) app->dispatch_.Invalidate();
     Lifecycle::Refresh(*self);

@@ -83,6 +83,10 @@ public:
 
     // Called after any change of local placement; derived transforms (rect transforms) may react.
     virtual void OnTransformChanged() {}
+    // Called when this transform's children change (one added, removed or moved among its
+    // siblings) and when a component of its object starts or stops taking part (enabled,
+    // disabled, activated, deactivated, added, destroyed); interface transforms tell their layout.
+    virtual void OnStructureChanged() {}
 
 private:
     friend class GameObject;

@@ -84,6 +84,7 @@ void Canvas::BuildAllDrawLists(UIDrawList& out) {
 void Canvas::Awake() { EnsureRectTransform(gameObject()); }
 
 void Canvas::OnEnable() {
+    if (!layout_.rebuilder) layout_.rebuilder = std::make_unique<LayoutRebuilder>(EnsureRectTransform(gameObject()));
     auto& live = LiveCanvases();
     for (auto& c : live)
         if (c.get() == this) return;
@@ -93,6 +94,7 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
+    layout_.rebuilder.reset();
     std::erase_if(LiveCanvases(), [this](const Ref<Canvas>& c) { return c.get() == this || c.get() == nullptr; });
 }
 
@@ -139,9 +141,9 @@ const Camera* Canvas::eventCamera() const {
     return Camera::main();
 }
 
-void Canvas::UpdateCanvas() {
+RectTransform* Canvas::FitToScreen() {
     RectTransform* rt = EnsureRectTransform(gameObject());
-    if (!rt) return;
+    if (!rt) return nullptr;
     if (isRootCanvas() && renderMode == RenderMode::ScreenSpaceOverlay) {
         // The overlay's world space is the screen in pixels: the canvas sits centred on the
         // screen, scaled so that its layout units match the reference resolution.
@@ -155,13 +157,26 @@ void Canvas::UpdateCanvas() {
         if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
         if (rt->anchoredPosition() != screen * 0.5f) rt->SetAnchoredPosition(screen * 0.5f);
     }
-    rt->Refresh();
-    LayoutRebuilder::Rebuild(rt);
+    return rt;
+}
+
+void Canvas::UpdateCanvas() {
+    RectTransform* rt = FitToScreen();
+    if (!rt) return;
+    if (layout_.rebuilder) layout_.rebuilder->Update(true);
+    else LayoutRebuilder::Rebuild(rt);
+}
+
+void Canvas::LayoutIfDirty() {
+    RectTransform* rt = FitToScreen();
+    if (!rt) return;
+    if (layout_.rebuilder) layout_.rebuilder->Update(false);
+    else LayoutRebuilder::Rebuild(rt);
 }
 
 void Canvas::BuildDrawList(UIDrawList& out) {
     if (!gameObject() || !gameObject()->activeInHierarchy()) return;
-    UpdateCanvas();
+    LayoutIfDirty();
     UIDrawContext context;
     context.list = &out;
     context.camera = eventCamera();

@@ -3,6 +3,7 @@
 // grows with its text, a list whose height follows its rows.
 #include "engine/core/Behaviour.h"
 #include "engine/ui/ILayoutController.h"
+#include "engine/ui/LayoutSettings.h"
 
 namespace engine {
 
@@ -16,10 +17,16 @@ public:
     void SetLayoutHorizontal() override { Fit(0); }
     void SetLayoutVertical() override { Fit(1); }
     bool controlsSelf() const override { return true; }
+    bool LayoutSettingsChanged() override { return settings_.Changed({horizontalFit, verticalFit}); }
     void Awake() override;
 
 private:
     void Fit(int axis);
+    struct Settings {
+        FitMode horizontal, vertical;
+        bool operator==(const Settings&) const = default;
+    };
+    LayoutSettings<Settings> settings_;
 };
 
 }  // namespace engine

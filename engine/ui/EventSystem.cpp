@@ -87,7 +87,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vector2& screenPoint) c
     std::vector<RaycastResult> hits;
     int depth = 0;
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
-        canvas->UpdateCanvas();
+        canvas->LayoutIfDirty();
         CollectTargets(*canvas->gameObject(), screenPoint, canvas->eventCamera(), canvas, hits, depth);
     }
     std::reverse(hits.begin(), hits.end());

@@ -20,7 +20,20 @@ public:
     void SetLayoutHorizontal() override { SetCells(0); }
     void SetLayoutVertical() override { SetCells(1); }
 
+protected:
+    bool OwnSettingsChanged() override { return own_.Changed({cellSize, spacing, constraint, constraintCount}); }
+
 private:
+    struct Settings {
+        Vector2 cellSize, spacing;
+        Constraint constraint;
+        int constraintCount;
+        bool operator==(const Settings& o) const {
+            return cellSize == o.cellSize && spacing == o.spacing && constraint == o.constraint &&
+                   constraintCount == o.constraintCount;
+        }
+    };
+    LayoutSettings<Settings> own_;
     void CellCounts(int childCount, int& columns, int& rows) const;
     void SetCells(int axis);
 };

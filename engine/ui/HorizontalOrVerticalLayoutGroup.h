@@ -14,10 +14,19 @@ public:
     bool childForceExpandHeight = true;
 
 protected:
+    bool OwnSettingsChanged() override {
+        return own_.Changed({spacing, childControlWidth, childControlHeight, childForceExpandWidth, childForceExpandHeight});
+    }
     void CalcAlongAxis(int axis, bool isVertical);
     void SetChildrenAlongAxis(int axis, bool isVertical);
 
 private:
+    struct Settings {
+        float spacing;
+        bool controlWidth, controlHeight, expandWidth, expandHeight;
+        bool operator==(const Settings&) const = default;
+    };
+    LayoutSettings<Settings> own_;
     void ChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min,
                     float& preferred, float& flexible) const;
 };

@@ -10,6 +10,8 @@ public:
     virtual void SetLayoutHorizontal() = 0;
     virtual void SetLayoutVertical() = 0;
     virtual bool controlsSelf() const { return false; }
+    // True when one of its settings (plain fields) changed since the last call; asked once per frame.
+    virtual bool LayoutSettingsChanged() { return false; }
 };
 
 }  // namespace engine

@@ -19,6 +19,11 @@ public:
     virtual float preferredHeight() const { return -1.0f; }
     virtual float flexibleHeight() const { return -1.0f; }
     virtual int layoutPriority() const { return 0; }
+    // True when the object asks layout groups to leave it out (LayoutElement.ignoreLayout).
+    virtual bool ignoresLayout() const { return false; }
+    // True when a setting that shapes these sizes (plain fields: a label's text, an element's
+    // preferred width...) changed since the last call; the layout asks once per frame.
+    virtual bool LayoutSettingsChanged() { return false; }
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ILayoutElement.h"
+#include "engine/ui/LayoutSettings.h"
 
 namespace engine {
 
@@ -31,6 +32,7 @@ public:
     // The sprite's size in layout units (100 sprite pixels per unit at the default density).
     float preferredWidth() const override;
     float preferredHeight() const override;
+    bool LayoutSettingsChanged() override { return settings_.Changed(sprite.get()); }
     float minWidth() const override { return 0.0f; }
     float minHeight() const override { return 0.0f; }
 
@@ -38,6 +40,7 @@ public:
 
 private:
     void PopulateSliced(const UIDrawContext& context, const Rect& rect, const Color& color) const;
+    LayoutSettings<const Sprite*> settings_;
 };
 
 }  // namespace engine

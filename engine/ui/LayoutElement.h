@@ -4,6 +4,7 @@
 // of its parent's layout group entirely.
 #include "engine/core/Behaviour.h"
 #include "engine/ui/ILayoutElement.h"
+#include "engine/ui/LayoutSettings.h"
 
 namespace engine {
 
@@ -25,6 +26,20 @@ public:
     float preferredHeight() const override { return preferredHeightValue; }
     float flexibleHeight() const override { return flexibleHeightValue; }
     int layoutPriority() const override { return priority; }
+    bool ignoresLayout() const override { return ignoreLayout; }
+    bool LayoutSettingsChanged() override {
+        return settings_.Changed({ignoreLayout, minWidthValue, minHeightValue, preferredWidthValue, preferredHeightValue,
+                                  flexibleWidthValue, flexibleHeightValue, priority});
+    }
+
+private:
+    struct Settings {
+        bool ignoreLayout;
+        float minWidth, minHeight, preferredWidth, preferredHeight, flexibleWidth, flexibleHeight;
+        int priority;
+        bool operator==(const Settings&) const = default;
+    };
+    LayoutSettings<Settings> settings_;
 };
 
 }  // namespace engine

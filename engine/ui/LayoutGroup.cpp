@@ -9,6 +9,12 @@ namespace engine {
 
 void LayoutGroup::Awake() { EnsureRectTransform(gameObject()); }
 
+bool LayoutGroup::LayoutSettingsChanged() {
+    const bool base = settings_.Changed({padding, childAlignment});
+    const bool own = OwnSettingsChanged();
+    return base || own;
+}
+
 RectTransform* LayoutGroup::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
 
 std::vector<RectTransform*> LayoutGroup::RectChildren() const {
@@ -16,8 +22,10 @@ std::vector<RectTransform*> LayoutGroup::RectChildren() const {
     Transform* t = transform();
     if (!t) return out;
     for (int i = 0; i < t->childCount(); ++i) {
-        auto* child = dynamic_cast<RectTransform*>(t->GetChild(i));
-        if (!child || !child->gameObject()->activeInHierarchy() || LayoutUtility::IgnoresLayout(child)) continue;
+        Transform* c = t->GetChild(i);
+        if (!c->gameObject()->activeInHierarchy()) continue;
+        auto* child = dynamic_cast<RectTransform*>(c);
+        if (!child || LayoutUtility::IgnoresLayout(child)) continue;
         out.push_back(child);
     }
     return out;

@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/ui/ILayoutController.h"
 #include "engine/ui/ILayoutElement.h"
+#include "engine/ui/LayoutSettings.h"
 #include "engine/ui/RectOffset.h"
 #include "engine/ui/TextAnchor.h"
 
@@ -27,8 +28,11 @@ public:
     float flexibleHeight() const override { return totalFlexible_[1]; }
 
     void Awake() override;
+    bool LayoutSettingsChanged() override;
 
 protected:
+    // The settings of the kind of group beyond padding and alignment.
+    virtual bool OwnSettingsChanged() { return false; }
     RectTransform* rectTransform() const;
     std::vector<RectTransform*> RectChildren() const;
     void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
@@ -40,6 +44,15 @@ protected:
     static void SetChildAlongAxis(RectTransform* child, int axis, float position, float size);
     static void SetChildPositionAlongAxis(RectTransform* child, int axis, float position);
 
+    struct Settings {
+        RectOffset padding;
+        TextAnchor childAlignment;
+        bool operator==(const Settings& o) const {
+            return padding.left == o.padding.left && padding.right == o.padding.right && padding.top == o.padding.top &&
+                   padding.bottom == o.padding.bottom && childAlignment == o.childAlignment;
+        }
+    };
+    LayoutSettings<Settings> settings_;
     float totalMin_[2] = {0, 0};
     float totalPreferred_[2] = {0, 0};
     float totalFlexible_[2] = {0, 0};

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/LayoutRebuilder.h"
 
 namespace engine {
 
@@ -128,6 +129,7 @@ void RectTransform::Changed(bool sizeMayChange) {
     if (size != lastSize_) {
         lastSize_ = size;
         ++sizeVersion_;
+        LayoutRebuilder::MarkLayoutDirty(this);
     }
     for (int i = 0; i < childCount(); ++i) {
         if (auto* child = dynamic_cast<RectTransform*>(GetChild(i))) child->Refresh();
@@ -135,6 +137,8 @@ void RectTransform::Changed(bool sizeMayChange) {
 }
 
 void RectTransform::Refresh() { Changed(true); }
+
+void RectTransform::OnStructureChanged() { LayoutRebuilder::MarkStructureDirty(this); }
 
 void RectTransform::OnTransformChanged() {
     if (applying_) return;

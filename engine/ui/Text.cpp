@@ -84,6 +84,19 @@ const TextLayoutResult& Text::layout() const {
     return cached_;
 }
 
+bool Text::LayoutSettingsChanged() {
+    // Compared in place: asked every frame, it must not copy the text when nothing changed.
+    Settings& s = settings_;
+    const Font* f = activeFont();
+    if (settingsKnown_ && s.text == text && s.font == f && s.fontSize == fontSize && s.style == fontStyle &&
+        s.rich == supportRichText && s.wrap == horizontalOverflow && s.vertical == verticalOverflow &&
+        s.lineSpacing == lineSpacing && s.bestFit == bestFit && s.bestFitMinSize == bestFitMinSize)
+        return false;
+    s = {text, f, fontSize, fontStyle, supportRichText, horizontalOverflow, verticalOverflow, lineSpacing, bestFit, bestFitMinSize};
+    settingsKnown_ = true;
+    return true;
+}
+
 float Text::preferredWidth() const {
     const Font* f = activeFont();
     if (!f) return 0.0f;

@@ -50,6 +50,7 @@ public:
     float preferredHeight() const override;
 
     void Populate(const UIDrawContext& context) override;
+    bool LayoutSettingsChanged() override;
 
     // The glyph atlas labels draw from.
     static GlyphAtlas& atlas();
@@ -76,6 +77,21 @@ private:
         bool operator==(const CacheKey&) const = default;
     };
     CacheKey Key(float width, float height) const;
+    // What the label's sizes depend on besides its rectangle.
+    struct Settings {
+        std::string text;
+        const Font* font = nullptr;
+        int fontSize = 0;
+        FontStyle style = FontStyle::Normal;
+        bool rich = true;
+        HorizontalWrapMode wrap = HorizontalWrapMode::Wrap;
+        VerticalWrapMode vertical = VerticalWrapMode::Truncate;
+        float lineSpacing = 1.0f;
+        bool bestFit = false;
+        int bestFitMinSize = 0;
+    };
+    Settings settings_;
+    bool settingsKnown_ = false;
     mutable CacheKey cachedKey_;
     mutable TextLayoutResult cached_;
     mutable bool hasCache_ = false;

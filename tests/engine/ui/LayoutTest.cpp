@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -139,6 +143,75 @@ TEST_F(LayoutTest, GridFillsRowsWithFixedColumns) {
     EXPECT_NEAR(fifth.yMax(), -100, 1e-3f);
     EXPECT_NEAR(fifth.width, 100, 1e-3f);
     EXPECT_NEAR(layout->preferredHeight(), 180, 1e-3f);
+}
+
+// A settled tree is laid out again only after a change that can move something, once however
+// often it is read, and the new layout shows the change.
+TEST_F(LayoutTest, TheTreeIsLaidOutOnlyAfterAChangeAndOnceAfterIt) {
+    RectTransform* list = MakeRect("List", canvasRect(), {400, 10});
+    list->SetPivot({0.5f, 1.0f});
+    auto* group = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+    group->childForceExpandHeight = false;
+    list->gameObject()->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    LayoutElement* first = Element(list, 100, 50);
+    LayoutElement* second = Element(list, 100, 70);
+    RectTransform* labelRect = MakeRect("Label", list, {400, 10});
+    auto* label = labelRect->gameObject()->AddComponent<Text>();
+    label->text = "one line";
+    label->fontSize = 30;
+    RectTransform* loose = MakeRect("Loose", canvasRect(), {50, 50});
+    canvas->UpdateCanvas();
+    const float labelHeight = labelRect->rect().height;
+    ASSERT_GT(labelHeight, 0.0f);
+    ASSERT_FLOAT_EQ(list->rect().height, 50 + 70 + labelHeight);
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::function<float()> expectedHeight;  // the list's height after it
+    };
+    const std::vector<Case> cases = {
+        {"an element's preferred height", [&] { first->preferredHeightValue = 80; }, [&] { return 80 + 70 + labelHeight; }},
+        {"a group's spacing", [&] { group->spacing = 10; }, [&] { return 80 + 70 + labelHeight + 20; }},
+        {"a child deactivated", [&] { second->gameObject()->SetActive(false); }, [&] { return 80 + labelHeight + 10; }},
+        {"a child activated", [&] { second->gameObject()->SetActive(true); }, [&] { return 80 + 70 + labelHeight + 20; }},
+        {"an element ignoring layout", [&] { first->ignoreLayout = true; }, [&] { return 70 + labelHeight + 10; }},
+        {"an element disabled", [&] { first->ignoreLayout = false; first->SetEnabled(false); },
+         [&] { return 70 + labelHeight + 20; }},
+        {"an element enabled", [&] { first->SetEnabled(true); }, [&] { return 80 + 70 + labelHeight + 20; }},
+        {"a label's text", [&] { label->text = "one line\nand a second one"; },
+         [&] { return 80 + 70 + labelRect->rect().height + 20; }},
+        {"a child added", [&] { Element(list, 100, 30); }, [&] { return 80 + 70 + labelRect->rect().height + 30 + 30; }},
+        {"a child destroyed", [&] { Destroy(second->gameObject()); }, [&] { return 80 + labelRect->rect().height + 30 + 20; }},
+        {"the list's width", [&] { list->SetSizeDelta({200, list->sizeDelta().y}); },
+         [&] { return 80 + labelRect->rect().height + 30 + 20; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::uint64_t before = canvas->layoutCount();
+        c.apply();
+        canvas->UpdateCanvas();
+        EXPECT_EQ(canvas->layoutCount(), before + 1);
+        EXPECT_NEAR(list->rect().height, c.expectedHeight(), 1e-3f);
+        // Settled: reading it again, raycasting and drawing lay nothing out.
+        canvas->UpdateCanvas();
+        events->RaycastAll({10, 10});
+        canvas->BuildDrawList();
+        EXPECT_EQ(canvas->layoutCount(), before + 1);
+    }
+    EXPECT_GT(labelRect->rect().height, labelHeight) << "the longer text wraps onto more lines";
+
+    // Moving an object, or changing what no layout reads, lays nothing out.
+    const std::uint64_t settled = canvas->layoutCount();
+    loose->SetAnchoredPosition({100, 0});
+    list->SetAnchoredPosition({0, -20});
+    loose->gameObject()->AddComponent<Text>();
+    canvas->UpdateCanvas();
+    const std::uint64_t afterLooseLabel = canvas->layoutCount();
+    loose->GetComponent<Text>()->text = "no group reads this label";
+    canvas->UpdateCanvas();
+    EXPECT_EQ(canvas->layoutCount(), afterLooseLabel);
+    EXPECT_LE(afterLooseLabel, settled + 1) << "a new component is one change";
 }
 
 }  // namespace
