@@ -245,6 +245,7 @@ void BuildGameScene(engine::Scene&) {
     const assets::RoomAssets::Rooms rooms = assets::RoomAssets::BuildRoomTemplates(templates->transform());
     Scripts::World::ObjectItem* roomTemplate = rooms.templates[1];  // Keys()[1] is "livingroom"
     AddFloors(rooms.templates);
+    AddToys(rooms.templates);
 
     // The keeper, its house and the start menu's character, which lives in the first room and is
     // the one shown (so the start menu and the first save find it).

@@ -1,17 +1,29 @@
 #include "app/scenes/GameWalking.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "app/scenes/WalkingHooks.h"
 #include "app/assets/characters/CharacterAnimation.h"
+#include "app/assets/rooms/PropMeshBuilder.h"
 #include "app/assets/rooms/RoomAssets.h"
+#include "app/assets/rooms/RoomKit.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/nav/AIPath.h"
 #include "engine/nav/Seeker.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
 #include "src/characters/BasicRigidBodyPush.h"
@@ -93,7 +105,63 @@ int GesturesLayer() {
     return 1;
 }
 
+// The ball: red with a white band, light enough to roll off a shove, slowed by the floor.
+constexpr float kBallRadius = 0.28f;
+constexpr float kBallMass = 0.4f;
+
+GameObject* MakeBall(Transform* room, const Vector3& at) {
+    assets::PropMeshBuilder mesh(2);
+    mesh.Sphere(0, Vector3::zero, Vector3(kBallRadius, kBallRadius, kBallRadius), 8, 14);
+    mesh.Sphere(1, Vector3::zero, Vector3(kBallRadius * 1.01f, kBallRadius * 0.3f, kBallRadius * 1.01f), 3, 14);
+    GameObject* ball = GameObject::Create("Ball", room);
+    ball->layer = kToyLayer;
+    ball->transform()->SetLocalPosition(at);
+    ball->AddComponent<engine::MeshFilter>()->sharedMesh = mesh.Build("Ball");
+    ball->AddComponent<engine::MeshRenderer>()->SetSharedMaterials(
+        {std::make_shared<engine::Material>("Ball_Red", assets::RoomKit::Rgb(0xE2574C)),
+         std::make_shared<engine::Material>("Ball_White", assets::RoomKit::Rgb(0xF7F3EA))});
+    ball->AddComponent<engine::SphereCollider>()->radius = kBallRadius;
+    auto* body = ball->AddComponent<engine::Rigidbody>();
+    body->mass = kBallMass;
+    body->drag = 0.6f;
+    body->angularDrag = 0.6f;
+    return ball;
+}
+
+// Whether a ball at the room-local spot stays clear of every solid piece of the room (their
+// boxes, carried into the room's axes).
+bool ClearOfFurniture(const engine::GameObject& room, const Vector3& spot) {
+    const float reach = kBallRadius + 0.12f;
+    for (const engine::BoxCollider* box : room.GetComponentsInChildren<engine::BoxCollider>(true)) {
+        if (box->gameObject() == &room || box->gameObject()->layer != assets::RoomAssets::kObstacleLayer) continue;
+        Vector3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 half = box->size * 0.5f;
+            const Vector3 local = box->center + Vector3(corner & 1 ? half.x : -half.x, corner & 2 ? half.y : -half.y,
+                                                        corner & 4 ? half.z : -half.z);
+            const Vector3 p = room.transform()->InverseTransformPoint(box->transform()->TransformPoint(local));
+            lo = Vector3::Min(lo, p);
+            hi = Vector3::Max(hi, p);
+        }
+        if (spot.x > lo.x - reach && spot.x < hi.x + reach && spot.z > lo.z - reach && spot.z < hi.z + reach) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void AddToys(const std::vector<Scripts::World::ObjectItem*>& roomTemplates) {
+    // Front and right of the middle first, where the house view sees them best; never the middle.
+    const Vector3 spots[] = {{0.9f, 0, -0.9f}, {-0.8f, 0, -1.0f}, {1.0f, 0, 0.3f}, {0.3f, 0, -1.3f},
+                             {-0.9f, 0, -0.2f}, {0.9f, 0, 1.0f}, {-0.3f, 0, 1.0f}};
+    for (Scripts::World::ObjectItem* room : roomTemplates) {
+        for (const Vector3& spot : spots) {
+            if (!ClearOfFurniture(*room->gameObject(), spot)) continue;
+            MakeBall(room->transform(), spot + Vector3(0, kBallRadius, 0));
+            break;
+        }
+    }
+}
 
 void AddWalking(Scripts::Player::PlayerCustomize* characterTemplate) {
     GameObject* model = characterTemplate->gameObject();
@@ -141,7 +209,7 @@ void AddWalking(Scripts::Player::PlayerCustomize* characterTemplate) {
 
     auto* push = model->AddComponent<Scripts::Player::BasicRigidBodyPush>();
     push->canPush = true;
-    push->pushLayers = 1 << 0;
+    push->pushLayers = 1 << kToyLayer;
     // The emotes of the gestures layer; one of them playing is never cut short by another.
     auto* emo = model->AddComponent<Scripts::Player::PlayerEmo>();
     const int gestures = GesturesLayer();
@@ -179,6 +247,24 @@ void BuildDirectControls(const UiKit& ui, Scripts::UI::Controller::CameraControl
     direct->lookStick->invertY = true;
     direct->jumpButton = HoldButton(ui, "btnJump", controls, "Jump", {240, 150}, {-360, 40});
     direct->sprintButton = HoldButton(ui, "btnSprint", controls, "Run", {240, 120}, {-360, 210});
+    // Touch players' emotes and the follow camera's distance (keys 1 to 3 and the wheel on a
+    // desktop): two by two above the move stick, clear of the header in a landscape window too.
+    const char* emotes[] = {"Wave", "Cheer", "Dance"};
+    for (int i = 0; i < 3; ++i) {
+        const Vector2 at(40.0f + static_cast<float>(i % 2) * 200.0f, 440.0f + static_cast<float>(i / 2) * 110.0f);
+        engine::Button* button = ui.MakeButton(
+            UiKit::Rect(std::string("btn") + emotes[i], controls, {0, 0}, {0, 0}, {0, 0}, {180, 96}, at), emotes[i],
+            UiKit::ButtonStyle::Secondary);
+        button->onClick.AddPersistentListener(
+            engine::Ref<Scripts::UI::Controller::DirectControl>(direct),
+            std::function<void(Scripts::UI::Controller::DirectControl*)>(
+                [i](Scripts::UI::Controller::DirectControl* d) { d->PlayEmote(i); }));
+    }
+    engine::Button* view = ui.MakeButton(UiKit::Rect("btnCameraDistance", controls, {0, 0}, {0, 0}, {0, 0}, {180, 96},
+                                                     {240, 550}),
+                                         "View", UiKit::ButtonStyle::Secondary);
+    view->onClick.AddPersistentListener(engine::Ref<Scripts::UI::Controller::DirectControl>(direct),
+                                        &Scripts::UI::Controller::DirectControl::ChangeCameraDistance);
     direct->controls = controls->gameObject();
     controls->gameObject()->SetActive(false);
     GameObject::Create("WalkingHooks")->AddComponent<WalkingHooks>();

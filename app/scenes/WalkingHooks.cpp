@@ -8,6 +8,7 @@
 #include "app/automation/Hooks.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "src/characters/CameraController.h"
 #include "src/characters/PlayerController.h"
 #include "src/characters/PlayerCustomize.h"
@@ -51,10 +52,34 @@ engine::Result<void> LogWalkState(std::string_view) {
     return engine::Ok();
 }
 
+// The loose bodies of the rig's room, in hierarchy order: where each stands in the room's axes.
+engine::Result<void> LogToyState(std::string_view) {
+    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
+    Scripts::UI::Controller::CameraController* rig = menu ? menu->cameraController.get() : nullptr;
+    if (!rig) return engine::Fail(engine::ErrorKind::Unavailable, "the scene has no free camera");
+    engine::GameObject* room = rig->GetRoomByPos(rig->standPos);
+    if (!room) return engine::Fail(engine::ErrorKind::Unavailable, "the free camera stands at no room");
+    std::string line = "Toys:";
+    int count = 0;
+    for (const engine::Rigidbody* body : room->GetComponentsInChildren<engine::Rigidbody>()) {
+        const engine::Vector3 at = room->transform()->InverseTransformPoint(body->transform()->position());
+        line += std::string(count++ ? "," : "") + " " + body->gameObject()->name + " at " + Fixed(at.x, 1) + " " +
+                Fixed(at.y, 1) + " " + Fixed(at.z, 1);
+    }
+    engine::Log(count ? line : "Toys: none");
+    return engine::Ok();
+}
+
 }  // namespace
 
-void WalkingHooks::Awake() { automation::RegisterHook(kWalkState, LogWalkState); }
+void WalkingHooks::Awake() {
+    automation::RegisterHook(kWalkState, LogWalkState);
+    automation::RegisterHook(kToyState, LogToyState);
+}
 
-void WalkingHooks::OnDestroy() { automation::UnregisterHook(kWalkState); }
+void WalkingHooks::OnDestroy() {
+    automation::UnregisterHook(kWalkState);
+    automation::UnregisterHook(kToyState);
+}
 
 }  // namespace app

@@ -2,7 +2,8 @@
 // The automation entry point of walking and direct control: "walk-state" logs where the free
 // camera's active character stands and faces, how fast its animation walks, and whether it is
 // walking to a tapped point or steered directly (and whether its control input is paused), so
-// scenarios can check a walk as a player sees it. Owns nothing but its registration.
+// scenarios can check a walk as a player sees it; "toy-state" logs where the loose bodies of
+// the free camera's room lie (room axes). Owns nothing but its registrations.
 #include "engine/core/Behaviour.h"
 
 namespace app {
@@ -10,6 +11,7 @@ namespace app {
 class WalkingHooks : public engine::Cloneable<WalkingHooks> {
 public:
     static constexpr const char* kWalkState = "walk-state";
+    static constexpr const char* kToyState = "toy-state";
 
     void Awake() override;
     void OnDestroy() override;

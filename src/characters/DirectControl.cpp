@@ -115,6 +115,18 @@ void DirectControl::Release() {
     if (controls) controls->SetActive(false);
 }
 
+void DirectControl::PlayEmote(int index) {
+    PlayerCustomize* character = controlled_.get();
+    auto* emo = character ? character->GetComponent<Scripts::Player::PlayerEmo>() : nullptr;
+    if (!emo || index < 0 || index >= static_cast<int>(emo->animStates.size())) return;
+    emo->Play(index);
+}
+
+void DirectControl::ChangeCameraDistance() {
+    if (!controlled_) return;
+    if (Scripts::Player::CameraFollow* follow = Scripts::Player::CameraFollow::instance.get()) follow->ChangeCameraByButton();
+}
+
 void DirectControl::SetFollowPriority(int priority) {
     Scripts::Player::CameraFollow* follow = Scripts::Player::CameraFollow::instance.get();
     if (!follow) return;
@@ -143,11 +155,9 @@ void DirectControl::Feed(PlayerController& input) {
     if (wheel != 0.0f) input.ZoomInput(wheel);
 
     // The number keys play the character's emotes, first to third.
-    if (auto* emo = input.GetComponent<Scripts::Player::PlayerEmo>()) {
-        const KeyCode keys[] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3};
-        for (int i = 0; i < 3; ++i)
-            if (Input::GetKeyDown(keys[i])) emo->Play(i);
-    }
+    const KeyCode keys[] = {KeyCode::Alpha1, KeyCode::Alpha2, KeyCode::Alpha3};
+    for (int i = 0; i < 3; ++i)
+        if (Input::GetKeyDown(keys[i])) PlayEmote(i);
 }
 
 }  // namespace Scripts::UI::Controller

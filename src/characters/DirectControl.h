@@ -1,8 +1,8 @@
 #pragma once
 // Direct control of the character on screen: while its toggle is on and the free camera has an
-// active character, that character is steered by the on-screen sticks and buttons (and WASD,
-// the arrows, space, shift, the wheel and 1 to 3 for its emotes on a desktop) through its
-// PlayerController, the follow
+// active character, that character is steered by the on-screen sticks and buttons (emotes and
+// the follow camera's distance included; WASD, the arrows, space, shift, the wheel and 1 to 3
+// for its emotes on a desktop) through its PlayerController, the follow
 // cameras take the picture behind it, and the free camera leaves the pointer alone. A move to
 // another room hands control to the character there; turning the toggle off, or a panel over
 // the game other than the chat, gives the picture back to the free camera. Owns nothing; every field is a scene
@@ -50,6 +50,12 @@ public:
 
     // The character being steered, or null.
     Scripts::Player::PlayerCustomize* controlled() const { return controlled_.get(); }
+
+    // The on-screen stand-ins for the number keys and the wheel: the steered character's emote
+    // (0 to 2), and the next follow camera (closer to farther, then back). Nothing while nobody
+    // is steered.
+    void PlayEmote(int index);
+    void ChangeCameraDistance();
 
     void Update() override;
     void OnDisable() override;

@@ -9,7 +9,12 @@
 #include "engine/nav/GridGraph.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/CharacterController.h"
 #include "src/characters/CameraController.h"
+#include "src/characters/PlayerController.h"
+#include "src/characters/PlayerCustomize.h"
+#include "src/characters/ThirdPersonController.h"
 #include "src/data/UserDataJson.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PlayerGame.h"
@@ -85,6 +90,45 @@ TEST_F(WalkingGridTest, TheRigsRoomIsScannedWithItsFurnitureBlockingAndItsMiddle
     // A walk from the middle into the open front corner goes round nothing and arrives.
     const engine::Path path = grid->FindPath(middle, middle + Vector3(1.5f, 0, -1.5f));
     EXPECT_FALSE(path.error) << path.errorLog;
+}
+
+TEST_F(WalkingGridTest, ACharacterStandsAndJumpsOnFurnitureAndShovesTheRoomsBall) {
+    auto* rig = Scripts::UI::MenuGame::instance->cameraController.get();
+    Scripts::Player::PlayerCustomize* character = rig->playerActive.get();
+    ASSERT_TRUE(character);
+    engine::GameObject* room = rig->GetRoomByPos(rig->standPos);
+    ASSERT_TRUE(room);
+    engine::Transform* table = room->transform()->Find("CoffeeTable");
+    ASSERT_TRUE(table);
+    auto* steer = character->GetComponent<Scripts::Player::ThirdPersonController>();
+    auto* input = character->GetComponent<Scripts::InputSystem::PlayerController>();
+    ASSERT_TRUE(steer && input);
+
+    // Let go above the coffee table, it lands on the table and stands there: grounded, not
+    // falling in place.
+    character->transform()->SetPosition(table->position() + Vector3(0, 1.0f, 0));
+    steer->SetEnabled(true);
+    StepSeconds(1.5f);
+    const float top = character->transform()->position().y;
+    EXPECT_GT(top, room->transform()->position().y + 0.2f);
+    EXPECT_TRUE(steer->Grounded);
+    EXPECT_FALSE(character->GetComponent<engine::Animator>()->GetBool("FreeFall"));
+    input->JumpInput(true);
+    StepSeconds(0.2f);
+    EXPECT_GT(character->transform()->position().y, top + 0.5f);
+    StepSeconds(1.5f);
+
+    // The ball of the room rolls away from a character walking into it.
+    engine::Transform* ball = room->transform()->Find("Ball");
+    ASSERT_TRUE(ball);
+    const Vector3 start = ball->position();
+    const Vector3 from = start + Vector3(-0.8f, 0, 0.4f);
+    character->transform()->SetPosition({from.x, room->transform()->position().y, from.z});
+    steer->SetEnabled(false);
+    StepSeconds(0.5f);
+    for (int i = 0; i < 40; ++i) character->GetComponent<engine::CharacterController>()->Move((start - from).Normalized() * 0.03f);
+    StepSeconds(1.0f);
+    EXPECT_GT(Vector3::Distance(ball->position(), start), 0.2f);
 }
 
 }  // namespace

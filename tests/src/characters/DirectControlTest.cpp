@@ -212,4 +212,32 @@ TEST_F(DirectControlTest, NumberKeysPlayTheSteeredCharactersEmotes) {
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(gestures).IsName("Cheer"));
 }
 
+TEST_F(DirectControlTest, TheEmoteAndViewButtonsActOnlyForTheSteeredCharacter) {
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->AddState(controller->AddLayer("Base Layer"), "Idle");
+    const int gestures = controller->AddLayer("Gestures");
+    for (const char* name : {"Empty", "Wave", "Cheer", "Dance"}) controller->AddState(gestures, name);
+    auto* animator = characters[0]->GetComponent<engine::Animator>();
+    animator->SetController(controller);
+    auto* emo = characters[0]->gameObject()->AddComponent<Scripts::Player::PlayerEmo>();
+    emo->animStates = {{gestures, "Wave"}, {gestures, "Cheer"}, {gestures, "Dance"}};
+    Step();
+    const int shown = follow->cameraIndex;
+    // Nobody steered: the buttons change nothing.
+    direct->PlayEmote(2);
+    direct->ChangeCameraDistance();
+    Step();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(gestures).IsName("Empty"));
+    EXPECT_EQ(follow->cameraIndex, shown);
+
+    direct->toggleDirect->SetIsOn(true);
+    Step();
+    direct->PlayEmote(2);
+    direct->PlayEmote(7);  // no such emote
+    Step();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(gestures).IsName("Dance"));
+    direct->ChangeCameraDistance();
+    EXPECT_EQ(follow->cameraIndex, (shown + 1) % 2);
+}
+
 }  // namespace
