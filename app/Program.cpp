@@ -30,6 +30,7 @@
 #include "engine/resources/FolderLock.h"
 #include "engine/resources/Paths.h"
 #include "engine/storage/SettingsStore.h"
+#include "platform/models/ModelDownloads.h"
 #ifdef CH_HAVE_WINDOW
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
@@ -329,6 +330,8 @@ int Program::Play() {
 }
 
 void Program::Close() {
+    // Model downloads still running stop here, while the log and the engine are still there.
+    platform::models::ModelDownloads::SetShared(nullptr);
     engine::SettingsStore::SetCurrent(nullptr);
     ProgramSettings::SetCurrent(nullptr);
     if (store_) store_->Save();

@@ -26,6 +26,7 @@
 #include "app/scenes/GameVoice.h"
 #include "app/scenes/GameWalking.h"
 #include "app/scenes/ImageViewer.h"
+#include "app/scenes/ModelDownloadPanel.h"
 #include "app/scenes/StartMenuFraming.h"
 #include "app/scenes/Scenes.h"
 #include "app/scenes/SmallComponents.h"
@@ -356,6 +357,8 @@ void BuildGameScene(engine::Scene&) {
     // steering controls and the chat), so their dimming covers it all and catches every press.
     for (const char* dialogName : {"panelMenu", "panelDeleteAccount", "panelCoin"})
         if (Transform* dialog = gameMenu->transform()->Find(dialogName)) dialog->SetAsLastSibling();
+    // Last on the canvas: a model download covers everything else.
+    ModelDownloadPanel::Build(ui, root);
     GameObject::Create("GameHooks")->AddComponent<GameHooks>();
     GameObject::Create("AnimationHooks")->AddComponent<AnimationHooks>();
 }

@@ -1,0 +1,95 @@
+// The download panel of scene 1: what it shows while a model comes from the hub, and how it ends.
+#include "app/scenes/ModelDownloadPanel.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "tests/app/GameSceneFixture.h"
+#include "tests/platform/models/FakeHub.h"
+#include "tests/support/StepUntil.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::ModelDownloadPanel;
+using platform::models::FileRef;
+using platform::models::ModelDownloads;
+using platform::models::ModelHub;
+using testing_support::FakeHub;
+using testing_support::StepUntil;
+using Paths = std::vector<fs::path>;
+
+class ModelDownloadPanelTest : public testing_support::GameSceneFixture {
+protected:
+    ModelDownloadPanelTest() : backend(std::make_unique<engine::HeadlessBackend>(app())) {
+        hub.Add("rhasspy/voices", "en/voice.onnx", FakeHub::Bytes(400 * 1000), true);
+        hub.Add("rhasspy/voices", "en/voice.onnx.json", R"({"audio": {"sample_rate": 22050}})", false);
+        ModelDownloads::SetShared(std::make_shared<ModelDownloads>(std::make_shared<ModelHub>(hub.Settings(cache.Path()))));
+        EXPECT_TRUE(LoadGameScene());
+    }
+    void ReleaseBackend() override {
+        hub.Release();
+        ModelDownloads::SetShared(nullptr);
+        backend.reset();
+    }
+    ModelDownloadPanel* Panel() { return ModelDownloadPanel::instance.get(); }
+    bool Shown() { return Panel() && Panel()->panel && Panel()->panel->activeInHierarchy(); }
+
+    FakeHub hub;
+    testing_support::TempDir cache;
+    std::unique_ptr<engine::HeadlessBackend> backend;
+    std::vector<FileRef> voice{{"rhasspy/voices", "en/voice.onnx"}, {"rhasspy/voices", "en/voice.onnx.json"}};
+    std::optional<engine::Result<Paths>> result;
+    ModelDownloadPanel::OnDone Done() {
+        return [this](engine::Result<Paths> r) { result = std::move(r); };
+    }
+};
+
+TEST_F(ModelDownloadPanelTest, ShowsTheDownloadWhileItRunsAndHidesWhenDone) {
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_FALSE(Shown());
+    hub.StallAfter(100 * 1000);
+    ModelDownloadPanel::Show("Downloading the character's voice", voice, Done());
+    EXPECT_TRUE(Shown());
+    // The stalled answer has sent its first quarter.
+    ASSERT_TRUE(StepUntil(app(), [&] { return Panel()->bytesText->text == "100 kB of 400 kB"; }))
+        << Panel()->bytesText->text;
+    EXPECT_EQ(Panel()->titleText->text, "Downloading the character's voice");
+    EXPECT_EQ(Panel()->fileText->text, "voice.onnx  (file 1 of 2)");
+    EXPECT_FLOAT_EQ(Panel()->barFill->anchorMax().x, 0.25f);
+
+    hub.Release();
+    ASSERT_TRUE(StepUntil(app(), [&] { return result.has_value(); }));
+    ASSERT_TRUE(result->ok()) << result->error().text;
+    EXPECT_EQ(result->value().size(), 2u);
+    EXPECT_FALSE(Shown());
+
+    // Cached now: the panel stays away and the paths come all the same.
+    result.reset();
+    ModelDownloadPanel::Show("Downloading the character's voice", voice, Done());
+    EXPECT_FALSE(Shown());
+    ASSERT_TRUE(StepUntil(app(), [&] { return result.has_value(); }));
+    EXPECT_TRUE(result->ok());
+}
+
+TEST_F(ModelDownloadPanelTest, CancelStopsTheDownloadShownAndTellsTheCaller) {
+    hub.StallAfter(50 * 1000);
+    ModelDownloadPanel::Show("Downloading the language model", voice, Done());
+    ASSERT_TRUE(StepUntil(app(), [&] { return Panel()->bytesText->text.find(" of ") != std::string::npos; }));
+    Panel()->btnCancel->onClick.Invoke();
+    ASSERT_TRUE(StepUntil(app(), [&] { return result.has_value(); }));
+    ASSERT_FALSE(result->ok());
+    EXPECT_EQ(result->error().kind, engine::ErrorKind::Cancelled);
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(ModelDownloadPanelTest, AFailedDownloadHidesThePanelAndReportsWhy) {
+    ModelDownloadPanel::Show("Downloading the character's voice", {{"rhasspy/voices", "en/missing.onnx"}}, Done());
+    ASSERT_TRUE(StepUntil(app(), [&] { return result.has_value(); }));
+    ASSERT_FALSE(result->ok());
+    EXPECT_EQ(result->error().kind, engine::ErrorKind::NotFound);
+    EXPECT_FALSE(Shown());
+}
+
+}  // namespace
