@@ -11,6 +11,7 @@
 #include "app/scenes/GameVoice.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UISprites.h"
+#include "src/characters/CardPictures.h"
 #include "src/characters/CardSlider.h"
 #include "src/characters/ScrollControl.h"
 #include "src/characters/ToggleCard.h"
@@ -308,6 +310,18 @@ CharacterCreator* BuildCreatorScreen(const UiKit& ui, engine::Canvas* canvas, Tr
         engine::AudioClip::FromSamples("voiceTest", std::vector<float>(static_cast<size_t>(0.5f * 22050)), 1, 22050)
             .value();
     SpeakReadyMadeLine(creator, kTestLine, &creator->testClip);
+
+    // The hair and outfit cards show the model wearing each choice, drawn the first time the
+    // creator shows; the camera that draws them never draws into the frame.
+    GameObject* photographer = GameObject::Create("CardPictureCamera", templates);
+    auto* cardCamera = photographer->AddComponent<engine::Camera>();
+    cardCamera->fieldOfView = 30;
+    cardCamera->backgroundColor = UiKit::kPanel;
+    cardCamera->nearClipPlane = 0.05f;
+    cardCamera->farClipPlane = 20.0f;
+    auto* pictures = sheet->gameObject()->AddComponent<Scripts::Player::CardPictures>();
+    pictures->creator = creator;
+    pictures->pictureCamera = cardCamera;
 
     if (closeUp) {
         auto* framing = closeUp->gameObject()->AddComponent<CreatorFraming>();

@@ -1,5 +1,8 @@
 #include "app/assets/rooms/Furniture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/assets/rooms/PropMeshBuilder.h"
 #include "engine/math/Quaternion.h"
 
@@ -34,7 +37,13 @@ std::shared_ptr<engine::Mesh> Furniture::Picture(const std::string& name, float 
     b.Panel(1, Vector3(0, 0, -0.041f), Vector3(width * 0.5f - bar, 0, 0), Vector3(0, height * 0.5f - bar, 0), Vector3::back);
     b.Cylinder(2, Vector3(width * 0.18f, height * 0.15f, -0.041f), Vector3(width * 0.18f, height * 0.15f, -0.046f),
                height * 0.14f, height * 0.14f, 12, false, true);
-    b.Sphere(3, Vector3(-width * 0.12f, -height * 0.5f + bar, -0.044f), Vector3(width * 0.32f, height * 0.3f, 0.004f), 4, 12);
+    // The hill is a flat dome that stays inside the canvas: it rests on the frame's bottom bar
+    // and keeps clear of the side bars, so nothing pokes out of the frame.
+    const float hillX = -width * 0.1f;
+    const float hillRadiusX = std::min(width * 0.3f, width * 0.5f - bar - std::fabs(hillX) - 0.005f);
+    const float hillRadiusY = height * 0.16f;
+    b.Sphere(3, Vector3(hillX, -height * 0.5f + bar + hillRadiusY + 0.004f, -0.044f),
+             Vector3(hillRadiusX, hillRadiusY, 0.004f), 4, 12);
     return b.Build(name);
 }
 

@@ -1,10 +1,12 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/assets/rooms/Furniture.h"
 #include "app/assets/rooms/RoomAssets.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Quaternion.h"
@@ -279,6 +281,22 @@ TEST_F(RoomAssetsTest, CopiesOnTheGridShareMeshesAndDoNotOverlap) {
     for (const MeshRenderer* r : b->GetComponentsInChildren<MeshRenderer>(true))
         minB = std::min(minB, InRoom(*a, *r).min.x);
     EXPECT_LT(maxA, minB);
+}
+
+}  // namespace
+
+namespace {
+
+// Each wall picture's canvas, sun and hill lie within its frame: seen from the room, nothing of
+// it reaches past the frame's edges.
+TEST(WallPictureTest, NothingStandsOutOfTheFrame) {
+    for (const auto& [width, height] : std::vector<std::pair<float, float>>{{0.46f, 0.4f}, {0.6f, 0.42f}, {0.6f, 0.5f}}) {
+        const auto mesh = app::assets::Furniture::Picture("picture", width, height);
+        EXPECT_NEAR(mesh->boundsMin().x, -width / 2, 1e-4f) << width << "x" << height;
+        EXPECT_NEAR(mesh->boundsMax().x, width / 2, 1e-4f) << width << "x" << height;
+        EXPECT_NEAR(mesh->boundsMin().y, -height / 2, 1e-4f) << width << "x" << height;
+        EXPECT_NEAR(mesh->boundsMax().y, height / 2, 1e-4f) << width << "x" << height;
+    }
 }
 
 }  // namespace
