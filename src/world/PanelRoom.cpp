@@ -237,11 +237,32 @@ void PanelRoom::SetupCharactersManager() {
     if (!playerSelect && textBtnSwitchCharacter) textBtnSwitchCharacter->text.clear();
 }
 
+std::string PanelRoom::LeaveQuestion(const std::string& name) {
+    // "Leave" alone reads like moving out; the player is told that the character goes for good.
+    return "Do you want to leave <b>" + name + "</b>. <b>" + name + "</b> and their chat will be deleted.";
+}
+
+std::string PanelRoom::MoveOutNotice(const std::string& movedIn, const std::string& movedOut) {
+    return "<b>" + movedIn + "</b> moves in, and <b>" + movedOut + "</b> moves out: <b>" + movedOut +
+           "</b> has no room until you choose one for them.";
+}
+
 void PanelRoom::OnAssign(size_t index, bool on) {
     PlayerGame* keeper = PlayerGame::instance.get();
     if (!keeper || index >= keeper->listCharacter.size() || !keeper->listCharacter[index]) return;
     PlayerCustomize& character = *keeper->listCharacter[index];
+    const auto nameOf = [](const PlayerCustomize& c) {
+        return c.characterData ? c.characterData->name.value_or("") : std::string();
+    };
     if (on) {
+        // Whoever lived here moves out: the toggle group has just turned their entry off for this
+        // one (or, set from code, they are still in the room).
+        std::string movedOut = movedOut_;
+        movedOut_.clear();
+        for (const auto& other : keeper->listCharacter)
+            if (other && other.get() != &character && tempBuild && other->roomObject == tempBuild) movedOut = nameOf(*other);
+        if (!movedOut.empty() && movedOut != nameOf(character))
+            if (PanelQuest* quest = PanelQuest::instance.get()) quest->SetNewQuest(MoveOutNotice(nameOf(character), movedOut), false, "OK");
         character.roomObject = tempBuild;
         if (tempBuild) character.transform()->SetPosition(tempBuild->transform()->position());
         if (textBtnSwitchCharacter) textBtnSwitchCharacter->text = IdLabel(static_cast<int>(index) + 1);
@@ -249,6 +270,8 @@ void PanelRoom::OnAssign(size_t index, bool on) {
         return;
     }
     if (character.roomObject && character.roomObject == tempBuild) {
+        // Turned off because another entry was turned on: that one moves in next.
+        if (characterSelectGroup && characterSelectGroup->AnyTogglesOn()) movedOut_ = nameOf(character);
         character.roomObject = nullptr;
         ShowCharacter(character, false);
         if (textBtnSwitchCharacter) textBtnSwitchCharacter->text.clear();
@@ -265,7 +288,7 @@ void PanelRoom::AskDelete(size_t index) {
     }
     Ref<PlayerCustomize> character = keeper->listCharacter[index];
     const std::string name = character && character->characterData ? character->characterData->name.value_or("") : std::string();
-    quest->SetNewQuest("Do you want to leave <b>" + name + "</b>.", true, "Yes").AddListener([this, character, name] {
+    quest->SetNewQuest(LeaveQuestion(name), true, "Yes").AddListener([this, character, name] {
         PlayerGame* k = PlayerGame::instance.get();
         if (!k) return;
         // By the character, not the index: the list may have changed while the question was shown.

@@ -28,6 +28,9 @@ public:
     // The camera looks at a spot from this far above it while the panel is open.
     static constexpr float kCameraDrop = 6.0f;
     static constexpr const char* kLimitMessage = "Please add more space to be able to create more characters.";
+    // The delete question, and the notice when a character moves into a room someone lives in.
+    static std::string LeaveQuestion(const std::string& name);
+    static std::string MoveOutNotice(const std::string& movedIn, const std::string& movedOut);
 
     // Scene settings.
     engine::Ref<engine::RectTransform> rectUI;
@@ -73,6 +76,8 @@ private:
 
     // What the creator was opened for, so its close and create events know what to undo.
     bool isCreate_ = false;
+    // The resident whose entry the toggle group just turned off for the entry being turned on.
+    std::string movedOut_;
     engine::Ref<Scripts::Player::PlayerCustomize> editing_;
     // The edited character's name when the creator opened: its chat history is stored under it.
     std::string editingName_;

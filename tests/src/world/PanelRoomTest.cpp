@@ -122,9 +122,16 @@ TEST_F(PanelRoomTest, AssigningMovesTheCharacterInAndTheFormerEntryOut) {
     EXPECT_EQ(bea->roomObject.get(), Room(0));
     EXPECT_LT(Vector3::Distance(bea->transform()->position(), Room(0)->transform()->position()), 1e-4f);
     EXPECT_EQ(panel->textBtnSwitchCharacter->text, "<size=20>ID:</size>2");
+    // The player is told who moved out, and that they now have no room.
+    EXPECT_EQ(quest->contentText->text, PanelRoom::MoveOutNotice("Bea", "Ann"));
+    EXPECT_NE(quest->contentText->text.find("<b>Ann</b> moves out"), std::string::npos);
+    quest->contentText->text.clear();
     Entry(1)->toggle->SetIsOn(false);
     EXPECT_EQ(panel->textBtnSwitchCharacter->text, "");
     EXPECT_FALSE(bea->roomObject);
+    // Moving someone into the room left empty tells nothing.
+    Entry(0)->toggle->SetIsOn(true);
+    EXPECT_EQ(quest->contentText->text, "");
 }
 
 TEST_F(PanelRoomTest, AtTheSlotLimitCreatingShowsTheLimitMessageAndOpensNothing) {
@@ -172,7 +179,7 @@ TEST_F(PanelRoomTest, ConfirmingADeletionRemovesDeletesTheHistorySavesAndCloses)
     ASSERT_TRUE(chat->chatDict->contains("Bea"));
     OpenOn(1);
     Entry(1)->btnDelete->onClick.Invoke();
-    EXPECT_EQ(quest->contentText->text, "Do you want to leave <b>Bea</b>.");
+    EXPECT_EQ(quest->contentText->text, "Do you want to leave <b>Bea</b>. <b>Bea</b> and their chat will be deleted.");
 
     // Cancelling (no confirm) changes nothing.
     EXPECT_EQ(keeper->listCharacter.size(), 2u);
