@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -23,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "src/conversation/ChatConversation.h"
+#include "src/conversation/ChatHistoryStore.h"
 
 namespace {
 
@@ -203,6 +205,67 @@ void PlainSqliteWrite(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(HistoryText().size()));
 }
 BENCHMARK(PlainSqliteWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One chat line stored the way NewChat stores it now (the history keeper appends one piece to the
+// "listchat" entry) with 10, 1,000 and 30,000 lines already stored, beside the reference: a raw
+// SQLite insert of the same bytes as one row into a table already holding as many rows, same
+// journal settings, timed in the same iterations. append_ratio is the first over the second.
+void AppendOneLine(benchmark::State& state) {
+    engine::Logger::SetStderr(false);
+    TempFolder folder;
+    auto store = engine::SettingsStore::Open(folder.path);
+    const int lines = static_cast<int>(state.range(0));
+    const ChatData line{"Player", "m", "Good morning! Did you sleep well? Shall we plant tomatoes today?", "12/25/2026 8:00:00 AM",
+                        false};
+    ChatDict dict;
+    dict["Bo"].push_back(ChatData{"Bo", "Bo", "a picture-less friend", "12/24/2026 7:15:42 PM", false});
+    for (int i = 0; i < lines; ++i) dict["Ann"].push_back(line);
+    Varnel::ChatHistoryStore history;
+    history.WriteAll(*store, "listchat", dict);
+
+    sqlite3* db = nullptr;
+    sqlite3_open((folder.path / "plain.db").c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE lines(id INTEGER PRIMARY KEY, value)",
+                 nullptr, nullptr, nullptr);
+    std::string bytes;
+    Varnel::ChatHistoryJson::AppendMessage(bytes, line);
+    bytes.insert(bytes.begin(), ',');
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO lines(value) VALUES(?1)", -1, &insert, nullptr);
+    auto raw = [&] {
+        sqlite3_bind_text(insert, 1, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_reset(insert);
+    };
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < lines; ++i) raw();
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration appendTime{}, rawTime{};
+    for (auto _ : state) {
+        dict["Ann"].push_back(line);
+        const auto t0 = Clock::now();
+        if (!history.Append(*store, "listchat", dict, "Ann", line)) state.SkipWithError("the line was not stored");
+        const auto t1 = Clock::now();
+        raw();
+        const auto t2 = Clock::now();
+        appendTime += t1 - t0;
+        rawTime += t2 - t1;
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    const double n = static_cast<double>(state.iterations());
+    const double appendUs = std::chrono::duration<double, std::micro>(appendTime).count() / n;
+    const double rawUs = std::chrono::duration<double, std::micro>(rawTime).count() / n;
+    state.counters["append_us"] = appendUs;
+    state.counters["raw_insert_us"] = rawUs;
+    state.counters["append_ratio"] = appendUs / rawUs;
+    state.counters["line_bytes"] = static_cast<double>(bytes.size());
+    const auto stored = Varnel::ChatHistoryJson::Read(store->GetString("listchat"));
+    if (!stored || stored->at("Ann").size() != dict["Ann"].size()) state.SkipWithError("the stored history lost lines");
+}
+BENCHMARK(AppendOneLine)->ArgName("lines")->Arg(10)->Arg(1000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

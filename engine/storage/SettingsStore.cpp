@@ -17,9 +17,18 @@ namespace {
 
 SettingsStore* currentStore = nullptr;
 
+// A pieced string entry (type 3) holds no value of its own: its pieces sit in their own table,
+// and the triggers remove them whenever the entry stops being pieced (another Set, a delete), in
+// the same statement, so no piece outlives its entry.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS entries("
-    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
+    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS pieces("
+    "key TEXT NOT NULL, piece BLOB NOT NULL, value, PRIMARY KEY(key, piece)) WITHOUT ROWID;"
+    "CREATE TRIGGER IF NOT EXISTS entries_unpieced AFTER UPDATE OF type ON entries "
+    "WHEN old.type = 3 AND new.type <> 3 BEGIN DELETE FROM pieces WHERE key = old.key; END;"
+    "CREATE TRIGGER IF NOT EXISTS entries_deleted AFTER DELETE ON entries "
+    "WHEN old.type = 3 BEGIN DELETE FROM pieces WHERE key = old.key; END;";
 
 bool IsDamage(int code) {
     const int primary = code & 0xff;
@@ -190,7 +199,9 @@ SettingsStore::SettingsStore(sqlite3* db, std::filesystem::path path) : db_(db),
 
 SettingsStore::~SettingsStore() {
     if (currentStore == this) currentStore = nullptr;
-    for (sqlite3_stmt* stmt : {select_, upsert_, delete_, deleteAll_}) sqlite3_finalize(stmt);
+    for (sqlite3_stmt* stmt : {select_, upsert_, delete_, deleteAll_, selectPieces_, deletePieces_, insertPiece_, begin_,
+                               commit_, rollback_})
+        sqlite3_finalize(stmt);
     sqlite3_close(db_);
 }
 
@@ -206,6 +217,16 @@ bool SettingsStore::Prepare() {
          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
         {&delete_, "DELETE FROM entries WHERE key = ?1"},
         {&deleteAll_, "DELETE FROM entries"},
+        {&selectPieces_, "SELECT piece, value FROM pieces WHERE key = ?1 ORDER BY piece"},
+        {&deletePieces_, "DELETE FROM pieces WHERE key = ?1"},
+        // The WHERE makes it a no-op unless the key holds a pieced entry.
+        {&insertPiece_,
+         "INSERT INTO pieces(key, piece, value) SELECT ?1, ?2, ?3 "
+         "WHERE EXISTS(SELECT 1 FROM entries WHERE key = ?1 AND type = 3) "
+         "ON CONFLICT(key, piece) DO UPDATE SET value = excluded.value"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
     };
     for (const auto& statement : statements) {
         const int rc = sqlite3_prepare_v3(db_, statement.sql, -1, SQLITE_PREPARE_PERSISTENT, statement.target, nullptr);
@@ -278,7 +299,13 @@ float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
     StatementScope scope(select_);
     EntryType type;
-    if (!Find(key, type) || type != EntryType::String) return std::string(defaultValue);
+    if (!Find(key, type)) return std::string(defaultValue);
+    if (type == EntryType::PiecedString) {
+        std::string whole;
+        for (const Piece& piece : GetPieces(key)) whole += piece.value;
+        return whole;
+    }
+    if (type != EntryType::String) return std::string(defaultValue);
     const auto* text = static_cast<const char*>(sqlite3_column_blob(select_, 1));
     const int size = sqlite3_column_bytes(select_, 1);
     return text ? std::string(text, static_cast<size_t>(size)) : std::string();
@@ -299,6 +326,87 @@ bool SettingsStore::DeleteKey(std::string_view key) {
 bool SettingsStore::DeleteAll() {
     StatementScope scope(deleteAll_);
     return Run(deleteAll_, "deleting every entry");
+}
+
+bool SettingsStore::Begin() {
+    StatementScope scope(begin_);
+    return Run(begin_, "starting a write");
+}
+
+bool SettingsStore::Commit(bool ok) {
+    if (ok) {
+        StatementScope scope(commit_);
+        if (Run(commit_, "committing a write")) return true;
+    }
+    // A failed COMMIT may leave the transaction open; the rollback closes it either way.
+    if (!sqlite3_get_autocommit(db_)) {
+        StatementScope scope(rollback_);
+        Run(rollback_, "rolling a write back");
+    }
+    return false;
+}
+
+bool SettingsStore::WritePiece(std::string_view key, const Piece& piece, bool& pieced) {
+    StatementScope scope(insertPiece_);
+    sqlite3_bind_text(insertPiece_, 1, TextPointer(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(insertPiece_, 2, TextPointer(piece.key), static_cast<int>(piece.key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(insertPiece_, 3, TextPointer(piece.value), static_cast<int>(piece.value.size()), SQLITE_STATIC);
+    if (!Run(insertPiece_, "writing a piece of an entry")) return false;
+    pieced = sqlite3_changes(db_) > 0;
+    return pieced;
+}
+
+bool SettingsStore::SetPieces(std::string_view key, const std::vector<Piece>& pieces) {
+    if (!Begin()) return false;
+    bool ok = false;
+    {
+        StatementScope scope(upsert_);
+        sqlite3_bind_null(upsert_, 3);
+        ok = Write(key, EntryType::PiecedString);
+    }
+    if (ok) {
+        StatementScope scope(deletePieces_);
+        sqlite3_bind_text(deletePieces_, 1, TextPointer(key), static_cast<int>(key.size()), SQLITE_STATIC);
+        ok = Run(deletePieces_, "replacing the pieces of an entry");
+    }
+    bool pieced = true;
+    for (std::size_t i = 0; ok && i < pieces.size(); ++i) ok = WritePiece(key, pieces[i], pieced);
+    return Commit(ok);
+}
+
+bool SettingsStore::UpdatePieces(std::string_view key, const std::vector<Piece>& pieces) {
+    if (pieces.empty()) return IsPieced(key);
+    bool pieced = true;
+    // One piece is one statement, committed by itself: the common case (a line added) costs one
+    // row written.
+    if (pieces.size() == 1) return WritePiece(key, pieces.front(), pieced);
+    if (!Begin()) return false;
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < pieces.size(); ++i) ok = WritePiece(key, pieces[i], pieced);
+    return Commit(ok);
+}
+
+std::vector<SettingsStore::Piece> SettingsStore::GetPieces(std::string_view key) const {
+    std::vector<Piece> out;
+    StatementScope scope(selectPieces_);
+    sqlite3_bind_text(selectPieces_, 1, TextPointer(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(selectPieces_)) == SQLITE_ROW) {
+        const auto* pieceKey = static_cast<const char*>(sqlite3_column_blob(selectPieces_, 0));
+        const int keySize = sqlite3_column_bytes(selectPieces_, 0);
+        const auto* value = static_cast<const char*>(sqlite3_column_blob(selectPieces_, 1));
+        const int valueSize = sqlite3_column_bytes(selectPieces_, 1);
+        out.push_back({pieceKey ? std::string(pieceKey, static_cast<size_t>(keySize)) : std::string(),
+                       value ? std::string(value, static_cast<size_t>(valueSize)) : std::string()});
+    }
+    if (rc != SQLITE_DONE) LogError("Settings store: reading the pieces of an entry failed: " + ErrorText(db_, rc));
+    return out;
+}
+
+bool SettingsStore::IsPieced(std::string_view key) const {
+    StatementScope scope(select_);
+    EntryType type;
+    return Find(key, type) && type == EntryType::PiecedString;
 }
 
 bool SettingsStore::Save() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -56,6 +57,24 @@ public:
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
 
+    // Pieced strings: a long string entry kept as pieces, each under a piece key, that GetString
+    // reads whole (the pieces joined in the byte order of their keys), so one piece can be added
+    // or replaced anywhere in a long text without writing the rest: writing a piece costs the
+    // same however long the entry is. HasKey, DeleteKey and DeleteAll see one entry; any other
+    // Set on the key replaces it whole.
+    struct Piece {
+        std::string key;
+        std::string value;
+    };
+    // Replaces whatever the key held with exactly these pieces, all or nothing.
+    bool SetPieces(std::string_view key, const std::vector<Piece>& pieces);
+    // Adds or replaces pieces of a pieced entry, all or nothing. False when the key does not hold
+    // a pieced entry (nothing is written then, and nothing logged: the caller writes it whole).
+    bool UpdatePieces(std::string_view key, const std::vector<Piece>& pieces);
+    // The pieces of a pieced entry in order; empty when the key holds none.
+    std::vector<Piece> GetPieces(std::string_view key) const;
+    bool IsPieced(std::string_view key) const;
+
     // Writes are already committed; this forces them into the database file and onto the disk.
     bool Save();
 
@@ -67,7 +86,7 @@ public:
     static void SetCurrent(SettingsStore* store);
 
 private:
-    enum class EntryType : int { Int = 0, Float = 1, String = 2 };
+    enum class EntryType : int { Int = 0, Float = 1, String = 2, PiecedString = 3 };
 
     SettingsStore(sqlite3* db, std::filesystem::path path);
     bool Prepare();
@@ -77,6 +96,11 @@ private:
     // is missing or the read failed. The caller resets the statement.
     bool Find(std::string_view key, EntryType& type) const;
     bool Run(sqlite3_stmt* stmt, const char* what);
+    // An explicit transaction for writes of several statements; Commit false rolls back.
+    bool Begin();
+    bool Commit(bool ok);
+    // Writes one piece, only while the key holds a pieced entry; false when it did not.
+    bool WritePiece(std::string_view key, const Piece& piece, bool& pieced);
 
     sqlite3* db_ = nullptr;
     std::filesystem::path path_;
@@ -84,6 +108,12 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+    sqlite3_stmt* selectPieces_ = nullptr;
+    sqlite3_stmt* deletePieces_ = nullptr;
+    sqlite3_stmt* insertPiece_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
 };
 
 }  // namespace engine

@@ -104,7 +104,7 @@ void ChatConversation::NewChat(const std::string& uid, const std::string& sender
     data.texture = isTexture;
     SpawnChatUI(data, !fromPlayer);
     AddChatToDict(mainUid, data);
-    SaveChatToLocal();
+    SaveNewestChatToLocal(mainUid);
 }
 
 void ChatConversation::DeleteChat(const std::string& chatuid) {
@@ -178,14 +178,14 @@ void ChatConversation::AddChatToDict(const std::string& otheruid, const ChatData
     (*chatDict)[otheruid].push_back(data);
 }
 
-void ChatConversation::SaveChatToLocal() {
+SettingsStore* ChatConversation::WritableStore() {
     LoadChatFromLocal();
     SettingsStore* store = SettingsStore::Current();
     if (!store) {
         if (!warnedNoStore_)
             engine::LogWarning("ChatConversation: no settings store; the chat histories are kept only until the game ends");
         warnedNoStore_ = true;
-        return;
+        return nullptr;
     }
     if (unreadable_) {
         // The entry that could not be read goes aside before it is overwritten; if that fails the
@@ -196,29 +196,43 @@ void ChatConversation::SaveChatToLocal() {
             aside = UnreadableKey() + "." + std::to_string(n);
         if (!store->SetString(aside, *unreadable_)) {
             engine::LogError("ChatConversation: the unreadable chat histories could not be copied aside; they are not overwritten");
-            return;
+            return nullptr;
         }
         unreadable_.reset();
     }
-    store->SetString(saveChatKey, ChatHistoryJson::Write(*chatDict));
+    return store;
+}
+
+void ChatConversation::SaveChatToLocal() {
+    if (SettingsStore* store = WritableStore()) stored_.WriteAll(*store, saveChatKey, *chatDict);
+}
+
+void ChatConversation::SaveNewestChatToLocal(const std::string& otheruid) {
+    SettingsStore* store = WritableStore();
+    if (!store) return;
+    const auto it = chatDict->find(otheruid);
+    if (it == chatDict->end() || it->second.empty()) {
+        stored_.WriteAll(*store, saveChatKey, *chatDict);
+        return;
+    }
+    stored_.Append(*store, saveChatKey, *chatDict, otheruid, it->second.back());
 }
 
 void ChatConversation::LoadChatFromLocal() {
     if (chatDict) return;
     chatDict.emplace();
     SettingsStore* store = SettingsStore::Current();
-    if (!store || !store->HasKey(saveChatKey)) return;
-    const std::string stored = store->GetString(saveChatKey);
-    std::string error;
-    std::optional<ChatDict> read = ChatHistoryJson::Read(stored, &error);
-    if (!read) {
-        engine::LogError("ChatConversation: the stored chat histories (\"" + saveChatKey + "\") cannot be read (" + error +
-                         "); the game starts with none and keeps the text as \"" + UnreadableKey() +
+    if (!store) return;
+    ChatHistoryStore::Loaded loaded = stored_.Load(*store, saveChatKey);
+    if (!loaded.present) return;
+    if (!loaded.dict) {
+        engine::LogError("ChatConversation: the stored chat histories (\"" + saveChatKey + "\") cannot be read (" +
+                         loaded.error + "); the game starts with none and keeps the text as \"" + UnreadableKey() +
                          "\" before the next write");
-        unreadable_ = stored;
+        unreadable_ = std::move(loaded.text);
         return;
     }
-    chatDict = std::move(*read);
+    chatDict = std::move(*loaded.dict);
 }
 
 void ChatConversation::StartReload() {

@@ -19,6 +19,7 @@
 #include "engine/ui/ToggleGroup.h"
 #include "src/conversation/ChatData.h"
 #include "src/conversation/ChatHistoryJson.h"
+#include "src/conversation/ChatHistoryStore.h"
 #include "src/conversation/MessageText.h"
 
 namespace Varnel {
@@ -82,7 +83,12 @@ public:
     // image gives no bubble (nullptr) and a logged warning.
     MessageText* SpawnChatUI(const ChatData& data, bool anim);
     void AddChatToDict(const std::string& otheruid, const ChatData& data);
+    // Writes every history (after a deletion or a rename; the cost grows with the histories).
     void SaveChatToLocal();
+    // Writes the newest message of otheruid's history, just added with AddChatToDict: one piece
+    // of the entry, the same cost at 10 stored lines as at 30,000. Whatever else changed in
+    // memory since the last write (besides that one message) makes it write everything instead.
+    void SaveNewestChatToLocal(const std::string& otheruid);
     // Reads the histories once per run; later calls keep what is in memory.
     void LoadChatFromLocal();
     // Turns the list's vertical layout off until the end of the frame and on again, so the list
@@ -102,7 +108,11 @@ public:
 
 private:
     void StartReload();
+    // The store to write to once an unreadable entry is safely aside; null when there is none.
+    engine::SettingsStore* WritableStore();
 
+    // Where each history's pieces sit in the stored entry.
+    ChatHistoryStore stored_;
     // A stored entry that could not be read, kept until it is copied aside before the next write.
     std::optional<std::string> unreadable_;
     bool warnedNoStore_ = false;

@@ -8,6 +8,20 @@ namespace Varnel {
 
 using Scripts::Data::JsonText;
 
+void ChatHistoryJson::AppendMessage(std::string& out, const ChatData& m) {
+    out += "{\"senderuid\":";
+    JsonText::AppendString(out, m.senderuid);
+    out += ",\"sendername\":";
+    JsonText::AppendString(out, m.sendername);
+    out += ",\"text\":";
+    JsonText::AppendString(out, m.text);
+    out += ",\"time\":";
+    JsonText::AppendString(out, m.time);
+    out += m.texture ? ",\"texture\":true}" : ",\"texture\":false}";
+}
+
+void ChatHistoryJson::AppendName(std::string& out, const std::string& name) { JsonText::AppendString(out, name); }
+
 std::string ChatHistoryJson::Write(const ChatDict& dict) {
     size_t size = 2;
     for (const auto& [name, messages] : dict) {
@@ -22,20 +36,11 @@ std::string ChatHistoryJson::Write(const ChatDict& dict) {
     for (const auto& [name, messages] : dict) {
         if (!firstName) out += ',';
         firstName = false;
-        JsonText::AppendString(out, name);
+        AppendName(out, name);
         out += ":[";
         for (size_t i = 0; i < messages.size(); ++i) {
-            const ChatData& m = messages[i];
             if (i > 0) out += ',';
-            out += "{\"senderuid\":";
-            JsonText::AppendString(out, m.senderuid);
-            out += ",\"sendername\":";
-            JsonText::AppendString(out, m.sendername);
-            out += ",\"text\":";
-            JsonText::AppendString(out, m.text);
-            out += ",\"time\":";
-            JsonText::AppendString(out, m.time);
-            out += m.texture ? ",\"texture\":true}" : ",\"texture\":false}";
+            AppendMessage(out, messages[i]);
         }
         out += ']';
     }

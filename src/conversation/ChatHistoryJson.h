@@ -19,6 +19,10 @@ public:
     // Texts that are not UTF-8 are written with U+FFFD in place of the bad bytes, so one odd name
     // never makes the whole entry unreadable.
     static std::string Write(const ChatDict& dict);
+    // The parts Write is made of, for writers of the document piece by piece: one message
+    // object, and a name as a JSON string.
+    static void AppendMessage(std::string& out, const ChatData& message);
+    static void AppendName(std::string& out, const std::string& name);
 
     // The JSON literal null reads as an empty history. A member that is missing or null reads as
     // an empty text (false for "texture"), a null list as an empty one. Anything that is not JSON

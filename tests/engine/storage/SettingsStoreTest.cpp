@@ -78,6 +78,49 @@ TEST_F(SettingsStoreTest, ValuesOfEveryTypeSurviveClosingAndReopening) {
     EXPECT_EQ(store->GetString("empty", "default"), "");
 }
 
+// A pieced entry reads whole, in piece-key order, whatever order the pieces were written in;
+// a piece replaced or added in the middle changes only that part; the entry is one key for
+// HasKey, DeleteKey and DeleteAll, and any other write replaces it whole.
+TEST_F(SettingsStoreTest, APiecedEntryReadsWholeAndChangesOnePieceAtATime) {
+    {
+        auto store = Open();
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->UpdatePieces("doc", {{"b", "x"}})) << "no pieced entry yet";
+        EXPECT_FALSE(store->HasKey("doc"));
+        ASSERT_TRUE(store->SetPieces("doc", {{"c", "]}"}, {"a", "{\"l\":["}, {"b1", "1"}}));
+        EXPECT_EQ(store->GetString("doc"), "{\"l\":[1]}");
+        ASSERT_TRUE(store->UpdatePieces("doc", {{"b2", ",2"}}));
+        ASSERT_TRUE(store->UpdatePieces("doc", {{"b1", "0"}, {"b3", ",3"}}));
+        EXPECT_TRUE(store->IsPieced("doc"));
+        store->SetString("plain", "text");
+        EXPECT_FALSE(store->UpdatePieces("plain", {{"a", "x"}}));
+        EXPECT_EQ(store->GetString("plain"), "text") << "a plain entry is not written piece by piece";
+        EXPECT_TRUE(store->GetPieces("plain").empty());
+    }
+    auto store = Open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetString("doc"), "{\"l\":[0,2,3]}");
+    EXPECT_EQ(store->GetPieces("doc").size(), 5u);
+    EXPECT_EQ(store->GetInt("doc", 7), 7);
+
+    // Another write replaces the pieces; pieced again, it holds only the new ones.
+    ASSERT_TRUE(store->SetString("doc", "whole"));
+    EXPECT_FALSE(store->IsPieced("doc"));
+    EXPECT_EQ(store->GetString("doc"), "whole");
+    ASSERT_TRUE(store->SetPieces("doc", {{"k", "new"}}));
+    EXPECT_EQ(store->GetString("doc"), "new");
+    ASSERT_TRUE(store->SetPieces("other", {{"a", "1"}}));
+    ASSERT_TRUE(store->DeleteKey("doc"));
+    EXPECT_FALSE(store->HasKey("doc"));
+    EXPECT_FALSE(store->UpdatePieces("doc", {{"k", "again"}}));
+    ASSERT_TRUE(store->SetPieces("doc", {}));
+    EXPECT_TRUE(store->HasKey("doc"));
+    EXPECT_EQ(store->GetString("doc", "default"), "");
+    ASSERT_TRUE(store->DeleteAll());
+    EXPECT_FALSE(store->HasKey("other"));
+    EXPECT_TRUE(store->GetPieces("other").empty());
+}
+
 TEST_F(SettingsStoreTest, WriteSurvivesTheProcessBeingKilledRightAfterIt) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -242,6 +242,68 @@ TEST_F(ChatConversationTest, ARestartShowsTheSameBubblesInTheSameOrder) {
     EXPECT_EQ(Bubbles()[1]->gameObject()->name, "otherMessagePrefab");
 }
 
+// The entry reads as the JSON document it always was, but a new line is one piece added to
+// it, after a restart too; an entry an older version wrote whole reads as before and is written
+// in the new form at the first line, and an entry replaced from outside is written whole again.
+TEST_F(ChatConversationTest, ANewLineIsOnePieceOfTheStoredHistoriesBeforeAndAfterARestart) {
+    Varnel::ChatDict before;
+    before["Bob"] = {ChatData{"Bob", "Bob", "from an older version", "1/3/2026 2:30:00 PM", false}};
+    store->SetString("listchat", Varnel::ChatHistoryJson::Write(before));
+    chat->LoadChat("Ann");
+    Player("first", "Ann");
+    ASSERT_TRUE(store->IsPieced("listchat"));
+    auto stored = Varnel::ChatHistoryJson::Read(Stored());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->at("Bob").at(0).text, "from an older version");
+    EXPECT_EQ(stored->at("Ann").at(0).text, "first");
+
+    // The opening brace spaced out as no writer of ours writes it, so a whole rewrite would show.
+    const std::size_t pieces = store->GetPieces("listchat").size();
+    ASSERT_TRUE(store->UpdatePieces("listchat", {{store->GetPieces("listchat").front().key, "{ "}}));
+    Reply("second", "Ann");
+    Reply("to Bob", "Bob");
+    EXPECT_EQ(store->GetPieces("listchat").size(), pieces + 2);
+    EXPECT_EQ(Stored().substr(0, 2), "{ ") << "the lines were added, the rest not written again";
+
+    engine::Destroy(window);
+    Step();
+    OpenStore();
+    {
+        engine::BuildScope scope;
+        BuildWindow();
+    }
+    Step();
+    chat->LoadChat("Ann");
+    Player("third", "Ann");
+    Reply("new here", "Cleo");
+    EXPECT_EQ(store->GetPieces("listchat").size(), pieces + 2 + 1 + 3) << "a new history is its header, line and end";
+    EXPECT_EQ(Stored().substr(0, 2), "{ ") << "still never written whole";
+    stored = Varnel::ChatHistoryJson::Read(Stored());
+    ASSERT_TRUE(stored.has_value());
+    std::vector<std::string> ann;
+    for (const ChatData& m : stored->at("Ann")) ann.push_back(m.text);
+    EXPECT_EQ(ann, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(stored->at("Bob").size(), 2u);
+    EXPECT_EQ(stored->at("Cleo").size(), 1u);
+    EXPECT_EQ("{" + Stored().substr(2), Varnel::ChatHistoryJson::Write(*stored)) << "the text a whole write gives";
+
+    // Replaced from outside (a restored backup): the next line writes what the game holds.
+    store->SetString("listchat", "{}");
+    Player("fourth", "Ann");
+    stored = Varnel::ChatHistoryJson::Read(Stored());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->at("Ann").size(), 4u);
+    EXPECT_EQ(stored->at("Bob").size(), 2u);
+
+    // A deletion writes the rest whole, and lines after it go on piece by piece.
+    chat->DeleteChat("Ann");
+    Reply("still here", "Bob");
+    stored = Varnel::ChatHistoryJson::Read(Stored());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_FALSE(stored->contains("Ann"));
+    EXPECT_EQ(stored->at("Bob").size(), 3u);
+}
+
 struct TimeCase {
     const char* stored;
     const char* shown;
