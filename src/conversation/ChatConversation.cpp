@@ -7,6 +7,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Screen.h"
@@ -79,17 +80,172 @@ void ChatConversation::Open(bool active) {
         });
 }
 
-void ChatConversation::LoadChat(const std::string& chatuid) {
-    LoadChatFromLocal();
+void ChatConversation::ClearList() {
     if (contentMessage) {
         // From the last child, since each destroyed child leaves the list at once.
         for (int i = contentMessage->childCount() - 1; i >= 0; --i) engine::Destroy(contentMessage->GetChild(i)->gameObject());
     }
+    shown_.clear();
+    live_.clear();
+    liveRects_.clear();
+    liveFrame_.clear();
+    liveBegin_ = liveEnd_ = 0;
+    lastOffset_ = lastViewHeight_ = -1.0f;
+    if (listLayout_) listLayout_->padding = basePadding_;
+}
+
+void ChatConversation::LoadChat(const std::string& chatuid) {
+    LoadChatFromLocal();
+    ClearList();
+    scroll_ = nullptr;
+    if (contentMessage) {
+        if (!listLayout_) {
+            listLayout_ = contentMessage->gameObject()->GetComponent<engine::VerticalLayoutGroup>();
+            if (listLayout_) basePadding_ = listLayout_->padding;
+        }
+        engine::ScrollRect* scroll = contentMessage->gameObject()->GetComponentInParent<engine::ScrollRect>();
+        // Only a list that scrolls, with a layout to pad, keeps bubbles for what is in view alone.
+        if (scroll && scroll->content.get() == contentMessage.get() && listLayout_) scroll_ = scroll;
+    }
     const auto it = chatDict->find(chatuid);
     if (it != chatDict->end()) {
-        for (const ChatData& message : it->second) SpawnChatUI(message, false);
+        if (Virtual()) {
+            shown_.reserve(it->second.size());
+            for (const ChatData& message : it->second) shown_.push_back({message});
+            liveBegin_ = liveEnd_ = shown_.size();
+            if (auto* content = dynamic_cast<engine::RectTransform*>(contentMessage.get()))
+                content->SetAnchoredPosition({content->anchoredPosition().x, 0});
+            UpdateWindow(true);
+        } else {
+            for (const ChatData& message : it->second) SpawnChatUI(message, false);
+        }
     }
     StartReload();
+}
+
+void ChatConversation::LateUpdate() { UpdateWindow(false); }
+
+float ChatConversation::Share(std::size_t i) const {
+    const Shown& s = shown_[i];
+    if (s.bad) return 0.0f;
+    return (s.height < 0 ? kEstimatedHeight : s.height) + (listLayout_ ? listLayout_->spacing : 0.0f);
+}
+
+void ChatConversation::UpdateWindow(bool force) {
+    if (!Virtual() || !contentMessage || !listLayout_) return;
+    auto* content = dynamic_cast<engine::RectTransform*>(contentMessage.get());
+    engine::RectTransform* view = scroll_->viewport ? scroll_->viewport.get() : dynamic_cast<engine::RectTransform*>(scroll_->transform());
+    if (!content || !view) return;
+
+    // A bubble counts as laid out two frames after it was filled: the list's own relayout
+    // (ReloadUI) holds its layout back until the end of the first.
+    const int frame = engine::Time::frameCount();
+    bool changed = force;
+    for (std::size_t k = 0; k < live_.size(); ++k) {
+        if (!live_[k] || !liveRects_[k] || frame < liveFrame_[k] + 2) continue;
+        const float h = liveRects_[k]->rect().height;
+        Shown& s = shown_[liveBegin_ + k];
+        if (h != s.height) {
+            s.height = h;
+            changed = true;
+        }
+    }
+    const float offset = std::max(content->anchoredPosition().y, 0.0f);
+    // A sheet still sliding open can be shorter than its own margins.
+    const float viewHeight = std::max(view->rect().height, 0.0f);
+    if (!changed && offset == lastOffset_ && viewHeight == lastViewHeight_) return;
+    lastOffset_ = offset;
+    lastViewHeight_ = viewHeight;
+
+    // The window: from the newest (the list's top) down, the messages whose rows meet the view
+    // widened by a margin of a screen on either side.
+    const float margin = std::max(viewHeight, 400.0f);
+    const float low = offset - margin;
+    const float high = offset + viewHeight + margin;
+    const std::size_t n = shown_.size();
+    float y = basePadding_.top;
+    float newer = 0.0f;
+    float inside = 0.0f;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool started = false;
+    for (std::size_t i = n; i-- > 0;) {
+        const float share = Share(i);
+        if (!started) {
+            if (y + share < low && i > 0) {
+                y += share;
+                newer += share;
+                continue;
+            }
+            started = true;
+            end = i + 1;
+        }
+        if (y > high) {
+            begin = i + 1;
+            break;
+        }
+        y += share;
+        inside += share;
+    }
+    float older = 0.0f;
+    for (std::size_t i = 0; i < begin; ++i) older += Share(i);
+
+    // Bubbles leaving the window go back to the pool; those coming in are filled.
+    while (liveBegin_ < liveEnd_ && liveBegin_ < begin) {
+        Release(live_.front().get());
+        live_.erase(live_.begin());
+        liveRects_.erase(liveRects_.begin());
+        liveFrame_.erase(liveFrame_.begin());
+        ++liveBegin_;
+    }
+    while (liveEnd_ > liveBegin_ && liveEnd_ > end) {
+        Release(live_.back().get());
+        live_.pop_back();
+        liveRects_.pop_back();
+        liveFrame_.pop_back();
+        --liveEnd_;
+    }
+    if (liveBegin_ == liveEnd_) liveBegin_ = liveEnd_ = end;
+    auto fill = [&](std::size_t i, bool newest) {
+        MessageText* bubble = MakeBubble(shown_[i].data, false);
+        if (!bubble) shown_[i].bad = true;
+        else if (newest) bubble->transform()->SetSiblingIndex(0);
+        else bubble->transform()->SetAsLastSibling();
+        return bubble;
+    };
+    while (liveEnd_ < end) {
+        MessageText* bubble = fill(liveEnd_++, true);
+        live_.push_back(bubble);
+        liveRects_.emplace_back(bubble ? dynamic_cast<engine::RectTransform*>(bubble->transform()) : nullptr);
+        liveFrame_.push_back(frame);
+    }
+    while (liveBegin_ > begin) {
+        MessageText* bubble = fill(--liveBegin_, false);
+        live_.insert(live_.begin(), bubble);
+        liveRects_.insert(liveRects_.begin(), engine::Ref<engine::RectTransform>(bubble ? dynamic_cast<engine::RectTransform*>(bubble->transform()) : nullptr));
+        liveFrame_.insert(liveFrame_.begin(), frame);
+    }
+    (void)inside;
+    listLayout_->padding.top = basePadding_.top + newer;
+    listLayout_->padding.bottom = basePadding_.bottom + older;
+}
+
+const MessageText* ChatConversation::TemplateFor(const ChatData& data) const {
+    return IsPlayer(data.senderuid) ? yourMessagePrefab.get()
+           : data.texture           ? otherMessageImagePrefab.get()
+                                    : otherMessagePrefab.get();
+}
+
+void ChatConversation::Release(MessageText* bubble) {
+    if (!bubble) return;
+    if (!pool_) {
+        engine::GameObject* pool = engine::GameObject::Create("bubblePool", transform());
+        pool->SetActive(false);
+        pool_ = pool;
+    }
+    if (engine::Text* label = bubble->label()) engine::Tweens::Kill(label);
+    bubble->transform()->SetParent(pool_->transform(), false);
+    pooled_.push_back(bubble);
 }
 
 void ChatConversation::NewChat(const std::string& uid, const std::string& senderName, const std::string& content,
@@ -134,13 +290,37 @@ void ChatConversation::RenameChat(const std::string& oldName, const std::string&
 }
 
 MessageText* ChatConversation::SpawnChatUI(const ChatData& data, bool anim) {
-    const MessageText* prefab = IsPlayer(data.senderuid) ? yourMessagePrefab.get()
-                                : data.texture           ? otherMessageImagePrefab.get()
-                                                         : otherMessagePrefab.get();
-    if (!prefab || !contentMessage) {
+    if (!TemplateFor(data) || !contentMessage) {
         engine::LogWarning("ChatConversation: no bubble template or message list set; a message is not shown");
         return nullptr;
     }
+    // A new message shows at once: a list scrolled away from the newest goes back to it.
+    if (Virtual() && liveEnd_ != shown_.size()) {
+        for (const auto& bubble : live_) Release(bubble.get());
+        live_.clear();
+        liveRects_.clear();
+        liveFrame_.clear();
+        liveBegin_ = liveEnd_ = shown_.size();
+        scroll_->StopMovement();
+        if (auto* content = dynamic_cast<engine::RectTransform*>(contentMessage.get()))
+            content->SetAnchoredPosition({content->anchoredPosition().x, 0});
+    }
+    shown_.push_back({data});
+    MessageText* bubble = MakeBubble(data, anim);
+    if (!bubble) shown_.back().bad = true;
+    live_.push_back(bubble);
+    liveRects_.emplace_back(bubble ? dynamic_cast<engine::RectTransform*>(bubble->transform()) : nullptr);
+    liveFrame_.push_back(engine::Time::frameCount());
+    liveEnd_ = shown_.size();
+    if (!bubble) return nullptr;
+    bubble->transform()->SetSiblingIndex(0);
+    if (contentMessage->gameObject()->activeSelf()) StartReload();
+    return bubble;
+}
+
+MessageText* ChatConversation::MakeBubble(const ChatData& data, bool anim) {
+    const MessageText* prefab = TemplateFor(data);
+    if (!prefab || !contentMessage) return nullptr;
 
     // The picture is read before any bubble is made, so a bad one leaves no empty bubble behind.
     std::shared_ptr<engine::Sprite> picture;
@@ -157,7 +337,28 @@ MessageText* ChatConversation::SpawnChatUI(const ChatData& data, bool anim) {
             engine::Vector2(0, 0));
     }
 
-    MessageText* bubble = engine::Instantiate(prefab, contentMessage.get());
+    MessageText* bubble = nullptr;
+    for (auto it = pooled_.begin(); it != pooled_.end(); ++it) {
+        MessageText* candidate = it->get();
+        if (!candidate || candidate->gameObject()->name != prefab->gameObject()->name) continue;
+        bubble = candidate;
+        pooled_.erase(it);
+        break;
+    }
+    if (bubble) {
+        // A recycled bubble starts from its template again: width, texts, time line, picture.
+        bubble->transform()->SetParent(contentMessage.get(), false);
+        if (bubble->layoutElement && prefab->layoutElement)
+            bubble->layoutElement->preferredWidthValue = prefab->layoutElement->preferredWidthValue;
+        if (bubble->label() && prefab->label()) bubble->label()->text = prefab->label()->text;
+        if (bubble->textTime && prefab->textTime) {
+            bubble->textTime->text = prefab->textTime->text;
+            bubble->textTime->gameObject()->SetActive(prefab->textTime->gameObject()->activeSelf());
+        }
+        if (bubble->textImage && prefab->textImage) bubble->textImage->sprite = prefab->textImage->sprite;
+    } else {
+        bubble = engine::Instantiate(prefab, contentMessage.get());
+    }
     bubble->transform()->SetLocalRotation(engine::Quaternion::Euler(0, 0, 180));
     bubble->chatData = data;
     if (data.texture) {
@@ -166,8 +367,6 @@ MessageText* ChatConversation::SpawnChatUI(const ChatData& data, bool anim) {
         bubble->SetText(data.text, anim);
     }
     bubble->SetTime(data.time);
-    bubble->transform()->SetSiblingIndex(0);
-    if (contentMessage->gameObject()->activeSelf()) StartReload();
     return bubble;
 }
 

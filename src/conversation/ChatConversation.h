@@ -1,8 +1,15 @@
 #pragma once
 // The chat window and the keeper of every character's chat history on the device. It shows one
 // conversation as a list of bubbles, keeps every conversation in memory by character name and
-// writes them all to the settings store ("listchat") after every change. It owns the histories;
-// the panel, text field, buttons, list and bubble templates are scene objects it refers to.
+// stores each change in the settings store ("listchat"). It owns the histories; the panel, text
+// field, buttons, list and bubble templates are scene objects it refers to.
+//
+// When the list sits in a scroll view (a ScrollRect whose content it is), only the messages in
+// view and a margin of about a screen on either side have bubbles: as the list scrolls, bubbles
+// leaving the margin go back to a pool and are filled again for the messages coming in, and the
+// list's padding stands for the messages without one, at the heights their bubbles had when they
+// were last laid out (a message never shown yet counts at an estimate until it is). A bubble is
+// measured every frame it is live, so one whose text grows (typed out, streamed) is measured anew.
 #include <optional>
 #include <string>
 
@@ -15,6 +22,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/ToggleGroup.h"
 #include "src/conversation/ChatData.h"
@@ -79,9 +88,12 @@ public:
     // Awake, which sets instance, runs only then): renames and deletions by name go through it,
     // so a history follows its character before the chat was opened. Null without a chat window.
     static ChatConversation* Store(engine::Scene* scene);
-    // Makes and fills one bubble at the top of the list. A picture whose text is not a Base64
-    // image gives no bubble (nullptr) and a logged warning.
+    // Makes and fills one bubble at the top of the list for a new newest message of the list on
+    // screen. A picture whose text is not a Base64 image gives no bubble (nullptr) and a logged
+    // warning.
     MessageText* SpawnChatUI(const ChatData& data, bool anim);
+    // The messages of the list on screen, oldest first, bubble or not.
+    std::size_t shownCount() const { return shown_.size(); }
     void AddChatToDict(const std::string& otheruid, const ChatData& data);
     // Writes every history (after a deletion or a rename; the cost grows with the histories).
     void SaveChatToLocal();
@@ -100,7 +112,11 @@ public:
 
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
+
+    // A message never laid out counts at this height in the list.
+    static constexpr float kEstimatedHeight = 160.0f;
 
     // Where an unreadable entry is kept aside: "listchat.unreadable", then ".unreadable.2" and on
     // for later ones, so each is kept.
@@ -108,6 +124,40 @@ public:
 
 private:
     void StartReload();
+    // A filled bubble for one message, from the pool when it has one of the template's kind.
+    MessageText* MakeBubble(const ChatData& data, bool anim);
+    const MessageText* TemplateFor(const ChatData& data) const;
+    void Release(MessageText* bubble);
+    // Drops every bubble of the list and what it knew of the messages shown.
+    void ClearList();
+    // Measures the live bubbles and moves the window of live bubbles to what is in view.
+    void UpdateWindow(bool force);
+    float Share(std::size_t i) const;
+    bool Virtual() const { return static_cast<bool>(scroll_); }
+
+    struct Shown {
+        ChatData data;
+        // The bubble's height when last laid out; below zero while never laid out.
+        float height = -1.0f;
+        // A picture that cannot be shown: no bubble, no room.
+        bool bad = false;
+    };
+    std::vector<Shown> shown_;
+    // Messages [liveBegin_, liveEnd_) have bubbles (live_[i - liveBegin_], null for bad ones);
+    // the newest is the list's first child.
+    std::size_t liveBegin_ = 0;
+    std::size_t liveEnd_ = 0;
+    std::vector<engine::Ref<MessageText>> live_;
+    std::vector<engine::Ref<engine::RectTransform>> liveRects_;
+    std::vector<int> liveFrame_;
+    // Bubbles out of the list, kept to be filled again.
+    std::vector<engine::Ref<MessageText>> pooled_;
+    engine::Ref<engine::ScrollRect> scroll_;
+    engine::Ref<engine::VerticalLayoutGroup> listLayout_;
+    engine::RectOffset basePadding_;
+    engine::Ref<engine::GameObject> pool_;
+    float lastOffset_ = -1.0f;
+    float lastViewHeight_ = -1.0f;
     // The store to write to once an unreadable entry is safely aside; null when there is none.
     engine::SettingsStore* WritableStore();
 

@@ -7,6 +7,8 @@
 #include "engine/core/Utf8.h"
 #include "engine/math/Ease.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/tween/TextTween.h"
 #include "src/conversation/ChatHistoryJson.h"
 #include "tests/src/conversation/ChatWindowFixture.h"
@@ -302,6 +304,82 @@ TEST_F(ChatConversationTest, ANewLineIsOnePieceOfTheStoredHistoriesBeforeAndAfte
     ASSERT_TRUE(stored.has_value());
     EXPECT_FALSE(stored->contains("Ann"));
     EXPECT_EQ(stored->at("Bob").size(), 3u);
+}
+
+// In a scroll view the list holds bubbles only for what is in view and a margin: a long history
+// opens on its newest lines, scrolling to the oldest and back fills recycled bubbles for what
+// comes into view (a widened bubble filled again for a short line is narrow again), and a new
+// line shows first.
+TEST_F(ChatConversationTest, AScrollingListHoldsBubblesOnlyForWhatIsInView) {
+    engine::RectTransform* panel = chat->chatUI.get();
+    panel->SetSizeDelta({1000, 1400});
+    engine::RectTransform* view = Rect("ScrollView", panel, {1000, 800});
+    engine::RectTransform* list = dynamic_cast<engine::RectTransform*>(chat->contentMessage.get());
+    list->SetParent(view, false);
+    list->SetAnchors({0, 1}, {1, 1});
+    list->SetPivot({0.5f, 1});
+    list->SetSizeDelta({0, 0});
+    list->SetAnchoredPosition({0, 0});
+    list->GetComponent<engine::VerticalLayoutGroup>()->childForceExpandHeight = false;
+    list->gameObject()->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    auto* scroll = view->gameObject()->AddComponent<engine::ScrollRect>();
+    scroll->content = list;
+    scroll->viewport = view;
+    scroll->horizontal = false;
+    scroll->movementType = engine::ScrollRect::MovementType::Clamped;
+
+    constexpr int kLines = 400;
+    Varnel::ChatDict dict;
+    for (int i = 0; i < kLines; ++i)
+        dict["Ann"].push_back(ChatData{i % 2 ? "Ann" : "Player", i % 2 ? "Ann" : "m",
+                                       "line " + std::to_string(i) + (i % 3 ? std::string(40, 'x') : ""),
+                                       "6/1/2026 9:00:00 AM", false});
+    store->SetString("listchat", Varnel::ChatHistoryJson::Write(dict));
+    chat->LoadChat("Ann");
+    for (int f = 0; f < 4; ++f) Step();
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (MessageText* b : Bubbles()) out.push_back(b->chatData.text.substr(0, b->chatData.text.find('x')));
+        return out;
+    };
+    auto narrowWhereShort = [&] {
+        for (MessageText* b : Bubbles())
+            if (b->chatData.text.size() <= MessageText::kFitLength && b->layoutElement->preferredWidthValue != kTemplateWidth)
+                return false;
+        return true;
+    };
+    EXPECT_EQ(chat->shownCount(), static_cast<std::size_t>(kLines));
+    ASSERT_FALSE(Bubbles().empty());
+    EXPECT_LT(Bubbles().size(), 100u);
+    EXPECT_EQ(texts().front(), "line 399");
+
+    // To the oldest: the heights of lines never laid out are estimates, so the end moves as they
+    // are measured; a few frames at the end settle it.
+    for (int f = 0; f < 200 && texts().back() != "line 0"; ++f) {
+        list->SetAnchoredPosition({0, std::max(0.0f, list->rect().height - view->rect().height)});
+        Step();
+    }
+    EXPECT_EQ(texts().back(), "line 0");
+    EXPECT_LT(Bubbles().size(), 100u);
+    EXPECT_TRUE(narrowWhereShort());
+
+    list->SetAnchoredPosition({0, 0});
+    for (int f = 0; f < 3; ++f) Step();
+    EXPECT_EQ(texts().front(), "line 399");
+    EXPECT_LT(Bubbles().size(), 100u);
+    EXPECT_TRUE(narrowWhereShort());
+
+    // Scrolled away, a new line brings the list back to the newest.
+    list->SetAnchoredPosition({0, 3000});
+    for (int f = 0; f < 3; ++f) Step();
+    EXPECT_NE(texts().front(), "line 399");
+    Player("a new line", "Ann");
+    EXPECT_EQ(Bubbles().front()->chatData.text, "a new line");
+    EXPECT_EQ(list->anchoredPosition().y, 0.0f);
+    for (int f = 0; f < 3; ++f) Step();
+    EXPECT_EQ(Bubbles().front()->chatData.text, "a new line");
+    EXPECT_EQ(texts().at(1), "line 399");
+    EXPECT_EQ(chat->shownCount(), static_cast<std::size_t>(kLines + 1));
 }
 
 struct TimeCase {
