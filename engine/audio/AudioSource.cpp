@@ -115,6 +115,12 @@ bool AudioSource::isPlaying() const {
     return std::any_of(oneShots_.begin(), oneShots_.end(), [](const auto& shot) { return shot.first->IsPlaying(); });
 }
 
+float AudioSource::level() const {
+    float loudest = voice_->Level();
+    for (const auto& shot : oneShots_) loudest = std::max(loudest, shot.first->Level());
+    return loudest;
+}
+
 float AudioSource::time() const { return static_cast<float>(voice_->Time()); }
 
 void AudioSource::SetTime(float seconds) { voice_->SetTime(seconds); }

@@ -57,6 +57,12 @@ public:
 
     // True while the main clip or any one-shot is playing.
     bool isPlaying() const;
+    // How loud the source sounds now, from the mixer's own samples after pitch and volume: the
+    // loudest of its voices' smoothed levels (see AudioVoice::Level), in [0, 1]; 0 when silent,
+    // stopped or not mixed. Main thread.
+    float level() const;
+    // The brightness (zero crossings a second) of the main clip's last block; 0 when silent.
+    float brightness() const { return voice_->Brightness(); }
     // Position of the main clip in seconds (0 when stopped).
     float time() const;
     void SetTime(float seconds);

@@ -36,6 +36,9 @@ void AudioVoice::Stop() {
     std::lock_guard lock(mutex_);
     playing_ = false;
     position_ = 0.0;
+    envelope_ = 0.0f;
+    level_.store(0.0f, std::memory_order_relaxed);
+    brightness_.store(0.0f, std::memory_order_relaxed);
 }
 
 void AudioVoice::SetParams(const Params& params) {
@@ -62,7 +65,12 @@ void AudioVoice::SetTime(double seconds) {
 
 bool AudioVoice::MixInto(float* out, int frames, int outChannels, int outRate) {
     std::lock_guard lock(mutex_);
-    if (!playing_ || !clip_) return false;
+    if (!playing_ || !clip_) {
+        envelope_ = 0.0f;
+        level_.store(0.0f, std::memory_order_relaxed);
+        brightness_.store(0.0f, std::memory_order_relaxed);
+        return false;
+    }
     const AudioClip& clip = *clip_;
     const int length = clip.samples();
     const int clipChannels = clip.channels();
@@ -70,6 +78,12 @@ bool AudioVoice::MixInto(float* out, int frames, int outChannels, int outRate) {
     const bool loop = params_.loop;
     const float rampLeft = (params_.gainLeft - currentLeft_) / static_cast<float>(std::max(frames, 1));
     const float rampRight = (params_.gainRight - currentRight_) / static_cast<float>(std::max(frames, 1));
+
+    // The level follower: fast attack, slower release, per output frame.
+    const float attack = 1.0f - std::exp(-1.0f / (0.005f * static_cast<float>(outRate)));
+    const float release = 1.0f - std::exp(-1.0f / (0.06f * static_cast<float>(outRate)));
+    int crossings = 0;
+    int rendered = 0;
 
     auto at = [&](int frame, int channel) {
         if (loop) frame = ((frame % length) + length) % length;
@@ -87,12 +101,18 @@ bool AudioVoice::MixInto(float* out, int frames, int outChannels, int outRate) {
         currentLeft_ += rampLeft;
         currentRight_ += rampRight;
         float* frame = out + static_cast<std::size_t>(i) * static_cast<std::size_t>(outChannels);
+        const float mono = 0.5f * (left * currentLeft_ + right * currentRight_);
         if (outChannels == 2) {
             frame[0] += left * currentLeft_;
             frame[1] += right * currentRight_;
         } else {
-            frame[0] += 0.5f * (left * currentLeft_ + right * currentRight_);
+            frame[0] += mono;
         }
+        const float magnitude = std::isfinite(mono) ? std::min(std::fabs(mono), 1.0f) : 0.0f;
+        envelope_ += (magnitude - envelope_) * (magnitude > envelope_ ? attack : release);
+        if ((mono >= 0.0f) != (lastMono_ >= 0.0f)) ++crossings;
+        lastMono_ = mono;
+        ++rendered;
         position_ += step;
         if (position_ >= length) {
             if (!loop) {
@@ -105,6 +125,12 @@ bool AudioVoice::MixInto(float* out, int frames, int outChannels, int outRate) {
     }
     currentLeft_ = params_.gainLeft;
     currentRight_ = params_.gainRight;
+    if (!playing_) envelope_ = 0.0f;
+    level_.store(envelope_, std::memory_order_relaxed);
+    brightness_.store(playing_ && rendered > 0 ? static_cast<float>(crossings) * static_cast<float>(outRate) /
+                                                     (2.0f * static_cast<float>(rendered))
+                                               : 0.0f,
+                      std::memory_order_relaxed);
     return playing_;
 }
 

@@ -3,6 +3,7 @@
 // between the main thread (which starts, stops and steers it) and the mixer (which advances it,
 // possibly on the audio device's thread). A small mutex guards the state; the mixer holds it only
 // while rendering this voice's block, and the main thread only for a few assignments.
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -39,6 +40,14 @@ public:
     // 1 or 2, at `outRate`). Returns whether the voice is still playing afterwards.
     bool MixInto(float* out, int frames, int outChannels, int outRate);
 
+    // How loud the voice sounded in the last block the mixer rendered, after its gains: an
+    // envelope of the mono signal that rises within a few milliseconds and falls over about 60,
+    // in [0, 1]; 0 once the voice has stopped. Readable from any thread.
+    float Level() const { return level_.load(std::memory_order_relaxed); }
+    // How bright that block sounded: its zero crossings a second (high for "ee" and hiss, low
+    // for "oo"); 0 when stopped.
+    float Brightness() const { return brightness_.load(std::memory_order_relaxed); }
+
     // Owned by the Mixer, under its list lock: whether the voice is in its list.
     bool inMixer = false;
 
@@ -50,6 +59,10 @@ private:
     float currentLeft_ = 0.0f;
     float currentRight_ = 0.0f;
     bool playing_ = false;
+    float envelope_ = 0.0f;  // mixer's side of Level(), under the mutex
+    float lastMono_ = 0.0f;
+    std::atomic<float> level_{0.0f};
+    std::atomic<float> brightness_{0.0f};
 };
 
 }  // namespace engine

@@ -13,8 +13,8 @@ std::vector<DefaultModel> BuiltIn() {
     return {
         // The character's neural voice: a Piper (VITS) voice and its configuration.
         {"voice",
-         {{"rhasspy/piper-voices", "en/en_US/ljspeech/medium/en_US-ljspeech-medium.onnx"},
-          {"rhasspy/piper-voices", "en/en_US/ljspeech/medium/en_US-ljspeech-medium.onnx.json"}}},
+         {{"rhasspy/piper-voices", "en/en_GB/cori/high/en_GB-cori-high.onnx"},
+          {"rhasspy/piper-voices", "en/en_GB/cori/high/en_GB-cori-high.onnx.json"}}},
     };
 }
 

@@ -203,7 +203,10 @@ engine::Task<int> NeuralSpeechEngine::Prepare(const std::string& key) {
             auto config = engine::Resources::LoadText(key + ".config");
             auto parsed = config ? NeuralVoiceConfig::Parse(*config)
                                  : engine::Result<NeuralVoiceConfig>(engine::Fail(engine::ErrorKind::NotFound, "its config is missing"));
-            if (parsed) {
+            if (parsed && (options_.speaker < 0 || options_.speaker >= parsed->speakers)) {
+                source.SetError("it has " + std::to_string(parsed->speakers) + " speaker(s), so speaker " +
+                                std::to_string(options_.speaker) + " is not one of them");
+            } else if (parsed) {
                 source.SetResult(parsed->sampleRate);
             } else {
                 source.SetError("bad config: " + parsed.error().text);

@@ -34,7 +34,13 @@ TEST(AudioOutTest, AHeadlessRunWritesTheSpokenGreetingToTheWavFile) {
     // (a --seconds limit counts real time, which a slow start eats into).
     const auto script = dir.Path() / "three-seconds.script";
     std::ofstream(script) << "wait 3\n";
-    ASSERT_EQ(RunGame("--data-dir " + dir.Str() + " --script " + script.string() + " --audio-out " + wav.string()), 0);
+    // Real time: the espeak-ng voice, which is ready within the second the menu waits on any
+    // machine (the neural voice's model takes a second or two to build on a loaded one).
+    const auto config = dir.Path() / "espeak.json";
+    std::ofstream(config) << R"({"voice": {"model": "voices/en-female-1"}})";
+    ASSERT_EQ(RunGame("--data-dir " + dir.Str() + " --config " + config.string() + " --script " + script.string() +
+                      " --audio-out " + wav.string()),
+              0);
 
     const auto decoded = engine::AudioClip::FromWav(ReadFile(wav), "run");
     ASSERT_TRUE(decoded) << decoded.error().text;
@@ -52,13 +58,20 @@ TEST(AudioOutTest, AHeadlessRunWritesTheSpokenGreetingToTheWavFile) {
 
 // Game time runs ahead of the speech thread in a --fast run; the run waits for speech so the
 // greeting sounds the same in every run, on a quiet machine or a loaded one.
+// The espeak-ng voice is used here because it makes the same samples for the same text; the neural
+// voice draws noise anew in every run (see NeuralVoiceRunTest for its timing and sound).
 TEST(AudioOutTest, AFastRunSpeaksTheFirstGreetingLineWhenItIsDueInEveryRun) {
     std::vector<std::string> runs;
+    testing_support::TempDir configDir;
+    const auto config = configDir.Path() / "espeak.json";
+    std::ofstream(config) << R"({"voice": {"model": "voices/en-female-1"}})";
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE("run " + std::to_string(i + 1));
         testing_support::TempDir dir;
         const auto wav = dir.Path() / "run.wav";
-        ASSERT_EQ(RunGame("--fast --seconds 2.5 --data-dir " + dir.Str() + " --audio-out " + wav.string()), 0);
+        ASSERT_EQ(RunGame("--fast --seconds 2.5 --data-dir " + dir.Str() + " --config " + config.string() + " --audio-out " +
+                          wav.string()),
+                  0);
         const auto clip = engine::AudioClip::FromWav(ReadFile(wav), "run");
         ASSERT_TRUE(clip) << clip.error().text;
         EXPECT_EQ(Peak(**clip, 0.0f, 0.99f), 0.0f) << "nothing before the line is due";
@@ -83,7 +96,9 @@ struct VoiceModelSetting {
     const char* environment;  // prefix of the command line
 };
 
-TEST(AudioOutTest, AConfiguredVoiceModelThatIsNotPackedIsReportedAndNothingIsSpoken) {
+// A model that is neither packed, a .onnx file nor a hub repository: one line says so and the
+// packed espeak-ng voice speaks the greeting instead.
+TEST(AudioOutTest, AConfiguredVoiceModelThatCannotBeHadIsReportedOnceAndEspeakNgSpeaks) {
     const VoiceModelSetting cases[] = {
         {"config file", R"({"voice": {"model": "voices/nobody"}})", ""},
         {"environment over config", R"({"voice": {"model": "voices/en-male-1"}})", "COMPANION_VOICE_MODEL=voices/nobody"},
@@ -94,16 +109,18 @@ TEST(AudioOutTest, AConfiguredVoiceModelThatIsNotPackedIsReportedAndNothingIsSpo
         const auto config = dir.Path() / "config.json";
         std::ofstream(config) << c.config;
         const auto wav = dir.Path() / "run.wav";
-        ASSERT_EQ(RunGame("--seconds 2 --data-dir " + dir.Str() + " --config " + config.string() + " --audio-out " +
-                              wav.string(),
+        const auto script = dir.Path() / "three-seconds.script";
+        std::ofstream(script) << "wait 3\n";
+        ASSERT_EQ(RunGame("--fast --data-dir " + dir.Str() + " --config " + config.string() + " --script " + script.string() +
+                              " --audio-out " + wav.string(),
                           c.environment),
                   0);
         const std::string log = ReadFile(dir.Path() / "companion-house.log");
-        EXPECT_NE(log.find("\"voices/nobody\""), std::string::npos) << log;
-        EXPECT_NE(log.find("not packed with the game"), std::string::npos) << log;
+        EXPECT_NE(log.find("\"voices/nobody\" is not packed with the game"), std::string::npos) << log;
+        EXPECT_NE(log.find("the espeak-ng voice \"voices/en-female-1\" speaks instead"), std::string::npos) << log;
         const auto clip = engine::AudioClip::FromWav(ReadFile(wav), "run").ValueOr(nullptr);
         ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(Peak(*clip, 0.0f, clip->length()), 0.0f) << "no other voice stands in";
+        EXPECT_GT(Peak(*clip, 1.0f, 3.0f), 0.1f) << "the greeting is spoken by espeak-ng";
     }
 }
 

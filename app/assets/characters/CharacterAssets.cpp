@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "src/characters/PlayerCustomize.h"
+#include "src/voice/MouthMovement.h"
 
 namespace app::assets {
 
@@ -185,6 +186,8 @@ GameObject* CharacterAssets::BuildCharacterTemplate(Transform* templateRoot,
     customize->voiceSource = voiceSource;
     customize->headPos = headPos;
     customize->customizeAble = std::move(catalogue);
+    // The face moves with the voice it hears from its own output, and blinks.
+    Scripts::Voice::MouthMovement::AddTo(character, voiceSource, body);
     return character;
 }
 

@@ -227,4 +227,25 @@ TEST_F(AudioSourceTest, ClipAtPointPlaysFromATemporaryObjectThatGoesAway) {
     EXPECT_EQ(engine::GameObject::Find("One shot audio"), nullptr);
 }
 
+TEST_F(AudioSourceTest, LevelFollowsWhatTheMixerPlaysAndIsZeroWhenSilent) {
+    AudioSource* loud = MakeSource("loud", Sine(300.0f, 0.5f, kRate, 0.8f));
+    AudioSource* soft = MakeSource("soft", Sine(300.0f, 0.5f, kRate, 0.8f));
+    AudioSource* high = MakeSource("high", Sine(3000.0f, 0.5f, kRate, 0.8f));
+    soft->volume = 0.25f;
+    EXPECT_EQ(loud->level(), 0.0f) << "nothing mixed yet";
+    for (auto* s : {loud, soft, high}) s->Play();
+    Step(6, kFrame);
+    // The envelope rides near the tone's peak; volume scales it; pitch and brightness go together.
+    EXPECT_NEAR(loud->level(), 0.8f, 0.12f);
+    EXPECT_NEAR(soft->level(), 0.2f, 0.04f);
+    EXPECT_NEAR(loud->brightness(), 300.0f, 30.0f);
+    EXPECT_NEAR(high->brightness(), 3000.0f, 100.0f);
+    soft->Stop();
+    EXPECT_EQ(soft->level(), 0.0f) << "a stopped source is silent at once";
+    Step(30, kFrame);  // past the clip's end
+    EXPECT_FALSE(loud->isPlaying());
+    EXPECT_EQ(loud->level(), 0.0f) << "a finished clip is silent";
+    EXPECT_EQ(loud->brightness(), 0.0f);
+}
+
 }  // namespace

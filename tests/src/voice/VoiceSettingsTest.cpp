@@ -21,11 +21,11 @@ struct VoiceCase {
 
 TEST(VoiceSettingsTest, TheModelComesFromTheEnvironmentTheFileOrTheDefault) {
     const VoiceCase cases[] = {
-        {"nothing set", "{}", nullptr, Scripts::NPC::NPCVoice::kDefaultVoiceModel, 0},
+        {"nothing set", "{}", nullptr, VoiceSettings::kDefaultModel, 0},
         {"file", R"({"voice": {"model": "voices/en-male-1"}})", nullptr, "voices/en-male-1", 0},
         {"environment over file", R"({"voice": {"model": "voices/en-male-1"}})", "voices/other", "voices/other", 0},
-        {"empty text in the file", R"({"voice": {"model": ""}})", nullptr, Scripts::NPC::NPCVoice::kDefaultVoiceModel, 1},
-        {"number in the file", R"({"voice": {"model": 7}})", nullptr, Scripts::NPC::NPCVoice::kDefaultVoiceModel, 1},
+        {"empty text in the file", R"({"voice": {"model": ""}})", nullptr, VoiceSettings::kDefaultModel, 1},
+        {"number in the file", R"({"voice": {"model": 7}})", nullptr, VoiceSettings::kDefaultModel, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -42,6 +42,35 @@ TEST(VoiceSettingsTest, TheModelComesFromTheEnvironmentTheFileOrTheDefault) {
         EXPECT_TRUE(config->Unknown().empty()) << "every member of the section is known";
     }
     unsetenv(VoiceSettings::kModelEnvironment);
+}
+
+TEST(VoiceSettingsTest, TheFileSpeakerFallbackAndThreadsAreReadAndCheckedWithTheirDefaults) {
+    std::string error;
+    const auto defaults = VoiceSettings::FromConfig(engine::Config::Parse("{}", &error)->Section("voice"));
+    EXPECT_EQ(defaults.file, VoiceSettings::kDefaultFile);
+    EXPECT_EQ(defaults.speaker, 0) << "a voice speaks as its first speaker";
+    EXPECT_EQ(defaults.fallback, Scripts::NPC::NPCVoice::kDefaultVoiceModel);
+    EXPECT_EQ(defaults.threads, 0);
+
+    const auto config = engine::Config::Parse(
+        R"({"voice": {"model": "rhasspy/piper-voices", "file": "en/en_US/john/medium/en_US-john-medium.onnx",
+                      "speaker": 3, "fallback": "voices/en-male-1", "threads": 2}})",
+        &error);
+    ASSERT_TRUE(config) << error;
+    const auto set = VoiceSettings::FromConfig(config->Section("voice"));
+    EXPECT_EQ(set.file, "en/en_US/john/medium/en_US-john-medium.onnx");
+    EXPECT_EQ(set.speaker, 3);
+    EXPECT_EQ(set.fallback, "voices/en-male-1");
+    EXPECT_EQ(set.threads, 2);
+    EXPECT_TRUE(config->Unknown().empty());
+
+    testing_support::LogCapture log;
+    const auto bad = engine::Config::Parse(R"({"voice": {"speaker": -1, "threads": 1000, "file": ""}})", &error);
+    const auto checked = VoiceSettings::FromConfig(bad->Section("voice"));
+    EXPECT_EQ(checked.speaker, 0);
+    EXPECT_EQ(checked.threads, 0);
+    EXPECT_EQ(checked.file, VoiceSettings::kDefaultFile);
+    EXPECT_EQ(log.Warnings(), 3);
 }
 
 }  // namespace

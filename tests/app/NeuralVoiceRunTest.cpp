@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/storage/SettingsStore.h"
+#include "tests/app/GameProcess.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/VoiceModels.h"
+#include "src/voice/VoiceSettings.h"
+
+namespace {
+
+using testing_support::LoopbackHttpServer;
+
+// Nova in the living room, with a voice pitch of her own.
+const char* kSave =
+    R"({"uid":null,"characters":[{"name":"Nova","description":"Nova is a cheerful painter.","skinIndex":1,)"
+    R"("hairIndex":1,"hairColorHex":"6B3E26","bodyIndex":0,"eyeColorHex":"3A6EA5","eyeout":0.0,"eyein":0.0,)"
+    R"("smile":0.4,"closeeye":0.0,"brownout":0.0,"brownin":0.0,"audioPitch":1.1}],)"
+    R"("charactersPos":[{"roomIndex":0,"x":0.0,"y":0.0,"z":-0.4}],)"
+    R"("rooms":[{"position":null,"items":[{"objectType":0,"itemIndex":"livingroom",)"
+    R"("position":{"x":0.0,"y":0.0,"z":0.0},"euler":null,"parent":null}]}]})";
+
+// The start menu greets for three seconds, then the player asks Nova and she answers aloud.
+const char* kScript = R"(wait 3
+call start-game
+wait 1
+tap **/toggleChat
+wait 1.2
+tap **/inputChat
+type Hello! What did you do today?
+tap **/buttonChat
+wait 6
+quit
+)";
+
+// The mix's long-term spectrum of its loud parts: the level in 33 bands from 100 Hz to 10 kHz, in
+// dB around its mean. Voices of one engine stay within a few dB of each other; espeak-ng's
+// formant voices and the neural voices are several dB apart.
+std::vector<double> Spectrum(const engine::AudioClip& clip, float from, float to) {
+    constexpr int kSize = 2048;
+    const int rate = clip.frequency();
+    std::vector<double> power(kSize / 2 + 1, 0.0);
+    const int begin = static_cast<int>(from * static_cast<float>(rate));
+    const int end = std::min(clip.samples(), static_cast<int>(to * static_cast<float>(rate)));
+    std::vector<std::complex<double>> frame(kSize);
+    for (int start = begin; start + kSize <= end; start += kSize / 2) {
+        double energy = 0;
+        for (int i = 0; i < kSize; ++i) energy += std::pow(clip.Sample(start + i, 0), 2);
+        if (std::sqrt(energy / kSize) < 0.02) continue;
+        for (int i = 0; i < kSize; ++i) {
+            const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / (kSize - 1));
+            frame[static_cast<std::size_t>(i)] = clip.Sample(start + i, 0) * window;
+        }
+        // A plain radix-2 FFT of the frame.
+        for (std::size_t i = 1, j = 0; i < kSize; ++i) {
+            std::size_t bit = kSize >> 1;
+            for (; j & bit; bit >>= 1) j ^= bit;
+            j ^= bit;
+            if (i < j) std::swap(frame[i], frame[j]);
+        }
+        for (std::size_t len = 2; len <= kSize; len <<= 1) {
+            const auto step = std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(len));
+            for (std::size_t i = 0; i < kSize; i += len) {
+                std::complex<double> w = 1;
+                for (std::size_t k = 0; k < len / 2; ++k, w *= step) {
+                    const auto a = frame[i + k], b = frame[i + k + len / 2] * w;
+                    frame[i + k] = a + b;
+                    frame[i + k + len / 2] = a - b;
+                }
+            }
+        }
+        for (std::size_t i = 0; i < power.size(); ++i) power[i] += std::norm(frame[i]);
+    }
+    std::vector<double> bands(33, 1e-12);
+    for (std::size_t i = 0; i < power.size(); ++i) {
+        const double hz = static_cast<double>(i) * rate / kSize;
+        const int band = static_cast<int>((hz - 100.0) / (9900.0 / 33.0));
+        if (band >= 0 && band < 33) bands[static_cast<std::size_t>(band)] += power[i];
+    }
+    double mean = 0;
+    for (auto& b : bands) mean += (b = 10 * std::log10(b)) / 33.0;
+    for (auto& b : bands) b -= mean;
+    return bands;
+}
+
+double Distance(const std::vector<double>& a, const std::vector<double>& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return std::sqrt(sum / static_cast<double>(a.size()));
+}
+
+float Peak(const engine::AudioClip& clip, float from, float to) {
+    float peak = 0;
+    const int end = std::min(clip.samples(), static_cast<int>(to * static_cast<float>(clip.frequency())));
+    for (int i = static_cast<int>(from * static_cast<float>(clip.frequency())); i < end; ++i)
+        peak = std::max(peak, std::fabs(clip.Sample(i, 0)));
+    return peak;
+}
+
+struct GameSound {
+    std::shared_ptr<engine::AudioClip> wav;
+    std::string log;
+};
+
+class NeuralVoiceRunTest : public testing::Test {
+protected:
+    // The real program, headless on virtual time, greeting and then answering through a
+    // completion server on this machine, with the mix written to a WAV file.
+    GameSound Play(const nlohmann::json& voice, const std::string& environment = {}) {
+        testing_support::TempDir dir;
+        {
+            auto store = engine::SettingsStore::Open(dir.Path() / "data");
+            EXPECT_TRUE(store);
+            if (store) store->SetString("UserData", kSave);
+        }
+        std::ofstream(dir.Path() / "talk.script") << kScript;
+        nlohmann::json config{{"openai", {{"provider", "openai"}, {"apiKey", "loopback-key"}, {"model", "local"}}}};
+        if (!voice.is_null()) config["voice"] = voice;
+        std::ofstream(dir.Path() / "config.json") << config.dump();
+        const auto wav = dir.Path() / "run.wav";
+        const auto run = testing_support::RunGame(
+            "--headless --fast --frames 3000 --data-dir " + (dir.Path() / "data").string() + " --config " +
+                (dir.Path() / "config.json").string() + " --script " + (dir.Path() / "talk.script").string() +
+                " --audio-out " + wav.string(),
+            testing_support::Capture::OutputAndErrors, "COMPANION_OPENAI_ENDPOINT=" + server_.Url("/") + " " + environment);
+        EXPECT_EQ(run.status, 0) << run.output;
+        GameSound out;
+        out.wav = engine::AudioClip::FromWav(testing_support::ReadFile(wav), "run").ValueOr(nullptr);
+        out.log = testing_support::ReadFile(dir.Path() / "data" / "companion-house.log");
+        return out;
+    }
+
+    LoopbackHttpServer server_{[](const LoopbackHttpServer::Seen&, httplib::Response& res) {
+        res.set_content(R"({"choices":[{"text":" I painted the garden by the old apple tree.","index":0,"finish_reason":"stop"}]})",
+                        "application/json");
+    }};
+};
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;
+    return n;
+}
+
+TEST_F(NeuralVoiceRunTest, TheGreetingAndTheReplyAreInTheHubVoiceAndEspeakNgSpeaksWhenItCannotBeHad) {
+    const std::string file = Scripts::Voice::VoiceSettings::kDefaultFile;
+    if (!testing_support::CachedHubFile(testing_support::kVoiceRepo, file))
+        GTEST_SKIP() << "the default voice " << file << " is not in the hub cache (scripts/test fetches it)";
+    testing_support::TempDir emptyCache;
+
+    const GameSound neural = Play(nullptr);
+    const GameSound espeak = Play({{"model", "voices/en-female-1"}});
+    const GameSound offline = Play(nullptr, "HF_HUB_OFFLINE=1 HF_HUB_CACHE=" + emptyCache.Str());
+    for (const GameSound* run : {&neural, &espeak, &offline}) {
+        ASSERT_NE(run->wav, nullptr);
+        EXPECT_EQ(run->wav->frequency(), 48000);
+        EXPECT_EQ(Peak(*run->wav, 0.0f, 0.9f), 0.0f) << "silent until the first greeting line";
+        EXPECT_GT(Peak(*run->wav, 1.0f, 3.0f), 0.1f) << "the greeting is heard";
+        EXPECT_GT(Peak(*run->wav, 5.5f, run->wav->length()), 0.1f) << "the reply is heard";
+    }
+    EXPECT_NE(neural.log.find("speak with the neural voice rhasspy/piper-voices/" + file), std::string::npos) << neural.log;
+    EXPECT_EQ(Count(neural.log, "espeak-ng voice"), 0) << neural.log;
+    // Offline without the model: one line says so, and espeak-ng's packed voice speaks.
+    EXPECT_EQ(Count(offline.log, "cannot speak"), 1) << offline.log;
+    EXPECT_NE(offline.log.find("the hub is offline (HF_HUB_OFFLINE)); the espeak-ng voice \"voices/en-female-1\" speaks instead"),
+              std::string::npos)
+        << offline.log;
+
+    // The spectrum tells the engines apart: the offline run is espeak-ng's to the decibel, the
+    // neural run is far from both.
+    const float end = neural.wav->length();
+    const auto neuralSpectrum = Spectrum(*neural.wav, 0.0f, end);
+    const auto espeakSpectrum = Spectrum(*espeak.wav, 0.0f, end);
+    const auto offlineSpectrum = Spectrum(*offline.wav, 0.0f, end);
+    EXPECT_LT(Distance(offlineSpectrum, espeakSpectrum), 1.0);
+    EXPECT_GT(Distance(neuralSpectrum, espeakSpectrum), 3.0);
+    std::printf("spectrum distances: neural to espeak-ng %.2f dB, offline to espeak-ng %.2f dB\n",
+                Distance(neuralSpectrum, espeakSpectrum), Distance(offlineSpectrum, espeakSpectrum));
+}
+
+}  // namespace
