@@ -36,10 +36,48 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// Hands the streamed bytes that came since the last hand-over to the main thread.
+void DeliverChunks(Transfer& transfer) {
+    for (;;) {
+        if (transfer.cancelled || transfer.aborted || transfer.done) return;
+        std::string taken;
+        {
+            std::lock_guard lock(transfer.chunkMutex);
+            taken.swap(transfer.chunks);
+            transfer.chunkPosted = false;
+        }
+        if (taken.empty() || !transfer.onChunk) return;
+        transfer.onChunk(taken);
+    }
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
-    transfer->responseBody.append(data, size * count);
-    return size * count;
+    const size_t bytes = size * count;
+    transfer->bodyBytes += bytes;
+    if (transfer->maxBodyBytes > 0 && transfer->bodyBytes > transfer->maxBodyBytes) {
+        // Returning less than was given stops the transfer.
+        transfer->tooLarge = true;
+        return 0;
+    }
+    if (!transfer->streamBody) {
+        transfer->responseBody.append(data, bytes);
+        return bytes;
+    }
+    bool post = false;
+    {
+        std::lock_guard lock(transfer->chunkMutex);
+        transfer->chunks.append(data, bytes);
+        post = !transfer->chunkPosted;
+        transfer->chunkPosted = true;
+    }
+    if (post) {
+        if (auto queue = transfer->queue.lock()) {
+            // Posted before the transfer's completion, so every chunk is seen before it is done.
+            queue->Post([alive = transfer->shared_from_this()] { DeliverChunks(*alive); });
+        }
+    }
+    return bytes;
 }
 
 // Header lines arrive one by one, including the status line of every response on the way
@@ -256,7 +294,11 @@ void NetworkThread::Finish(CURL* easy, CURLcode code) {
 
     Transfer& t = *transfer;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t.responseCode);
-    if (code != CURLE_OK) {
+    if (t.tooLarge) {
+        t.result = WebResult::DataProcessingError;
+        t.error = "the answer is larger than " + std::to_string(t.maxBodyBytes) + " bytes";
+    } else if (code != CURLE_OK) {
+        t.timedOut = code == CURLE_OPERATION_TIMEDOUT;
         t.result = WebResult::ConnectionError;
         t.error = curl_easy_strerror(code);
         if (t.errorBuffer[0] != '\0') t.error += std::string(": ") + t.errorBuffer;
@@ -284,6 +326,9 @@ void NetworkThread::Finish(CURL* easy, CURLcode code) {
 
 void NetworkThread::Delivered(Transfer& transfer) {
     if (transfer.cancelled) return;
+    // Chunks still waiting (there are none unless a hand-over is still queued) come first.
+    if (transfer.streamBody) DeliverChunks(transfer);
+    if (transfer.cancelled || transfer.aborted) return;
     transfer.done = true;
     if (auto network = transfer.network.lock()) network->Uncount(transfer);
     if (transfer.onDelivered) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,7 @@ enum class WebResult { InProgress, Success, ConnectionError, ProtocolError, Data
 
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
-struct Transfer {
+struct Transfer : std::enable_shared_from_this<Transfer> {
     // The request, set on the main thread before it is submitted.
     std::string url;
     std::string method;
@@ -33,6 +34,11 @@ struct Transfer {
     long timeoutMs = 0;
     long redirectLimit = 32;
     bool decodeTexture = false;
+    // Body bytes taken at most (0: any size); a longer answer fails the transfer.
+    size_t maxBodyBytes = 0;
+    // Main thread: when set, the body is handed over in chunks as it arrives instead of being kept.
+    std::function<void(std::string_view)> onChunk;
+    bool streamBody = false;
     std::weak_ptr<MainThreadQueue> queue;
 
     // The answer, written by the network thread.
@@ -46,6 +52,15 @@ struct Transfer {
     WebResult result = WebResult::InProgress;
     std::string error;
     std::shared_ptr<Texture2D> texture;
+    // Network thread: body bytes seen, and why the transfer stopped when it was not the server.
+    size_t bodyBytes = 0;
+    bool tooLarge = false;
+    bool timedOut = false;
+
+    // Streamed body bytes the main thread has not taken yet, and whether a hand-over is posted.
+    std::mutex chunkMutex;
+    std::string chunks;
+    bool chunkPosted = false;
 
     // Set by the main thread when the game no longer wants the answer; the network thread drops
     // the transfer at its next turn and posts nothing.

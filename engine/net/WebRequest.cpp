@@ -79,6 +79,21 @@ void WebRequest::SetRedirectLimit(int limit) {
     if (!sent_) transfer_->redirectLimit = std::max(limit, 0);
 }
 
+void WebRequest::SetMaxBodyBytes(size_t bytes) {
+    if (!sent_) transfer_->maxBodyBytes = bytes;
+}
+
+void WebRequest::SetChunkHandler(std::function<void(std::string_view chunk)> onChunk) {
+    if (sent_) {
+        LogWarning("WebRequest: a chunk handler set after " + transfer_->url + " was sent; ignored");
+        return;
+    }
+    transfer_->streamBody = static_cast<bool>(onChunk);
+    transfer_->onChunk = std::move(onChunk);
+}
+
+bool WebRequest::timedOut() const { return Answered() && transfer_->timedOut; }
+
 void WebRequest::Fail(std::string error) {
     transfer_->result = Result::ConnectionError;
     transfer_->error = std::move(error);

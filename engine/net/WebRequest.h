@@ -41,6 +41,15 @@ public:
     void SetTimeout(int seconds);
     // How many redirects are followed; 0 follows none.
     void SetRedirectLimit(int limit);
+    // The most body bytes taken; a longer answer stops the transfer, which then fails
+    // (DataProcessingError, "the answer is larger than N bytes"). 0, the default, takes any size.
+    void SetMaxBodyBytes(size_t bytes);
+    // Streams the body: `onChunk` gets the bytes on the main thread as they arrive, in order, each
+    // call the bytes since the last one, all before the request reads as done (text() then stays
+    // empty). It never runs once the request is destroyed or aborted; it may call Abort() to stop
+    // a transfer whose rest is not wanted. Without a body limit the bytes a slow frame has not
+    // taken yet are bounded only by the answer, so set one.
+    void SetChunkHandler(std::function<void(std::string_view chunk)> onChunk);
 
     const std::string& url() const { return transfer_->url; }
     const std::string& method() const { return transfer_->method; }
@@ -66,6 +75,8 @@ public:
     long responseCode() const;
     // Empty on success; the transport's reason or the status line ("HTTP/1.1 404 Not Found").
     const std::string& error() const;
+    // The transfer ended because its time-out ran out.
+    bool timedOut() const;
     // The buffered body, empty until done.
     const std::string& text() const;
     // Header names compared without letter case; the last one wins when a name repeats.

@@ -35,9 +35,16 @@ std::string AzureChatData::ToJson() const {
 std::string AzureChatData::ToOpenAIJson(const std::string& model) const {
     std::string out;
     AppendCommon(out);
-    out += ",\"stop\":[\" Human:\",\" AI:\"],\"model\":";
+    out += ",\"stop\":[";
+    bool first = true;
+    for (const char* stop : kStops) {
+        if (!first) out += ',';
+        first = false;
+        JsonText::AppendString(out, stop);
+    }
+    out += "],\"model\":";
     JsonText::AppendString(out, model);
-    out += "}";
+    out += ",\"stream\":true}";
     return out;
 }
 

@@ -21,9 +21,12 @@ public:
 
     // Every member; numbers in the game's float form (0.9, 0.0, 1.0), integers as integers.
     std::string ToJson() const;
-    // The same members with "model" added and "stop" as the JSON list of the two stop sequences
-    // " Human:" and " AI:", which is what OpenAI-compatible servers match against.
+    // The same members with "model" and "stream": true added, and "stop" as the JSON list of the
+    // stop sequences a model meets when it goes on to write the dialogue: "\nHuman:" and "\nAI:"
+    // (a label starts a line; " Human:" after a space is never generated).
     std::string ToOpenAIJson(const std::string& model) const;
+    // The stop sequences of OpenAI-compatible and local requests.
+    static constexpr const char* kStops[] = {"\nHuman:", "\nAI:"};
 
 private:
     void AppendCommon(std::string& out) const;

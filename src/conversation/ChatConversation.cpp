@@ -434,6 +434,52 @@ void ChatConversation::LoadChatFromLocal() {
     chatDict = std::move(*loaded.dict);
 }
 
+MessageText* ChatConversation::GrowReply(MessageText* bubble, const std::string& uid, const std::string& senderName,
+                                         const std::string& shown) {
+    if (waittingOpponent) waittingOpponent->SetActive(false);
+    if (!bubble) {
+        ChatData data;
+        data.senderuid = uid;
+        data.sendername = senderName;
+        data.time = engine::Culture::Current().FormatGeneral(engine::Clock::Now());
+        bubble = SpawnChatUI(data, false);
+        if (!bubble) return nullptr;
+    }
+    bubble->chatData.text = shown;
+    bubble->SetText(shown, false);
+    return bubble;
+}
+
+void ChatConversation::EndReply(MessageText* bubble, const std::string& uid, const std::string& senderName,
+                                const std::string& content, const std::string& mainUid) {
+    if (!bubble) {
+        NewChat(uid, senderName, content, mainUid, false);
+        return;
+    }
+    if (waittingOpponent) waittingOpponent->SetActive(false);
+    ChatData data;
+    data.senderuid = uid;
+    data.sendername = senderName;
+    data.text = content;
+    data.time = engine::Culture::Current().FormatGeneral(engine::Clock::Now());
+    bubble->chatData = data;
+    bubble->SetText(content, false);
+    bubble->SetTime(data.time);
+    if (contentMessage && contentMessage->gameObject()->activeSelf()) StartReload();
+    AddChatToDict(mainUid, data);
+    SaveChatToLocal();
+}
+
+void ChatConversation::ShowNotice(const std::string& uid, const std::string& senderName, const std::string& text) {
+    if (waittingOpponent) waittingOpponent->SetActive(false);
+    ChatData data;
+    data.senderuid = uid;
+    data.sendername = senderName;
+    data.text = text;
+    data.time = engine::Culture::Current().FormatGeneral(engine::Clock::Now());
+    SpawnChatUI(data, false);
+}
+
 void ChatConversation::StartReload() {
     // A routine cannot run on a hidden window; the list lays itself out when it is shown anyway.
     if (isActiveAndEnabled()) StartCoroutine(ReloadUI());

@@ -107,6 +107,19 @@ public:
     // lays itself out anew.
     engine::Routine ReloadUI();
 
+    // A reply that arrives in pieces. GrowReply shows the reply as far as it came in `bubble` (the
+    // one it returned for the reply's earlier text; null, or a bubble gone with the list, makes a
+    // new one in the list on screen) and hides the waiting indicator; nothing is stored yet.
+    MessageText* GrowReply(MessageText* bubble, const std::string& uid, const std::string& senderName,
+                           const std::string& shown);
+    // The whole reply: stored under mainUid as NewChat stores a message, and shown in its grown
+    // bubble (or, with none on screen any more, as a new message).
+    void EndReply(MessageText* bubble, const std::string& uid, const std::string& senderName, const std::string& content,
+                  const std::string& mainUid);
+    // A line from the character's side that is no part of the conversation (why it cannot
+    // reply): shown at once in the list on screen, never stored; the waiting indicator goes.
+    void ShowNotice(const std::string& uid, const std::string& senderName, const std::string& text);
+
     // A sender counts as the player when playerUid contains its uid (so "Play" does too).
     bool IsPlayer(const std::string& uid) const;
 

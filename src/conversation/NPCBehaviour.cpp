@@ -10,6 +10,7 @@
 #include "platform/device/Haptics.h"
 #include "src/cloud/FirestoreManager.h"
 #include "src/conversation/OpenAI.h"
+#include "src/conversation/ReplyFault.h"
 #include "src/economy/GameNetwork.h"
 #include "src/economy/LimitStamina.h"
 #include "src/game/MenuGame.h"
@@ -81,13 +82,23 @@ void NPCBehaviour::OnSend() {
         return;
     }
     if (!energy) engine::LogWarning("NPCBehaviour: no energy meter in the scene; the line costs nothing");
-    SendChat(window->inputChat->text());
-    window->inputChat->SetText("");
+    // Paid before the request starts: a request refused at once gives the unit straight back.
     if (energy) energy->ReduceStamina();
+    charging_ = energy != nullptr;
+    SendChat(window->inputChat->text());
+    charging_ = false;
+    window->inputChat->SetText("");
     platform::device::Haptics::LightTapCurrent();
 }
 
 void NPCBehaviour::SendPicture() {
+    // Nothing is asked for, and nothing paid, for a picture no service can draw.
+    OpenAI* client = OpenAI::instance.get();
+    if (!client || !client->CanDraw()) {
+        engine::LogWarning("NPCBehaviour: no picture service is set (openai.imageEndpoint); no picture is asked for");
+        Notice(ReplyFault::NoPictureService());
+        return;
+    }
     varnel::Cloud::FirestoreManager* cloud = varnel::Cloud::FirestoreManager::instance.get();
     const int price = cloud ? cloud->dallECost : 0;
     const int cost = price > kMinPictureCost ? price : kMinPictureCost;
@@ -105,10 +116,16 @@ void NPCBehaviour::SendPicture() {
                 engine::LogWarning("NPCBehaviour: no coins component in the scene; no picture is made");
                 return;
             }
-            network->CoinDecrease(cost, [self](bool complete) {
-                if (!complete || !self || !self->chatUI || !self->chatUI->inputChat) return;
+            engine::Ref<Scripts::Network::GameNetwork> coins = network;
+            network->CoinDecrease(cost, [self, coins, cost](bool complete) {
+                if (!complete) return;
+                if (!self || !self->chatUI || !self->chatUI->inputChat) {
+                    // Paid for, but nobody is left to draw it.
+                    if (coins) coins->CoinIncrease(cost);
+                    return;
+                }
                 // The field as it reads now: the player may have edited it while the coins were paid.
-                self->SendTextToImage(self->chatUI->inputChat->text());
+                self->SendPaidPicture(self->chatUI->inputChat->text(), cost);
                 self->chatUI->inputChat->SetText("");
             });
         });
@@ -117,21 +134,73 @@ void NPCBehaviour::SendPicture() {
 
 void NPCBehaviour::SendChat(const std::string& text) {
     AddUserChat(text);
-    if (OpenAI* client = OpenAI::instance.get()) {
-        StartCoroutine(client->ChatAsync(NPCInfomation_, messages, [this](std::string reply) { OnReply(reply); }));
-    } else {
-        engine::LogWarning("NPCBehaviour: the scene has no completion client; " + NPCName_ + " does not answer");
-    }
+    // The player's bubble first: a reply that fails at once then answers below it.
     if (Varnel::ChatConversation* window = chatUI.get())
         window->NewChat(window->playerUid, window->playerName, text, NPCName_, false);
+    auto pending = std::make_shared<PendingReply>();
+    pending->charged = charging_;
+    OpenAI* client = OpenAI::instance.get();
+    if (!client) {
+        engine::LogWarning("NPCBehaviour: the scene has no completion client; " + NPCName_ + " does not answer");
+        OnFailure(*pending, ReplyFault::NoService());
+        return;
+    }
+    // The routine runs on this component, so `this` is alive whenever one of these runs.
+    pending_.push_back(pending);
+    StartCoroutine(client->ChatAsync(
+        NPCInfomation_, messages, [this, pending](std::string reply) { OnReply(*pending, reply); },
+        [this, pending](const std::string& shown) { OnPartial(*pending, shown); },
+        [this, pending](std::string line) { OnFailure(*pending, line); }));
 }
 
-// The routine delivering the reply runs on this component, so `this` is alive here.
-void NPCBehaviour::OnReply(const std::string& reply) {
+void NPCBehaviour::OnPartial(PendingReply& pending, const std::string& shown) {
+    if (!pending.streamed) {
+        // A new reply silences what the character was still saying.
+        pending.streamed = true;
+        if (textToVoice) textToVoice->BeginReply();
+        StartCoroutine(TalkAnim(shown));
+    }
+    if (Varnel::ChatConversation* window = chatUI.get())
+        pending.bubble = window->GrowReply(pending.bubble.get(), NPCName_, NPCName_, shown);
+    for (const std::string& sentence : pending.sentences.Take(shown))
+        if (textToVoice) textToVoice->QueueSentence(sentence);
+}
+
+bool NPCBehaviour::Arriving() {
+    std::erase_if(pending_, [](const std::weak_ptr<PendingReply>& p) { return p.expired(); });
+    return std::any_of(pending_.begin(), pending_.end(), [](const std::weak_ptr<PendingReply>& p) {
+        auto reply = p.lock();
+        return reply && reply->arriving;
+    });
+}
+
+void NPCBehaviour::OnReply(PendingReply& pending, const std::string& reply) {
+    pending.arriving = false;
     AddNPCChat(reply);
-    if (Varnel::ChatConversation* window = chatUI.get()) window->NewChat(NPCName_, NPCName_, reply, NPCName_, false);
-    StartCoroutine(TalkAnim(reply));
-    if (textToVoice) textToVoice->AddSpeak(reply);
+    if (!pending.streamed) {
+        if (Varnel::ChatConversation* window = chatUI.get()) window->NewChat(NPCName_, NPCName_, reply, NPCName_, false);
+        StartCoroutine(TalkAnim(reply));
+        if (textToVoice) textToVoice->AddSpeak(reply);
+        return;
+    }
+    if (Varnel::ChatConversation* window = chatUI.get())
+        window->EndReply(pending.bubble.get(), NPCName_, NPCName_, reply, NPCName_);
+    for (const std::string& sentence : pending.sentences.Take(reply, true))
+        if (textToVoice) textToVoice->QueueSentence(sentence);
+}
+
+void NPCBehaviour::OnFailure(PendingReply& pending, const std::string& line) {
+    pending.arriving = false;
+    if (pending.charged) {
+        Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
+        if (LimitStamina* energy = menu ? menu->limitStamina.get() : nullptr) energy->RefundStamina();
+        pending.charged = false;
+    }
+    Notice(line);
+}
+
+void NPCBehaviour::Notice(const std::string& line) {
+    if (Varnel::ChatConversation* window = chatUI.get()) window->ShowNotice(NPCName_, NPCName_, line);
 }
 
 void NPCBehaviour::AddUserChat(const std::string& text) { messages.emplace_back("Human", text); }
@@ -144,17 +213,30 @@ void NPCBehaviour::AddNPCChat(const std::string& text) {
 engine::Routine NPCBehaviour::TalkAnim(std::string) {
     if (animator) animator->SetBool("Talk", true);
     co_await engine::WaitForSeconds(kTalkSeconds);
+    co_await engine::WaitWhile([this] { return Arriving() || (textToVoice && textToVoice->IsSpeaking()); });
     if (animator) animator->SetBool("Talk", false);
 }
 
-void NPCBehaviour::SendTextToImage(const std::string& text) {
-    if (OpenAI* client = OpenAI::instance.get()) {
-        StartCoroutine(client->CreateImage(text, [this](std::shared_ptr<engine::Texture2D> picture) { OnImage(picture); }));
-    } else {
-        engine::LogWarning("NPCBehaviour: the scene has no picture client; " + NPCName_ + " draws nothing");
-    }
+void NPCBehaviour::SendTextToImage(const std::string& text) { SendPaidPicture(text, 0); }
+
+void NPCBehaviour::SendPaidPicture(const std::string& text, int cost) {
     if (Varnel::ChatConversation* window = chatUI.get())
         window->NewChat(window->playerUid, window->playerName, text, NPCName_, false);
+    OpenAI* client = OpenAI::instance.get();
+    const auto failed = [this, cost](std::string) {
+        // The coins paid for a picture that did not come go back.
+        Scripts::Player::PlayerGame* game = Scripts::Player::PlayerGame::instance.get();
+        Scripts::Network::GameNetwork* network = game ? game->network.get() : nullptr;
+        if (cost > 0 && network) network->CoinIncrease(cost);
+        Notice(cost > 0 ? ReplyFault::PictureFailed(cost) : "I couldn't draw that picture.");
+    };
+    if (!client) {
+        engine::LogWarning("NPCBehaviour: the scene has no picture client; " + NPCName_ + " draws nothing");
+        failed({});
+        return;
+    }
+    StartCoroutine(client->CreateImage(
+        text, [this](std::shared_ptr<engine::Texture2D> picture) { OnImage(picture); }, failed));
 }
 
 void NPCBehaviour::OnImage(const std::shared_ptr<engine::Texture2D>& picture) {

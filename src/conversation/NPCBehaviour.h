@@ -15,6 +15,7 @@
 #include "engine/render/Texture2D.h"
 #include "src/conversation/Chat.h"
 #include "src/conversation/ChatConversation.h"
+#include "src/conversation/ReplyStream.h"
 #include "src/voice/TextToVoice.h"
 
 namespace Scripts::NPC {
@@ -51,6 +52,8 @@ public:
     // entry per reply at most, so the history still grows by one per exchange.
     void AddNPCChat(const std::string& text);
     void SendTextToImage(const std::string& text);
+    // The talk animation: on for at least a second, and on while the reply is still arriving or
+    // any of its sentences is still to be spoken.
     engine::Routine TalkAnim(std::string text);
     // Hides the chat window only while it shows this character.
     void CloseChat();
@@ -60,9 +63,30 @@ public:
     void Start() override;
 
 private:
-    void OnReply(const std::string& reply);
+    // One reply on its way: the bubble it grows in, the sentences already spoken, and whether its
+    // line was paid for with energy (given back when no reply comes).
+    struct PendingReply {
+        engine::Ref<Varnel::MessageText> bubble;
+        ReplySentences sentences;
+        bool charged = false;
+        bool streamed = false;
+        bool arriving = true;
+    };
+
+    void OnPartial(PendingReply& reply, const std::string& shown);
+    void OnReply(PendingReply& pending, const std::string& reply);
+    void OnFailure(PendingReply& reply, const std::string& line);
     void OnImage(const std::shared_ptr<engine::Texture2D>& picture);
     void SendPicture();
+    void SendPaidPicture(const std::string& text, int cost);
+    // A line from this character's side that is not part of the conversation.
+    void Notice(const std::string& line);
+
+    // Set by the send handler for the line it is sending: that line was paid for.
+    bool charging_ = false;
+    // Replies on their way; one whose routine stopped is gone from here with it.
+    std::vector<std::weak_ptr<PendingReply>> pending_;
+    bool Arriving();
 
     std::string NPCName_;
     std::string NPCInfomation_;

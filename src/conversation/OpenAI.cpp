@@ -1,5 +1,6 @@
 #include "src/conversation/OpenAI.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -9,6 +10,9 @@
 #include "src/conversation/AzureChatData.h"
 #include "src/conversation/AzureResultImage.h"
 #include "src/conversation/OpenAIText.h"
+#include "src/conversation/ReplyFault.h"
+#include "src/conversation/ReplyStream.h"
+#include "src/conversation/ServerSentEvents.h"
 #include "src/conversation/ServiceAddress.h"
 #include "src/conversation/TextResult.h"
 #include "src/data/JsonText.h"
@@ -27,48 +31,159 @@ struct Call {
     std::string body;
     engine::HeaderList headers;
     std::string refusal;
+    // The line the player sees when the call is refused before it is sent.
+    std::string refusalLine;
+    int timeoutSeconds = 0;
+};
+
+struct ReplyHandlers {
+    OpenAI::ReplyCallback onReply;
+    OpenAI::PartialCallback onPartial;
+    OpenAI::FailureCallback onFailure;
+
+    void Fail(const std::string& line) const {
+        if (onFailure) onFailure(line);
+    }
 };
 
 bool Succeeded(const engine::WebRequest& request) { return request.result() == engine::WebResult::Success; }
 
-engine::Routine SendCompletion(Call call, OpenAI::ReplyCallback callback) {
+void Prepare(engine::WebRequest& request, Call& call) {
+    for (const auto& [name, value] : call.headers) request.SetRequestHeader(name, value);
+    request.SetRedirectLimit(0);
+    request.SetTimeout(call.timeoutSeconds);
+    request.SetMaxBodyBytes(OpenAI::kMaxAnswerBytes);
+    request.SetBody(std::move(call.body));
+}
+
+// The reply out of a whole completion answer, or the failure said and logged.
+std::optional<std::string> ReadCompletion(const std::string& text, const ReplyHandlers& handlers) {
+    std::string error;
+    std::optional<TextResult> result = TextResult::Parse(text, &error);
+    if (!result) {
+        engine::LogError("OpenAI: the completion cannot be read: " + error);
+    } else if (!result->choices) {
+        engine::LogError("OpenAI: the completion has no \"choices\"");
+    } else if (result->choices->empty()) {
+        return std::string();
+    } else if (!result->choices->front().text) {
+        engine::LogError("OpenAI: the completion's first choice has no \"text\"");
+    } else {
+        ReplyStream reply;
+        reply.Add(*result->choices->front().text);
+        return reply.Finish();
+    }
+    handlers.Fail(ReplyFault::Unreadable());
+    return std::nullopt;
+}
+
+// The hosted service's form: one buffered answer.
+engine::Routine SendCompletion(Call call, ReplyHandlers handlers) {
     if (!call.refusal.empty()) {
         engine::LogError("OpenAI: no reply is asked for: " + call.refusal);
+        handlers.Fail(call.refusalLine);
         co_return;
     }
     engine::WebRequest request(call.url, "POST");
-    for (const auto& [name, value] : call.headers) request.SetRequestHeader(name, value);
-    request.SetRedirectLimit(0);
-    request.SetBody(std::move(call.body));
+    const int timeout = call.timeoutSeconds;
+    Prepare(request, call);
     const float sent = engine::Time::time();
     co_await request.SendWebRequest();
     const std::string t = OpenAIText::Seconds(engine::Time::time() - sent);
     if (!Succeeded(request)) {
         engine::LogError("Error: " + request.error() + " (" + t + " secs)");
+        handlers.Fail(ReplyFault::FromRequest(request, timeout));
         co_return;
     }
     engine::Log("Success (" + t + " secs)");
     engine::Log("Received: " + request.text());
+    if (std::optional<std::string> reply = ReadCompletion(request.text(), handlers); reply && handlers.onReply)
+        handlers.onReply(std::move(*reply));
+}
+
+// What a streamed answer has brought so far.
+struct StreamState {
+    ServerSentEvents events;
+    ReplyStream reply;
+    // The body of a server that answered without streaming, kept to be read whole.
+    std::string whole;
+    std::string shownSent;
+    bool unreadable = false;
+    bool finished = false;  // "[DONE]" came
+    bool stopped = false;   // the reply was complete; the rest of the stream was not wanted
+};
+
+// One event of a completion stream: a JSON text with choices[0].text, or "[DONE]".
+void ReadEvent(StreamState& state, std::string_view data) {
+    if (state.finished || state.unreadable) return;
+    if (data == "[DONE]") {
+        state.finished = true;
+        return;
+    }
     std::string error;
-    std::optional<TextResult> result = TextResult::Parse(request.text(), &error);
-    if (!result) {
-        engine::LogError("OpenAI: the completion cannot be read: " + error);
+    std::optional<TextResult> event = TextResult::Parse(data, &error);
+    if (!event) {
+        engine::LogError("OpenAI: an event of the completion stream cannot be read: " + error);
+        state.unreadable = true;
+        return;
+    }
+    if (!event->choices || event->choices->empty()) return;
+    if (const std::optional<std::string>& text = event->choices->front().text) state.reply.Add(*text);
+}
+
+// An OpenAI-compatible server: the answer streams as server-sent events and the reply grows as
+// they come. A server that answers whole instead is read whole.
+engine::Routine StreamCompletion(Call call, ReplyHandlers handlers) {
+    if (!call.refusal.empty()) {
+        engine::LogError("OpenAI: no reply is asked for: " + call.refusal);
+        handlers.Fail(call.refusalLine);
         co_return;
     }
-    if (!result->choices) {
-        engine::LogError("OpenAI: the completion has no \"choices\"");
+    engine::WebRequest request(call.url, "POST");
+    const int timeout = call.timeoutSeconds;
+    Prepare(request, call);
+    StreamState state;
+    engine::WebRequest* live = &request;
+    request.SetChunkHandler([&state, live, &handlers](std::string_view chunk) {
+        const auto onData = [&state](std::string_view data) { ReadEvent(state, data); };
+        if (!state.events.Feed(chunk, onData)) state.unreadable = true;
+        if (!state.events.sawData() && state.whole.size() < OpenAI::kMaxAnswerBytes) state.whole.append(chunk);
+        if (state.reply.shown() != state.shownSent) {
+            state.shownSent = state.reply.shown();
+            if (handlers.onPartial) handlers.onPartial(state.shownSent);
+        }
+        if (state.reply.complete() || state.unreadable) {
+            state.stopped = !state.unreadable;
+            live->Abort();
+        }
+    });
+    const float sent = engine::Time::time();
+    co_await request.SendWebRequest();
+    const std::string t = OpenAIText::Seconds(engine::Time::time() - sent);
+    if (state.unreadable && state.reply.shown().empty()) {
+        handlers.Fail(ReplyFault::Unreadable());
         co_return;
     }
-    if (result->choices->empty()) {
-        if (callback) callback(std::string());
+    if (!state.stopped && !Succeeded(request)) {
+        engine::LogError("Error: " + request.error() + " (" + t + " secs)");
+        if (state.reply.shown().empty()) {
+            handlers.Fail(ReplyFault::FromRequest(request, timeout));
+            co_return;
+        }
+        engine::LogWarning("OpenAI: the reply broke off; what arrived is kept");
+    } else {
+        engine::Log("Success (" + t + " secs)");
+    }
+    if (!state.stopped && Succeeded(request)) state.events.End([&state](std::string_view data) { ReadEvent(state, data); });
+    if (!state.events.sawData() && Succeeded(request)) {
+        engine::Log("Received: " + state.whole);
+        if (std::optional<std::string> reply = ReadCompletion(state.whole, handlers); reply && handlers.onReply)
+            handlers.onReply(std::move(*reply));
         co_return;
     }
-    const std::optional<std::string>& text = result->choices->front().text;
-    if (!text) {
-        engine::LogError("OpenAI: the completion's first choice has no \"text\"");
-        co_return;
-    }
-    if (callback) callback(OpenAIText::Reply(*text));
+    std::string reply = state.reply.Finish();
+    engine::Log("Received: " + reply);
+    if (handlers.onReply) handlers.onReply(std::move(reply));
 }
 
 bool IsTerminal(const std::string& status) {
@@ -155,6 +270,18 @@ engine::Routine MakeImage(Call call, engine::HeaderList pollHeaders, OpenAI::Ima
     }
 }
 
+// A picture routine that says when it gave up, so that the caller can give back what it took. A
+// routine stopped with its component says nothing: its frame is gone before this point.
+engine::Routine DrawImage(Call call, engine::HeaderList pollHeaders, OpenAI::ImageCallback callback,
+                          OpenAI::FailureCallback onFailure) {
+    bool delivered = false;
+    co_await MakeImage(std::move(call), std::move(pollHeaders), [&delivered, &callback](std::shared_ptr<engine::Texture2D> picture) {
+        delivered = true;
+        if (callback) callback(std::move(picture));
+    });
+    if (!delivered && onFailure) onFailure(std::string());
+}
+
 }  // namespace
 
 void OpenAI::Awake() {
@@ -189,27 +316,34 @@ std::string OpenAI::CompletionAddress() const {
     return base + path;
 }
 
-engine::Routine OpenAI::ChatAsync(std::string systemDescription, std::vector<Chat> messages, ReplyCallback callback) {
+engine::Routine OpenAI::ChatAsync(std::string systemDescription, std::vector<Chat> messages, ReplyCallback callback,
+                                  PartialCallback onPartial, FailureCallback onFailure) {
+    ReplyHandlers handlers{std::move(callback), std::move(onPartial), std::move(onFailure)};
     AzureChatData data;
-    data.prompt = OpenAIText::Prompt(systemDescription, messages);
+    data.prompt = OpenAIText::Prompt(
+        systemDescription, OpenAIText::FitHistory(systemDescription, messages, static_cast<size_t>(std::max(promptBytes, 1))));
     Call call;
     call.url = CompletionAddress();
-    if (provider != "openai" && endpoint.empty() && organizationID.empty())
+    call.timeoutSeconds = std::max(timeoutSeconds, 0);
+    if (provider != "openai" && endpoint.empty() && organizationID.empty()) {
         call.refusal = "neither openai.organizationID nor openai.endpoint is set";
-    else
+        call.refusalLine = ReplyFault::NoService();
+    } else {
         call.refusal = ServiceAddress::Refusal(call.url);
+        call.refusalLine = ReplyFault::AddressRefused();
+    }
     call.headers.emplace_back("Content-Type", "application/json");
     if (provider == "openai") {
         call.body = data.ToOpenAIJson(model.empty() ? deploy : model);
         if (!apiKey.empty()) call.headers.emplace_back("Authorization", "Bearer " + apiKey);
-    } else {
-        call.body = data.ToJson();
-        call.headers.emplace_back("api-key", apiKey);
+        return StreamCompletion(std::move(call), std::move(handlers));
     }
-    return SendCompletion(std::move(call), std::move(callback));
+    call.body = data.ToJson();
+    call.headers.emplace_back("api-key", apiKey);
+    return SendCompletion(std::move(call), std::move(handlers));
 }
 
-engine::Routine OpenAI::CreateImage(std::string content, ImageCallback callback) {
+engine::Routine OpenAI::CreateImage(std::string content, ImageCallback callback, FailureCallback onFailure) {
     Call call;
     engine::HeaderList headers{{"Content-Type", "application/json"}, {"api-key", apiKey}};
     if (imageEndpoint.empty()) {
@@ -222,7 +356,7 @@ engine::Routine OpenAI::CreateImage(std::string content, ImageCallback callback)
     Scripts::Data::JsonText::AppendString(call.body, content);
     call.body += ",\"resolution\":\"1024x1024\"}";
     call.headers = headers;
-    return MakeImage(std::move(call), std::move(headers), std::move(callback));
+    return DrawImage(std::move(call), std::move(headers), std::move(callback), std::move(onFailure));
 }
 
 }  // namespace Scripts::NPC

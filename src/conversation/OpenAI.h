@@ -1,7 +1,8 @@
 #pragma once
-// The game's one client of the hosted completion and picture services (one component in the
-// game scene, reached through `instance`). ChatAsync turns a character's description and recent
-// dialogue into one reply line; CreateImage has the picture service make a picture from a text.
+// The game's one client of the completion and picture services (one component in the game
+// scene, reached through `instance`). ChatAsync turns a character's description and recent
+// dialogue into one reply line, streamed where the provider can; CreateImage has the picture
+// service make a picture from a text.
 // Both return routines that the caller starts on its own component: when that component goes,
 // the routine stops, its transfer is cancelled and its callback never runs. The component keeps
 // only its settings; every routine copies what it needs when it is made.
@@ -40,26 +41,45 @@ public:
     std::string provider = "azure";
     // The model named in "openai" requests; `deploy` when empty.
     std::string model;
+    // Seconds a completion request may take (0: no limit); a stream that runs longer keeps what
+    // arrived.
+    int timeoutSeconds = 120;
+    // Bytes the prompt of a hosted request may take: older entries are left out to fit.
+    int promptBytes = 6000;
 
     void Awake() override;
     void OnDestroy() override;
 
     using ReplyCallback = std::function<void(std::string)>;
+    // The reply as far as it has come (white space off both ends), each time it grows.
+    using PartialCallback = std::function<void(const std::string& shown)>;
+    // A reply or picture that will not come: one short line for the player saying what is wrong
+    // and what to set (the log has the detail).
+    using FailureCallback = std::function<void(std::string line)>;
     using ImageCallback = std::function<void(std::shared_ptr<engine::Texture2D>)>;
 
     // One completion request for the description and the messages (copied now); `callback` gets
-    // the reply line on the main thread, at most once and only when the request succeeded.
-    engine::Routine ChatAsync(std::string systemDescription, std::vector<Chat> messages, ReplyCallback callback);
+    // the whole reply line on the main thread, at most once, when the request succeeded or a
+    // stream broke off after some text. Streamed replies show their growth through `onPartial`
+    // first. Otherwise `onFailure` runs, at most once; neither runs once the routine is stopped.
+    engine::Routine ChatAsync(std::string systemDescription, std::vector<Chat> messages, ReplyCallback callback,
+                              PartialCallback onPartial = {}, FailureCallback onFailure = {});
     void SetDeploy(std::string model);
     // One picture made from `content`: the request that starts the operation, status polls at the
     // interval the service asks for (game time), then the download. `callback` gets the picture
-    // (readable by the CPU) at most once, only when it arrived.
-    engine::Routine CreateImage(std::string content, ImageCallback callback);
+    // (readable by the CPU) at most once, only when it arrived; `onFailure` runs when the
+    // routine gives up instead (not when it is stopped).
+    engine::Routine CreateImage(std::string content, ImageCallback callback, FailureCallback onFailure = {});
+    // Whether a picture can be asked for at all (a picture service is set).
+    bool CanDraw() const { return !imageEndpoint.empty(); }
 
     // The address a completion request goes to with the current settings.
     std::string CompletionAddress() const;
     // How many polls a picture gets before the routine gives up.
     static constexpr int kMaxPolls = 600;
+    // Bytes of a completion answer taken at most: a server that ignores max_tokens cannot fill
+    // the memory.
+    static constexpr size_t kMaxAnswerBytes = 1 << 20;
 };
 
 }  // namespace Scripts::NPC

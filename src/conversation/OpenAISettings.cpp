@@ -18,6 +18,12 @@ OpenAISettings OpenAISettings::FromConfig(const engine::ConfigSection& section) 
     s.deploy = section.String("deploy", {}, s.deploy);
     std::string provider = section.String("provider", {}, s.provider);
     s.model = section.String("model", {}, s.model);
+    const std::int64_t timeout = section.Integer("timeoutSeconds", {}, s.timeoutSeconds);
+    if (timeout >= 1 && timeout <= 3600) s.timeoutSeconds = static_cast<int>(timeout);
+    else engine::LogWarning("openai: timeoutSeconds must be 1 to 3600; " + std::to_string(s.timeoutSeconds) + " is used");
+    const std::int64_t prompt = section.Integer("promptBytes", {}, s.promptBytes);
+    if (prompt >= 256 && prompt <= 1000000) s.promptBytes = static_cast<int>(prompt);
+    else engine::LogWarning("openai: promptBytes must be 256 to 1000000; " + std::to_string(s.promptBytes) + " is used");
 
     for (char& c : provider) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (provider == "azure" || provider == "openai") {
@@ -42,6 +48,8 @@ void OpenAISettings::ApplyTo(OpenAI& client) const {
     client.deploy = deploy;
     client.provider = provider;
     client.model = model;
+    client.timeoutSeconds = timeoutSeconds;
+    client.promptBytes = promptBytes;
 }
 
 }  // namespace Scripts::NPC

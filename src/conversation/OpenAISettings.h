@@ -22,6 +22,8 @@ struct OpenAISettings {
     std::string deploy = "babbage";
     std::string provider = "azure";
     std::string model;
+    int timeoutSeconds = 120;
+    int promptBytes = 6000;
 
     // Every member is read; a provider that is neither "azure" nor "openai" is reported and the
     // azure form is used. An address that would carry the key in the clear is reported here once

@@ -17,11 +17,22 @@ public:
     // The description, a line feed, then "\n{role}: {content}" for each entry; nothing after the
     // last entry.
     static std::string Prompt(std::string_view systemDescription, const std::vector<Chat>& messages);
-    // Split at every ":" (empty pieces count); with two or more pieces the longest one (the first
-    // among equals, none longer than the empty text when all are empty), otherwise the whole
-    // text; then white space off both ends. Lengths are counted in UTF-16 units, as the game's
-    // texts always were, so that a piece of accented or non-Latin letters weighs what it did.
+    // The character's line out of a generated text: a leading "AI:" label is taken off, the text
+    // ends before the first later line that starts with "Human:" or "AI:" (the model going on to
+    // write the dialogue itself), and white space goes off both ends. Colons inside the line stay:
+    // "Sure: at 10:30" is the reply.
     static std::string Reply(std::string_view text);
+    // The reply part of a text that may still grow (`final` false): as Reply() but without taking
+    // white space off the end, and holding back a last line that could still turn into a label
+    // ("Hu", "AI"). `ended` (when given) says whether a label line was met, after which nothing
+    // more belongs to the reply.
+    static std::string_view ReplyBody(std::string_view text, bool final, bool* ended = nullptr);
+    // The prompt of Prompt() with the oldest entries left out until it fits in `maxBytes`; the
+    // newest entry always stays, so the line just sent always goes out.
+    static std::vector<Chat> FitHistory(std::string_view systemDescription, const std::vector<Chat>& messages,
+                                        size_t maxBytes);
+    // The text cut to at most `maxBytes` bytes, never inside a UTF-8 sequence.
+    static std::string_view CapUtf8(std::string_view text, size_t maxBytes);
     // White space (ASCII and Unicode) off both ends of a UTF-8 text.
     static std::string_view Trim(std::string_view text);
     // Seconds as the game writes a float: up to 7 significant digits, "1E-05" style exponents.

@@ -46,6 +46,8 @@ public:
     // the current local time and shows the plain number. Every change starts a new interval.
     void ChangeStamina(int value);
     void ReduceStamina() { ChangeStamina(currentStamina - 1); }
+    // Gives back the unit a chat line cost when no reply came of it.
+    void RefundStamina() { ChangeStamina(currentStamina + 1); }
     void ChargeFullStamina() { ChangeStamina(maxStamina); }
     // At each fixed step below full: the countdown on the labels, and every whole interval since
     // the last change added at once.

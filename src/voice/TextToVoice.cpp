@@ -9,7 +9,64 @@
 
 namespace Scripts::Voice {
 
-void TextToVoice::AddSpeak(const std::string& text) { Speech(text); }
+void TextToVoice::AddSpeak(const std::string& text) {
+    BeginReply();
+    QueueSentence(text);
+}
+
+void TextToVoice::BeginReply() {
+    queue_.clear();
+    if (playingQueued_ && audioSource) audioSource->Stop();
+    playingQueued_ = false;
+}
+
+void TextToVoice::QueueSentence(const std::string& sentence) {
+    TTSWebRequest* road = TTSWebRequest::instance.get();
+    if (!road) {
+        engine::LogError("TextToVoice: the scene has no TTSWebRequest, the line is not spoken");
+        return;
+    }
+    auto slot = std::make_shared<Sentence>();
+    queue_.push_back(slot);
+    // The clip may arrive after the character was deleted, the scene left or a new reply begun.
+    engine::Ref<TextToVoice> self = this;
+    road->Speech(sentence, [self, slot](std::shared_ptr<engine::AudioClip> clip) {
+            slot->clip = std::move(clip);
+            if (!slot->clip) slot->failed = true;
+            if (TextToVoice* speaker = self.get()) speaker->PlayNext();
+        })
+        .Then([self, slot](const engine::TaskResult<std::shared_ptr<engine::AudioClip>>& result) {
+            if (result.Succeeded()) return;
+            engine::LogError("TextToVoice: a sentence is not spoken: " + result.error);
+            slot->failed = true;
+            if (TextToVoice* speaker = self.get()) speaker->PlayNext();
+        });
+}
+
+bool TextToVoice::IsSpeaking() const {
+    if (!queue_.empty()) return true;
+    return playingQueued_ && audioSource && audioSource->isPlaying();
+}
+
+void TextToVoice::Update() { PlayNext(); }
+
+void TextToVoice::PlayNext() {
+    engine::AudioSource* source = audioSource.get();
+    if (playingQueued_ && source && source->isPlaying()) return;
+    playingQueued_ = false;
+    while (!queue_.empty() && queue_.front()->failed) queue_.pop_front();
+    if (queue_.empty() || !queue_.front()->clip) return;
+    std::shared_ptr<engine::AudioClip> clip = std::move(queue_.front()->clip);
+    queue_.pop_front();
+    if (!source) {
+        engine::LogWarning("TextToVoice: " + gameObject()->name + " has no audio output to play '" + clip->name + "'");
+        queue_.clear();
+        return;
+    }
+    source->clip = std::move(clip);
+    source->Play();
+    playingQueued_ = true;
+}
 
 void TextToVoice::Speech(const std::string& text) {
     TTSWebRequest* road = TTSWebRequest::instance.get();
@@ -25,6 +82,9 @@ void TextToVoice::Speech(const std::string& text) {
 }
 
 void TextToVoice::Speech(std::shared_ptr<engine::AudioClip> clip) {
+    // A ready-made clip takes the output from a reply being spoken.
+    queue_.clear();
+    playingQueued_ = false;
     if (!clip) {
         engine::LogWarning("TextToVoice: no clip to play on " + gameObject()->name);
         return;

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "app/assets/characters/CharacterAnimation.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioOutput.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/SceneManager.h"
 #include "engine/net/WebRequest.h"
 #include "engine/render/Texture2D.h"
@@ -77,6 +80,8 @@ protected:
               res.set_content(Completion(" Reply " + std::to_string(++answered)), "application/json");
           }) {
         engine::Resources::Clear();
+        // A mixer that plays into nothing, so that spoken clips come to their end as frames pass.
+        audio = std::make_unique<engine::AudioSystem>(app(), std::make_unique<engine::NullAudioOutput>());
         platform::speech::RegisterDefaultVoices();
         speech = std::make_shared<platform::speech::EspeakSpeechEngine>();
         Scripts::NPC::NPCVoice::SetCurrentEngine(speech);
@@ -85,7 +90,10 @@ protected:
         Scripts::NPC::NPCVoice::SetCurrentEngine(nullptr);
         engine::Resources::Clear();
     }
-    void ReleaseBackend() override { backend.reset(); }
+    void ReleaseBackend() override {
+        audio.reset();
+        backend.reset();
+    }
 
     void Enter(const std::string& provider = "azure") {
         // The start menu's own document, edited: Nova with a blank description, and Bea.
@@ -109,6 +117,7 @@ protected:
         ASSERT_TRUE(client);
         client->apiKey = "loopback-key";
         client->endpoint = server.Url("/");
+        client->imageEndpoint = server.Url("/");
         client->provider = provider;
         // The player's account record on this device's cloud: a new account's, read as the game starts.
         varnel::Cloud::FirestoreManager::instance->ConnectCloudStore();
@@ -221,6 +230,7 @@ protected:
     }
 
     std::unique_ptr<engine::HeadlessBackend> backend;
+    std::unique_ptr<engine::AudioSystem> audio;
     testing_support::LocalCloud cloud;
     Scripts::Network::GameNetwork* network = nullptr;
     std::shared_ptr<platform::speech::EspeakSpeechEngine> speech;
@@ -273,19 +283,20 @@ TEST_P(ConversationScenario, ALineSentIsAnsweredShownStoredAnimatedAndSpoken) {
     auto* animator = shown->npc->animator.get();
     ASSERT_TRUE(animator);
     EXPECT_TRUE(animator->GetBool("Talk"));
-    Step(1, 0.9f);
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return shown->voiceSource->isPlaying(); }))
+        << "the reply is spoken on the character's own voice source";
+    Step(1, 0.5f);
     EXPECT_TRUE(animator->GetBool("Talk"));
     const int gestures = animator->GetLayerIndex(app::assets::CharacterAnimation::kGesturesLayer);
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(gestures).IsName(app::assets::CharacterAnimation::kTalk))
         << "the model talks";
-    Step(1, 0.2f);
-    EXPECT_FALSE(animator->GetBool("Talk")) << "Talk is on for one second";
+    const float talking = engine::Time::time();
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return !animator->GetBool("Talk"); }, 1.0f / 60));
+    EXPECT_FALSE(shown->voiceSource->isPlaying()) << "Talk goes on while the reply is spoken";
+    EXPECT_GE(engine::Time::time() - talking + 0.5f, 0.99f) << "and for a second at least";
     Step(1, 0.5f);
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(gestures).IsName(app::assets::CharacterAnimation::kEmpty))
-        << "and stops with it";
-
-    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return shown->voiceSource->isPlaying(); }))
-        << "the reply is spoken on the character's own voice source";
+        << "and the model stops with it";
     EXPECT_EQ(log().Errors(), 0);
 }
 
@@ -503,24 +514,61 @@ TEST_F(ConversationTest, ACharacterDeletedWhileItsRequestIsInFlightShowsAndStore
     EXPECT_EQ(Stored("Nova"), (std::vector<std::string>{"Player:Still there?"}));
 }
 
-TEST_F(ConversationTest, AFailedCompletionKeepsTheLineSpendsTheEnergyAndShowsNoReply) {
+// A reply that fails says why from the character's side, takes the waiting indicator away and
+// gives the energy back; the player's line is kept and goes out again with the next one.
+TEST_F(ConversationTest, AFailedCompletionSaysWhyGivesTheEnergyBackAndKeepsTheLine) {
     Enter();
     nova->npc->OpenChat();
     failing = true;
     Type("Hello?");
     Send();
+    EXPECT_EQ(energy->currentStamina, 4) << "paid while the reply is awaited";
     ASSERT_TRUE(Settle());
     Step(3);
     EXPECT_EQ(Roles(nova->npc->messages), (std::vector<std::string>{"HHello?"}));
-    EXPECT_EQ(energy->currentStamina, 4);
-    EXPECT_TRUE(chat->waittingOpponent->activeSelf());
-    EXPECT_EQ(Bubbles(), (std::vector<std::string>{"yourMessagePrefab"}));
+    EXPECT_EQ(energy->currentStamina, 5);
+    EXPECT_FALSE(chat->waittingOpponent->activeSelf());
+    EXPECT_EQ(Bubbles(), (std::vector<std::string>{"otherMessagePrefab", "yourMessagePrefab"}));
+    EXPECT_EQ(chat->contentMessage->GetChild(0)->GetComponent<Varnel::MessageText>()->label()->text,
+              "I can't answer: the completion service failed (HTTP 500). Try again later.");
+    EXPECT_EQ(Stored("Nova"), (std::vector<std::string>{"Player:Hello?"})) << "the notice is not part of the history";
 
     failing = false;
     Type("Hello again");
     Send();
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Prompt(1), "Her name is Nova\n\nHuman: Hello?\nHuman: Hello again") << "the lost line goes out again";
+    EXPECT_EQ(energy->currentStamina, 4);
+}
+
+// A picture no service can draw is not offered, so nothing is paid; one the service fails to
+// draw gives its coins back.
+TEST_F(ConversationTest, PicturesAreNeverPaidForWithoutAServiceAndComeBackWhenDrawingFails) {
+    Enter();
+    nova->npc->OpenChat();
+    UsePictureMode();
+    Coins(30);
+    Scripts::NPC::OpenAI::instance->imageEndpoint = "";
+    Type("a cat on a roof");
+    Send();
+    EXPECT_FALSE(Scripts::UI::PanelQuest::instance->IsAsking());
+    EXPECT_EQ(network->userData->coin, 30);
+    EXPECT_EQ(chat->inputChat->text(), "a cat on a roof");
+    EXPECT_EQ(chat->contentMessage->GetChild(0)->GetComponent<Varnel::MessageText>()->label()->text,
+              "I can't draw: no picture service is set. Set openai.imageEndpoint.");
+
+    LoopbackHttpServer broken([](const LoopbackHttpServer::Seen&, httplib::Response& res) { res.status = 500; });
+    Scripts::NPC::OpenAI::instance->imageEndpoint = broken.Url("/");
+    Send();
+    ASSERT_TRUE(Scripts::UI::PanelQuest::instance->IsAsking());
+    Scripts::UI::PanelQuest::instance->btnOk->onClick.Invoke();
+    EXPECT_EQ(network->userData->coin, 20);
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return broken.RequestCount() > 0; }));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return network->userData->coin == 30; }));
+    EXPECT_EQ(CloudRecord()->coin, 30);
+    EXPECT_EQ(chat->contentMessage->GetChild(0)->GetComponent<Varnel::MessageText>()->label()->text,
+              "I couldn't draw that picture; your 10 coins are back.");
 }
 
 TEST_F(ConversationTest, LeavingTheChatShowsTheMovementControlsAndClosesTheWindow) {

@@ -134,10 +134,11 @@ TEST_F(OpenAIChatTest, TheOpenAIProviderSpeaksTheCompatibleForm) {
             EXPECT_EQ(seen.Header("Authorization"), std::string("Bearer ") + kKey);
         }
         const nlohmann::json body = nlohmann::json::parse(seen.body);
-        EXPECT_EQ(body.size(), 9u);
+        EXPECT_EQ(body.size(), 10u);
         EXPECT_EQ(body["model"], c.sentModel);
         EXPECT_EQ(body["prompt"], "Nova\n\nHuman: Hi");
-        EXPECT_EQ(body["stop"], nlohmann::json::array({" Human:", " AI:"}));
+        EXPECT_EQ(body["stop"], nlohmann::json::array({"\nHuman:", "\nAI:"})) << "the labels as a model writes them";
+        EXPECT_EQ(body["stream"], true);
         EXPECT_TRUE(body["max_tokens"].is_number_integer());
         EXPECT_TRUE(body["temperature"].is_number_float());
         EXPECT_EQ(replies, (std::vector<std::string>{"Fine."}));
@@ -153,8 +154,8 @@ TEST_F(OpenAIChatTest, RepliesAreCutOutOfTheGeneratedText) {
     };
     const std::vector<Case> cases = {
         {"  Hello there ", "Hello there"}, {"\nAI: I am fine, thank you.", "I am fine, thank you."},
-        {"Sure: at 10:30", "at 10"},       {"ab:cd", "ab"},
-        {":", ""},
+        {"Sure: at 10:30", "Sure: at 10:30"}, {"No", "No"},
+        {"Fine.\nHuman: and you?", "Fine."},
     };
     std::vector<std::unique_ptr<LoopbackHttpServer>> servers;
     auto* client = MakeClient("");

@@ -30,7 +30,9 @@ TEST(OpenAITextTest, PromptIsTheDescriptionThenOneLinePerEntry) {
     for (const Case& c : cases) EXPECT_EQ(OpenAIText::Prompt(c.description, c.messages), c.prompt) << c.description;
 }
 
-TEST(OpenAITextTest, ReplyIsTheLongestPieceBetweenColonsTrimmed) {
+// The reply rule: one leading "AI:" label off, the text cut before the first later line that is a
+// speaker label, white space off both ends; colons inside the line stay where they are.
+TEST(OpenAITextTest, ReplyIsTheCharactersLineUpToTheNextSpeakerLabel) {
     struct Case {
         std::string text;
         std::string reply;
@@ -38,21 +40,60 @@ TEST(OpenAITextTest, ReplyIsTheLongestPieceBetweenColonsTrimmed) {
     const std::vector<Case> cases = {
         {"  Hello there ", "Hello there"},
         {"\nAI: I am fine, thank you.", "I am fine, thank you."},
-        {"Sure: at 10:30", "at 10"},
-        {"ab:cd", "ab"},
-        {":", ""},
-        {"::", ""},
+        {"Sure: at 10:30", "Sure: at 10:30"},
+        {"No", "No"},
+        {"ab:cd", "ab:cd"},
+        {":", ":"},
         {"", ""},
         {" \t\n", ""},
-        {"x:\t\tlong one\n", "long one"},
-        // Lengths in UTF-16 units: "éé" is two units (four bytes), "abc" three.
-        {"\xC3\xA9\xC3\xA9:abc", "abc"},
-        // One emoji is two UTF-16 units: as long as "ab", and first.
-        {"\xF0\x9F\x98\x80:ab", "\xF0\x9F\x98\x80"},
+        {"AI: Hi!\nHuman: How are you?\nAI: Fine.", "Hi!"},
+        {"Hi!\n  AI: again", "Hi!"},
+        {"Two lines.\nStill mine.\nHuman:", "Two lines.\nStill mine."},
+        {"Human: I am the player", ""},
+        {"She said: AI: is fun", "She said: AI: is fun"},
+        {"Human beings are odd.\nHumans too.", "Human beings are odd.\nHumans too."},
         // No-break and ideographic spaces are white space too.
         {"\xC2\xA0Hi\xE3\x80\x80", "Hi"},
     };
     for (const Case& c : cases) EXPECT_EQ(OpenAIText::Reply(c.text), c.reply) << "'" << c.text << "'";
+}
+
+TEST(OpenAITextTest, AGrowingTextHoldsBackWhatCouldStillBecomeALabel) {
+    struct Case {
+        std::string text;
+        std::string body;
+        bool ended;
+    };
+    const std::vector<Case> cases = {
+        {"A", "", false},          {"AI", "", false},         {"AI:", "", false},
+        {"AI: He", " He", false},  {"Hello\nHu", "Hello", false}, {"Hello\nHuman:", "Hello", true},
+        {"Hello\nHi", "Hello\nHi", false}, {"Hello\n", "Hello", false}, {"Hi. Hu", "Hi. Hu", false},
+    };
+    for (const Case& c : cases) {
+        bool ended = false;
+        EXPECT_EQ(OpenAIText::ReplyBody(c.text, false, &ended), c.body) << "'" << c.text << "'";
+        EXPECT_EQ(ended, c.ended) << "'" << c.text << "'";
+    }
+}
+
+TEST(OpenAITextTest, TheHistoryLeavesOutItsOldestEntriesToFit) {
+    const std::vector<Chat> history{{"Human", "one"}, {"AI", "two"}, {"Human", "three"}};
+    const std::string whole = OpenAIText::Prompt("Nova", history);
+    struct Case {
+        size_t budget;
+        size_t kept;
+    };
+    for (const Case& c : {Case{whole.size(), 3}, Case{whole.size() - 1, 2}, Case{10, 1}, Case{0, 1}}) {
+        const auto fitted = OpenAIText::FitHistory("Nova", history, c.budget);
+        ASSERT_EQ(fitted.size(), c.kept) << c.budget;
+        EXPECT_EQ(fitted.back().content, "three") << "the newest line always goes";
+        if (c.kept > 1) {
+            EXPECT_LE(OpenAIText::Prompt("Nova", fitted).size(), c.budget);
+        }
+    }
+    EXPECT_EQ(OpenAIText::CapUtf8("h\xC3\xA9llo", 2), "h") << "never half a letter";
+    EXPECT_EQ(OpenAIText::CapUtf8("h\xC3\xA9llo", 3), "h\xC3\xA9");
+    EXPECT_EQ(OpenAIText::CapUtf8("hi", 5), "hi");
 }
 
 TEST(OpenAITextTest, SecondsAreWrittenAsTheGameWritesFloats) {

@@ -67,7 +67,7 @@ TEST(AzureChatDataTest, TheBodyHoldsEveryMemberInItsJsonForm) {
     EXPECT_EQ(data.stop.size(), 19u);
     EXPECT_EQ(data.ToOpenAIJson("llama"),
               R"({"prompt":"Nova\n\nHuman: \"Hi\"","max_tokens":256,"temperature":0.9,"frequency_penalty":0.0,)"
-              R"("presence_penalty":0.6,"top_p":1.0,"best_of":1,"stop":[" Human:"," AI:"],"model":"llama"})");
+              R"("presence_penalty":0.6,"top_p":1.0,"best_of":1,"stop":["\nHuman:","\nAI:"],"model":"llama","stream":true})");
 }
 
 }  // namespace
