@@ -12,6 +12,7 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/net/WebRequest.h"
 #include "src/conversation/OpenAI.h"
+#include "src/conversation/ReplyStream.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/StepUntil.h"
 
