@@ -31,15 +31,14 @@ std::string ReplyFault::FromRequest(const engine::WebRequest& request, int timeo
 std::string ReplyFault::Unreadable() { return "I can't answer: the completion service's answer could not be read."; }
 
 std::string ReplyFault::Local(const engine::Error& error) {
-    switch (error.kind) {
-    case engine::ErrorKind::Unavailable:
-        return "I can't answer: my local model is not downloaded and the model hub cannot be reached. Connect, or set "
-               "local.model to a .gguf file.";
-    case engine::ErrorKind::Cancelled: return "I can't answer: the local model's download was cancelled. Send again to fetch it.";
-    case engine::ErrorKind::NotFound:
-        return "I can't answer: my local model was not found. Check local.model.";
-    default: return "I can't answer: my local model failed (" + error.text + "). Check local.model.";
-    }
+    // The local model's own reasons are written for the player already; only the remedy is added.
+    std::string line = "I can't answer: " + error.text;
+    if (!line.empty() && line.back() != '.' && line.back() != ')') line += '.';
+    if (error.kind == engine::ErrorKind::Unavailable && error.text.find("memory") == std::string::npos)
+        line += " Connect to the internet, or set local.model to a .gguf file.";
+    else if (error.kind == engine::ErrorKind::Cancelled)
+        line += " Send again to fetch it.";
+    return line;
 }
 
 std::string ReplyFault::NoPictureService() {
