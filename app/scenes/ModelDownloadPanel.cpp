@@ -122,6 +122,8 @@ void ModelDownloadPanel::Refresh() {
 
 void ModelDownloadPanel::Awake() {
     instance = this;
+    // Features below the program (the language model, the voice) show their downloads here.
+    ModelDownloads::SetPresenter(&ModelDownloadPanel::Show);
     if (panel) panel->SetActive(!entries_.empty());
     automation::RegisterHook(kHook, FetchHook);
 }
@@ -129,6 +131,7 @@ void ModelDownloadPanel::Awake() {
 void ModelDownloadPanel::OnDestroy() {
     if (instance.get() == this) {
         instance = nullptr;
+        ModelDownloads::SetPresenter(nullptr);
         automation::UnregisterHook(kHook);
     }
 }

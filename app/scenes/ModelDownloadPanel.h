@@ -1,6 +1,7 @@
 #pragma once
 // The game's one download panel for models from the hub (a language model, a voice): any
-// feature shows it through Show with its own title and the files it needs, and gets the cached
+// feature shows it through Show (from src/ or platform/: platform::models::ModelDownloads::Show,
+// which comes here while the panel lives) with its own title and the files it needs, and gets the cached
 // paths (or why not) back on the main thread. The dialog shows the file in hand, a progress bar,
 // the bytes done of the total, the speed, the time left and Cancel. Downloads asked for while
 // one is shown run at once and show in turn. The panel owns its entries; the dialog and its

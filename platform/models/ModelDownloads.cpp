@@ -25,7 +25,30 @@ std::shared_ptr<ModelDownloads>& SharedSlot() {
     static std::shared_ptr<ModelDownloads> shared;
     return shared;
 }
+std::mutex& PresenterMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+ModelDownloads::Presenter& PresenterSlot() {
+    static ModelDownloads::Presenter presenter;
+    return presenter;
+}
 }  // namespace
+
+void ModelDownloads::SetPresenter(Presenter presenter) {
+    std::lock_guard lock(PresenterMutex());
+    PresenterSlot() = std::move(presenter);
+}
+
+ModelDownloads::DownloadId ModelDownloads::Show(std::string title, std::vector<FileRef> files, OnDone onDone) {
+    Presenter presenter;
+    {
+        std::lock_guard lock(PresenterMutex());
+        presenter = PresenterSlot();
+    }
+    if (presenter) return presenter(std::move(title), std::move(files), std::move(onDone));
+    return Shared()->Start(std::move(files), {}, std::move(onDone));
+}
 
 // One file being fetched, and every request that waits for it.
 struct ModelDownloads::FileJob {

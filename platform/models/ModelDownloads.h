@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <string>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -49,6 +50,14 @@ public:
     static void SetShared(std::shared_ptr<ModelDownloads> downloads);
 
     ModelHub& hub() { return *hub_; }
+
+    // What the program shows while models download (the game's download panel), for code in
+    // src/ and platform/ that cannot reach the panel itself: it fetches the files as Start on
+    // Shared() does, with the title on screen while they come. The program sets it while its
+    // panel lives; without one the files are fetched all the same, with nothing shown.
+    using Presenter = std::function<DownloadId(std::string title, std::vector<FileRef> files, OnDone onDone)>;
+    static void SetPresenter(Presenter presenter);
+    static DownloadId Show(std::string title, std::vector<FileRef> files, OnDone onDone);
 
     // Fetches the files in order. `onProgress` (may be empty) and `onDone` run on the main
     // thread; `onDone` exactly once, with the snapshot paths in the order asked, the first

@@ -75,7 +75,10 @@ TEST_F(ModelDownloadPanelTest, ShowsTheDownloadWhileItRunsAndHidesWhenDone) {
 
 TEST_F(ModelDownloadPanelTest, CancelStopsTheDownloadShownAndTellsTheCaller) {
     hub.StallAfter(50 * 1000);
-    ModelDownloadPanel::Show("Downloading the language model", voice, Done());
+    // As a feature below the program asks for it.
+    ModelDownloads::Show("Downloading the language model", voice, Done());
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(Panel()->titleText->text, "Downloading the language model");
     ASSERT_TRUE(StepUntil(app(), [&] { return Panel()->bytesText->text.find(" of ") != std::string::npos; }));
     Panel()->btnCancel->onClick.Invoke();
     ASSERT_TRUE(StepUntil(app(), [&] { return result.has_value(); }));
