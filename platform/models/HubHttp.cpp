@@ -183,6 +183,13 @@ std::string Origin(std::string_view url) {
     return scheme + "://" + host;
 }
 
+bool TokenMayGoTo(std::string_view origin) {
+    if (origin.starts_with("https://")) return true;
+    for (const char* local : {"http://127.0.0.1:", "http://localhost:", "http://[::1]:"})
+        if (origin.starts_with(local)) return true;
+    return false;
+}
+
 std::string ResolveLocation(std::string_view base, std::string_view location) {
     if (location.find("://") != std::string_view::npos) return std::string(location);
     if (location.starts_with("//")) return std::string(base.substr(0, base.find("://") + 1)) + std::string(location);

@@ -42,6 +42,8 @@ HubResponse Perform(const HubRequest& request);
 
 // "scheme://host:port" in lower case with the default port filled in; empty for no URL.
 std::string Origin(std::string_view url);
+// Whether a token may travel to this origin: over https, or plain http to this machine only.
+bool TokenMayGoTo(std::string_view origin);
 // A Location header resolved against the URL it answered.
 std::string ResolveLocation(std::string_view base, std::string_view location);
 // Percent-encodes one URL part ("/" included).

@@ -154,7 +154,12 @@ class Fetcher {
 public:
     Fetcher(const HubSettings& settings, const FileRef& ref, const ModelHub::ProgressCallback& progress)
         : settings_(settings), cache_(settings.cache), ref_(ref), progress_(progress),
-          hubOrigin_(Origin(settings.endpoint)) {}
+          hubOrigin_(Origin(settings.endpoint)) {
+        // A token on plain http to another machine could be read on the way: it stays home.
+        sendToken_ = !settings.token.empty() && TokenMayGoTo(hubOrigin_);
+        if (!settings.token.empty() && !sendToken_)
+            engine::LogWarning("HF_TOKEN is not sent to " + settings.endpoint + ": the model hub is not on https");
+    }
 
     engine::Result<fs::path> Run() {
         if (auto invalid = Check(); !invalid.empty()) return Fail(ErrorKind::Invalid, invalid);
@@ -196,7 +201,7 @@ private:
     std::vector<std::string> Headers(const std::string& url) const {
         std::vector<std::string> headers = {kUserAgent, "Accept-Encoding: identity"};
         // The token is for the hub alone: never for the storage host a large file redirects to.
-        if (!settings_.token.empty() && Origin(url) == hubOrigin_) headers.push_back("Authorization: Bearer " + settings_.token);
+        if (sendToken_ && Origin(url) == hubOrigin_) headers.push_back("Authorization: Bearer " + settings_.token);
         return headers;
     }
 
@@ -390,6 +395,7 @@ private:
     const FileRef& ref_;
     const ModelHub::ProgressCallback& progress_;
     std::string hubOrigin_;
+    bool sendToken_ = false;
     SpeedMeter speed_;
     Clock::time_point lastReport_{};
     bool cancelled_ = false;
@@ -426,7 +432,7 @@ engine::Result<std::vector<std::string>> ModelHub::ListFiles(const std::string& 
     HubRequest request;
     request.url = url;
     request.headers = {kUserAgent};
-    if (!settings_.token.empty()) request.headers.push_back("Authorization: Bearer " + settings_.token);
+    if (!settings_.token.empty() && TokenMayGoTo(Origin(url))) request.headers.push_back("Authorization: Bearer " + settings_.token);
     request.timeoutSeconds = settings_.metadataTimeoutSeconds;
     const HubResponse response = Perform(request);
     if (response.outcome != HubResponse::Outcome::Answered) {

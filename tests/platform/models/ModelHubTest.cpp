@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/models/HubCache.h"
+#include "platform/models/HubHttp.h"
 #include "tests/platform/models/FakeHub.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -86,6 +87,30 @@ TEST_F(ModelHubTest, TheTokenGoesToTheHubButNeverToTheStorageHost) {
     ASSERT_EQ(hub.CdnRequests().size(), 1u);
     EXPECT_FALSE(hub.CdnRequests()[0].HasHeader("Authorization"));
     EXPECT_EQ(hub.CdnRequests()[0].target, "/blobs/" + hub.Get(kRepo, "weights/model.bin").etag + "?signature=abc");
+}
+
+TEST(HubHttpTest, TheTokenTravelsOnlyOverHttpsOrToThisMachine) {
+    using platform::models::Origin;
+    using platform::models::TokenMayGoTo;
+    struct Case {
+        std::string url, origin;
+        bool token;
+    };
+    const std::vector<Case> cases = {
+        {"https://huggingface.co/owner/name/resolve/main/a", "https://huggingface.co:443", true},
+        {"https://HF.example:8443?x", "https://hf.example:8443", true},
+        {"http://127.0.0.1:8080/api", "http://127.0.0.1:8080", true},
+        {"http://localhost/x", "http://localhost:80", true},
+        {"http://[::1]:9/x", "http://[::1]:9", true},
+        {"http://mirror.example/x", "http://mirror.example:80", false},
+        {"http://127.0.0.1.evil.example/x", "http://127.0.0.1.evil.example:80", false},
+        {"http://user@127.0.0.2:1@evil.example/", "http://evil.example:80", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(Origin(c.url), c.origin);
+        EXPECT_EQ(TokenMayGoTo(Origin(c.url)), c.token);
+    }
 }
 
 TEST_F(ModelHubTest, ASecondFetchReusesTheCacheAndNeedsNoNetwork) {
