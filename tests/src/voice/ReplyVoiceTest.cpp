@@ -36,7 +36,10 @@ TEST_F(ReplyVoiceTest, RepliesOfTwoCharactersAMomentApartBothPlayInFullOnTheirOw
     PlayWatch noaHeard(noa->audioSource.get());
 
     mia->AddSpeak(kLongLine);
+    // Watched from the first frame on: a busy machine may let Mia's clip be ready by then.
     Step();
+    miaHeard.Observe();
+    noaHeard.Observe();
     noa->AddSpeak(kShortLine);
     ASSERT_TRUE(StepUntil([&] { return miaHeard.Done() && noaHeard.Done(); },
                           [&] {
