@@ -1,8 +1,8 @@
 // Feeds arbitrary text to the save document reader. Whatever the text, reading must neither crash
 // nor leak, and any record it accepts must write a document that reads back to the very same
 // text: the writer's output is a fixed point of read-then-write. The reader's own JSON syntax
-// must also take exactly what a strict parser (nlohmann::json) takes, tried where the reader
-// keeps nothing of the value: as an unknown member.
+// must also take exactly what a strict parser (nlohmann::json) takes within the outside-JSON
+// depth bound, tried where the reader keeps nothing of the value: as an unknown member.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/OutsideJson.h"
 #include "src/data/UserDataJson.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool comparable = true;
         try {
             const nlohmann::json tree = nlohmann::json::parse(wrapped);
-            strict = true;
+            // The reader passes over unknown values up to the outside-JSON depth bound only.
+            strict = engine::OutsideJson::Refusal(text).empty();
             // Text that closes the object early can add members the reader does read.
             comparable = tree.size() == 1;
         } catch (const nlohmann::json::out_of_range&) {

@@ -114,6 +114,14 @@ void Logger::ClearSecrets() {
     s.secrets.clear();
 }
 
+bool Logger::HoldsSecret(std::string_view text) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    for (const auto& secret : s.secrets)
+        if (text.find(secret) != std::string_view::npos) return true;
+    return false;
+}
+
 std::string Logger::Mask(std::string_view message) {
     auto& s = State();
     std::lock_guard lock(s.mutex);

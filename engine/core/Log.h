@@ -32,6 +32,9 @@ public:
     static void RegisterSecret(std::string secret);
     static void ClearSecrets();
     static std::string Mask(std::string_view message);
+    // Whether the text holds a registered secret (a key, a token): the web requests that carry
+    // one follow no redirect, whatever their caller asked.
+    static bool HoldsSecret(std::string_view text);
 };
 
 }  // namespace engine

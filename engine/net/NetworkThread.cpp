@@ -297,6 +297,9 @@ void NetworkThread::Finish(CURL* easy, CURLcode code) {
     if (t.tooLarge) {
         t.result = WebResult::DataProcessingError;
         t.error = "the answer is larger than " + std::to_string(t.maxBodyBytes) + " bytes";
+        // Nothing of a refused answer is kept.
+        t.responseBody.clear();
+        t.responseBody.shrink_to_fit();
     } else if (code != CURLE_OK) {
         t.timedOut = code == CURLE_OPERATION_TIMEDOUT;
         t.result = WebResult::ConnectionError;
@@ -311,7 +314,14 @@ void NetworkThread::Finish(CURL* easy, CURLcode code) {
             // Decoded here, so that a large picture costs the frame nothing.
             auto texture = std::make_shared<Texture2D>();
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(t.responseBody.data());
-            if (texture->LoadImage({bytes, t.responseBody.size()})) {
+            int width = 0, height = 0;
+            const bool sized = Texture2D::ImageSize({bytes, t.responseBody.size()}, width, height);
+            if (sized && t.maxTextureSide > 0 && (width > t.maxTextureSide || height > t.maxTextureSide)) {
+                // Told by the header alone: a small file can claim a picture of gigabytes.
+                t.result = WebResult::DataProcessingError;
+                t.error = "the picture is " + std::to_string(width) + "x" + std::to_string(height) + ", larger than " +
+                          std::to_string(t.maxTextureSide) + "x" + std::to_string(t.maxTextureSide);
+            } else if (sized && texture->LoadImage({bytes, t.responseBody.size()})) {
                 texture->Apply();
                 t.texture = std::move(texture);
             } else {

@@ -39,6 +39,8 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
     // Main thread: when set, the body is handed over in chunks as it arrives instead of being kept.
     std::function<void(std::string_view)> onChunk;
     bool streamBody = false;
+    // Pictures wider or taller are refused before they are decoded; 0: no bound.
+    int maxTextureSide = 0;
     std::weak_ptr<MainThreadQueue> queue;
 
     // The answer, written by the network thread.

@@ -94,6 +94,17 @@ void WebRequest::SetChunkHandler(std::function<void(std::string_view chunk)> onC
 
 bool WebRequest::timedOut() const { return Answered() && transfer_->timedOut; }
 
+void WebRequest::SetMaxTextureSide(int pixels) {
+    if (!sent_) transfer_->maxTextureSide = std::max(pixels, 0);
+}
+
+bool WebRequest::CarriesSecret() const {
+    if (Logger::HoldsSecret(transfer_->url) || Logger::HoldsSecret(transfer_->body)) return true;
+    for (const auto& [name, value] : transfer_->headers)
+        if (Logger::HoldsSecret(value)) return true;
+    return false;
+}
+
 void WebRequest::Fail(std::string error) {
     transfer_->result = Result::ConnectionError;
     transfer_->error = std::move(error);
@@ -103,6 +114,7 @@ void WebRequest::Fail(std::string error) {
 WebRequest::SendAwaiter WebRequest::SendWebRequest() {
     if (!sent_) {
         sent_ = true;
+        if (transfer_->redirectLimit > 0 && CarriesSecret()) transfer_->redirectLimit = 0;
         std::shared_ptr<NetworkThread> network = NetworkThread::Current();
         if (!network) {
             Fail("no application is running");

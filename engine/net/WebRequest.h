@@ -39,7 +39,9 @@ public:
     void SetDownloadTexture(bool decode);
     // Seconds; 0 means none.
     void SetTimeout(int seconds);
-    // How many redirects are followed; 0 follows none.
+    // How many redirects are followed; 0 follows none. A request that carries a registered
+    // secret (Logger::RegisterSecret) in its address, headers or body follows none whatever is
+    // set here: a key or token is never re-sent to wherever a server points.
     void SetRedirectLimit(int limit);
     // The most body bytes taken; a longer answer stops the transfer, which then fails
     // (DataProcessingError, "the answer is larger than N bytes"). 0, the default, takes any size.
@@ -50,6 +52,9 @@ public:
     // a transfer whose rest is not wanted. Without a body limit the bytes a slow frame has not
     // taken yet are bounded only by the answer, so set one.
     void SetChunkHandler(std::function<void(std::string_view chunk)> onChunk);
+    // For texture downloads: a picture whose header declares a wider or taller image is refused
+    // before it is decoded. 0 (the default) takes any size.
+    void SetMaxTextureSide(int pixels);
 
     const std::string& url() const { return transfer_->url; }
     const std::string& method() const { return transfer_->method; }
@@ -90,6 +95,7 @@ public:
 
 private:
     void Fail(std::string error);
+    bool CarriesSecret() const;
     // Done with an answer from the network thread, not given up by the game.
     bool Answered() const;
 

@@ -49,6 +49,12 @@ void Texture2D::Reinitialize(int width, int height) {
     ++version_;
 }
 
+bool Texture2D::ImageSize(std::span<const std::uint8_t> bytes, int& width, int& height) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) return false;
+    int channels = 0;
+    return stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) != 0;
+}
+
 bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
         LogWarning("Texture2D::LoadImage: no image data");

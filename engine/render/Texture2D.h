@@ -31,6 +31,9 @@ public:
     // Replaces size and pixels by the decoded image. On bytes that do not decode the texture is left
     // as it was and false is returned; the reason is logged as a warning.
     bool LoadImage(std::span<const std::uint8_t> bytes);
+    // The width and height an encoded picture declares, read from its header without decoding;
+    // false when the bytes are no picture this engine reads.
+    static bool ImageSize(std::span<const std::uint8_t> bytes, int& width, int& height);
     std::vector<std::uint8_t> EncodeToPNG() const;
     // quality 1..100 (clamped). Alpha is dropped: JPEG has no alpha channel.
     std::vector<std::uint8_t> EncodeToJPG(int quality = 75) const;

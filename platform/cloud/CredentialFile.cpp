@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/OutsideJson.h"
 #include "engine/core/Log.h"
 
 namespace platform::cloud {
@@ -30,7 +31,7 @@ engine::Result<AuthUser> CredentialFile::Read() const {
     if (!in) return IoError(path_, "cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json json = engine::OutsideJson::Parse(text.str()).value_or(nlohmann::json());
     if (!json.is_object() || !json.contains("uid") || !json["uid"].is_string() || !json.contains("refreshToken") ||
         !json["refreshToken"].is_string())
         return engine::Fail(engine::ErrorKind::Invalid, "credential file " + path_.string() + " does not hold a user");

@@ -4,9 +4,11 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/OutsideJson.h"
 #include "engine/net/UrlEncode.h"
 #include "engine/core/Log.h"
 
@@ -15,14 +17,20 @@ namespace {
 
 using engine::UrlEncode;
 
-// expiresIn comes as a text of seconds ("3600"); a missing or odd one counts as an hour.
-std::chrono::seconds Lifetime(const nlohmann::json& answer, const char* member) {
-    long seconds = 3600;
+// expiresIn comes as a text of seconds ("3600"); a missing or odd one counts as an hour. The
+// service gives an hour; anything over a day is taken as a day, so no answer can push the expiry
+// past what the clock holds (or keep a token in use for ever).
+std::chrono::seconds ClampedLifetime(const nlohmann::json& answer, const char* member) {
+    constexpr long long kHour = 3600;
+    constexpr long long kDay = 24 * kHour;
+    long long seconds = kHour;
     if (auto it = answer.find(member); it != answer.end()) {
-        if (it->is_string()) seconds = std::strtol(it->get<std::string>().c_str(), nullptr, 10);
-        else if (it->is_number_integer()) seconds = it->get<long>();
+        if (it->is_string()) seconds = std::strtoll(it->get<std::string>().c_str(), nullptr, 10);
+        else if (it->is_number_unsigned()) seconds = it->get<std::uint64_t>() > static_cast<std::uint64_t>(kDay) ? kDay : it->get<long long>();
+        else if (it->is_number_integer()) seconds = it->get<long long>();
     }
-    return std::chrono::seconds(seconds > 0 ? seconds : 3600);
+    if (seconds <= 0) seconds = kHour;
+    return std::chrono::seconds(std::min(seconds, kDay));
 }
 
 std::string Text(const nlohmann::json& answer, const char* member) {
@@ -68,6 +76,8 @@ void FirebaseAuthService::Call(const std::string& url, std::string body, const c
     auto request = engine::WebRequest::Post(url + "?key=" + UrlEncode(settings_.apiKey), std::move(body));
     request->SetRequestHeader("Content-Type", contentType);
     request->SetTimeout(60);
+    // The body carries tokens and the address the key: neither goes where a redirect points.
+    request->SetRedirectLimit(0);
     engine::WebRequest* sent = request.get();
     inFlight_.push_back(std::move(request));
     // The request is owned here, so the answer never arrives after the service is gone.
@@ -75,7 +85,8 @@ void FirebaseAuthService::Call(const std::string& url, std::string body, const c
         auto it = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const auto& r) { return r.get() == sent; });
         std::unique_ptr<engine::WebRequest> done = std::move(*it);
         inFlight_.erase(it);
-        nlohmann::json answer = nlohmann::json::parse(done->text(), nullptr, false);
+        std::string why;
+        nlohmann::json answer = engine::OutsideJson::Parse(done->text(), &why).value_or(nlohmann::json());
         if (done->result() == engine::WebResult::Success && answer.is_object()) {
             reply(std::move(answer));
             return;
@@ -87,18 +98,23 @@ void FirebaseAuthService::Call(const std::string& url, std::string body, const c
             return;
         }
         reply(engine::Fail(done->responseCode() == 0 ? engine::ErrorKind::Unavailable : engine::ErrorKind::Refused,
-                           done->error().empty() ? "the account service gave an answer that is not JSON" : done->error()));
+                           done->error().empty() ? "the account service's answer " + (why.empty() ? "is not a JSON object" : why)
+                                                 : done->error()));
     });
 }
 
-engine::Result<AuthUser> FirebaseAuthService::UserFromAnswer(const nlohmann::json& answer, std::string providerId) const {
+std::chrono::seconds FirebaseAuthService::TokenLifetime(const nlohmann::json& answer, const char* member) {
+    return ClampedLifetime(answer, member);
+}
+
+engine::Result<AuthUser> FirebaseAuthService::UserFromAnswer(const nlohmann::json& answer, std::string providerId) {
     AuthUser user;
     user.uid = Text(answer, "localId");
     user.idToken = Text(answer, "idToken");
     user.refreshToken = Text(answer, "refreshToken");
     if (user.uid.empty() || user.idToken.empty() || user.refreshToken.empty())
         return engine::Fail(engine::ErrorKind::Invalid, "the account service's answer has no user or tokens");
-    user.idTokenExpiry = engine::Clock::Now() + Lifetime(answer, "expiresIn");
+    user.idTokenExpiry = engine::Clock::Now() + TokenLifetime(answer, "expiresIn");
     std::string answered = Text(answer, "providerId");
     user.providerId = answered.empty() ? std::move(providerId) : std::move(answered);
     user.displayName = Text(answer, "displayName");
@@ -177,7 +193,7 @@ engine::Task<std::string> FirebaseAuthService::GetIdToken(bool forceRefresh) {
                      error = "the token answer has no ID token";
                  } else {
                      if (!refresh.empty()) refreshed.refreshToken = std::move(refresh);
-                     refreshed.idTokenExpiry = engine::Clock::Now() + Lifetime(*answer, "expires_in");
+                     refreshed.idTokenExpiry = engine::Clock::Now() + TokenLifetime(*answer, "expires_in");
                      UpdateTokens(refreshed);
                      for (auto& w : waiters) w.SetResult(refreshed.idToken);
                      return;

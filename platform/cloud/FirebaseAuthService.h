@@ -31,6 +31,12 @@ public:
     engine::Task<engine::Unit> DeleteUser() override;
     engine::Task<std::string> GetIdToken(bool forceRefresh = false) override;
 
+    // A signed-in user from a sign-up or sign-in answer (the service's JSON, as OutsideJson read it).
+    static engine::Result<AuthUser> UserFromAnswer(const nlohmann::json& answer, std::string providerId);
+    // A token's lifetime from the answer's member ("expiresIn", "expires_in"): an hour when it is
+    // missing or not a positive number of seconds, never more than a day.
+    static std::chrono::seconds TokenLifetime(const nlohmann::json& answer, const char* member);
+
     // The base addresses the calls go to (for the log and for tests).
     std::string IdentityToolkitBase() const;
     std::string SecureTokenBase() const;
@@ -39,8 +45,6 @@ private:
     using Reply = std::function<void(engine::Result<nlohmann::json>)>;
     // POSTs body to url?key=..., and hands the answer's JSON (or the service's error) to reply.
     void Call(const std::string& url, std::string body, const char* contentType, Reply reply);
-    // A signed-in user from a sign-up or sign-in answer.
-    engine::Result<AuthUser> UserFromAnswer(const nlohmann::json& answer, std::string providerId) const;
     engine::Task<AuthUser> SignIn(const std::string& method, std::string body, std::string providerId);
 
     FirebaseSettings settings_;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/OutsideJson.h"
 #include "engine/core/Log.h"
 #include "platform/cloud/CloudCall.h"
 #include "platform/cloud/FirestoreValue.h"
@@ -49,10 +50,9 @@ engine::Task<std::optional<DocumentFields>> FirestoreDocumentStore::Get(const st
                             source.SetError(Describe(what, answer));
                             return;
                         }
-                        auto json = nlohmann::json::parse(answer.body, nullptr, false);
-                        auto fields = FirestoreValue::DecodeDocument(json);
-                        if (json.is_discarded() || !fields) {
-                            source.SetError(what + ": the answer is not a document");
+                        auto fields = FirestoreValue::ReadDocument(answer.body);
+                        if (!fields) {
+                            source.SetError(what + ": the answer " + fields.error().text);
                             return;
                         }
                         source.SetResult(std::move(*fields));
@@ -83,8 +83,8 @@ engine::Task<engine::Unit> FirestoreDocumentStore::Set(const std::string& collec
                             source.SetError(Describe(what, answer));
                             return;
                         }
-                        auto json = nlohmann::json::parse(answer.body, nullptr, false);
-                        if (json.is_discarded() || !json.is_object()) {
+                        const auto json = engine::OutsideJson::Parse(answer.body);
+                        if (!json || !json->is_object()) {
                             source.SetError(what + ": the answer is not a document");
                             return;
                         }

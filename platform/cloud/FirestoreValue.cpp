@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/OutsideJson.h"
+
 namespace platform::cloud {
 
 nlohmann::json FirestoreValue::Encode(const FieldValue& value) {
@@ -69,6 +71,15 @@ engine::Result<DocumentFields> FirestoreValue::DecodeDocument(const nlohmann::js
         if (!decoded) return engine::Fail(ErrorKind::Invalid, "field " + name + ": " + decoded.error().text);
         fields.emplace(name, std::move(*decoded));
     }
+    return fields;
+}
+
+engine::Result<DocumentFields> FirestoreValue::ReadDocument(std::string_view text) {
+    std::string why;
+    const std::optional<nlohmann::json> json = engine::OutsideJson::Parse(text, &why);
+    if (!json) return engine::Fail(engine::ErrorKind::Invalid, why);
+    auto fields = DecodeDocument(*json);
+    if (!fields) return engine::Fail(engine::ErrorKind::Invalid, "is not a document (" + fields.error().text + ")");
     return fields;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/cloud/LocalDocumentStore.h"
 
+
 #include <utility>
 
 #include "platform/cloud/FirestoreValue.h"
@@ -25,10 +26,9 @@ engine::Task<std::optional<DocumentFields>> LocalDocumentStore::Get(const std::s
         if (bytes.error().kind == engine::ErrorKind::NotFound) return engine::FromResult<Value>(std::nullopt);
         return engine::FromError<Value>("reading document " + collection + "/" + id + ": " + bytes.error().text);
     }
-    auto json = nlohmann::json::parse(*bytes, nullptr, false);
-    auto fields = FirestoreValue::DecodeDocument(json);
-    if (json.is_discarded() || !fields)
-        return engine::FromError<Value>("reading document " + collection + "/" + id + ": " + file.string() + " is not a document");
+    auto fields = FirestoreValue::ReadDocument(*bytes);
+    if (!fields)
+        return engine::FromError<Value>("reading document " + collection + "/" + id + ": " + file.string() + " " + fields.error().text);
     return engine::FromResult<Value>(std::move(*fields));
 }
 

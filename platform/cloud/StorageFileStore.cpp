@@ -1,5 +1,7 @@
 #include "platform/cloud/StorageFileStore.h"
 
+#include "engine/core/OutsideJson.h"
+
 #include <utility>
 
 #include "platform/cloud/CloudCall.h"
@@ -52,8 +54,8 @@ engine::Task<engine::Unit> StorageFileStore::Upload(const std::string& path, std
                             return;
                         }
                         // The service answers with the stored object's description.
-                        auto json = nlohmann::json::parse(answer.body, nullptr, false);
-                        if (json.is_discarded() || !json.is_object() || !json.contains("name")) {
+                        const auto json = engine::OutsideJson::Parse(answer.body);
+                        if (!json || !json->is_object() || !json->contains("name")) {
                             source.SetError(what + ": the answer is not an object description");
                             return;
                         }

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/OutsideJson.h"
 #include "engine/net/UrlEncode.h"
 #include "engine/core/Base64.h"
 #include "engine/core/Log.h"
@@ -251,8 +252,10 @@ void DesktopGoogleSignIn::Exchange(std::shared_ptr<Attempt> attempt, std::string
     exchange_ = engine::WebRequest::Post(settings_.tokenEndpoint, std::move(body));
     exchange_->SetRequestHeader("Content-Type", "application/x-www-form-urlencoded");
     exchange_->SetTimeout(60);
+    // The code, its verifier and the client secret go to the token endpoint and nowhere else.
+    exchange_->SetRedirectLimit(0);
     exchange_->SendWebRequest([this, attempt] {
-        const nlohmann::json answer = nlohmann::json::parse(exchange_->text(), nullptr, false);
+        const nlohmann::json answer = engine::OutsideJson::Parse(exchange_->text()).value_or(nlohmann::json());
         std::string idToken;
         if (answer.is_object() && answer.contains("id_token") && answer["id_token"].is_string())
             idToken = answer["id_token"].get<std::string>();

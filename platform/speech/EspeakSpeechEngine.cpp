@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/OutsideJson.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 
@@ -14,8 +15,8 @@ VoiceHandle Refuse(const std::string& key, const std::string& reason) {
 }
 
 engine::Result<void> CheckModel(const std::string& bytes) {
-    const auto doc = nlohmann::json::parse(bytes, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    const nlohmann::json doc = engine::OutsideJson::Parse(bytes).value_or(nlohmann::json());
+    if (!doc.is_object()) {
         return engine::Fail(engine::ErrorKind::Invalid,
                             "the model is not an espeak-ng voice model (expected a JSON object)");
     }

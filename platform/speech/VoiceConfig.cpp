@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/OutsideJson.h"
+
 namespace platform::speech {
 namespace {
 
@@ -42,8 +44,10 @@ engine::Result<void> ReadName(const json& doc, const char* field, Presence prese
 }  // namespace
 
 engine::Result<VoiceConfig> VoiceConfig::Parse(std::string_view text) {
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return Bad("not valid JSON");
+    std::string why;
+    const std::optional<json> parsed = engine::OutsideJson::Parse(text, &why);
+    if (!parsed) return Bad(why == "is not JSON" ? "not valid JSON" : why);
+    const json& doc = *parsed;
     if (!doc.is_object()) return Bad("not a JSON object");
     VoiceConfig c;
     const engine::Result<void> steps[] = {

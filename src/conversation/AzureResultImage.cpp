@@ -2,16 +2,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/OutsideJson.h"
 #include "src/conversation/JsonMembers.h"
 
 namespace Scripts::NPC {
 
 std::optional<AzureResultImage> AzureResultImage::Parse(std::string_view text, std::string* error) {
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        if (error) *error = root.is_discarded() ? "the status is not JSON" : "the status is not a JSON object";
+    std::string why;
+    const std::optional<nlohmann::json> parsed = engine::OutsideJson::Parse(text, &why);
+    if (!parsed || !parsed->is_object()) {
+        if (error) *error = parsed ? "the status is not a JSON object" : "the status " + why;
         return std::nullopt;
     }
+    const nlohmann::json& root = *parsed;
     AzureResultImage status;
     if (!JsonMembers::Text(root, "id", status.id, error) || !JsonMembers::Text(root, "status", status.status, error))
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/OutsideJson.h"
 #include "src/data/JsonText.h"
 
 namespace Varnel {
@@ -64,11 +65,13 @@ bool ReadText(const nlohmann::json& message, const char* member, std::string& ou
 }  // namespace
 
 std::optional<ChatDict> ChatHistoryJson::Read(std::string_view text, std::string* error) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        if (error) *error = "not valid JSON";
+    std::string why;
+    const std::optional<nlohmann::json> parsed = engine::OutsideJson::Parse(text, &why);
+    if (!parsed) {
+        if (error) *error = "the history " + why;
         return std::nullopt;
     }
+    const nlohmann::json& doc = *parsed;
     ChatDict dict;
     if (doc.is_null()) return dict;
     if (!doc.is_object()) {

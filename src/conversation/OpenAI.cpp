@@ -235,6 +235,7 @@ engine::Routine MakeImage(Call call, engine::HeaderList pollHeaders, OpenAI::Ima
         engine::WebRequest poll(statusUrl, "GET");
         for (const auto& [name, value] : pollHeaders) poll.SetRequestHeader(name, value);
         poll.SetRedirectLimit(0);
+        poll.SetMaxBodyBytes(OpenAI::kMaxAnswerBytes);
         co_await poll.SendWebRequest();
         if (!Succeeded(poll)) {
             engine::LogError("Error: " + poll.error() + " (" + elapsed() + " secs)");
@@ -260,6 +261,7 @@ engine::Routine MakeImage(Call call, engine::HeaderList pollHeaders, OpenAI::Ima
             co_return;
         }
         auto download = engine::WebRequest::GetTexture(state->result->contentUrl.value_or(""));
+        download->SetMaxTextureSide(OpenAI::kMaxPictureSide);
         co_await download->SendWebRequest();
         std::shared_ptr<engine::Texture2D> texture = download->texture();
         if (Succeeded(*download) && texture) {

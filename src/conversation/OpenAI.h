@@ -6,6 +6,7 @@
 // Both return routines that the caller starts on its own component: when that component goes,
 // the routine stops, its transfer is cancelled and its callback never runs. The component keeps
 // only its settings; every routine copies what it needs when it is made.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +81,9 @@ public:
     // Bytes of a completion answer taken at most: a server that ignores max_tokens cannot fill
     // the memory.
     static constexpr size_t kMaxAnswerBytes = 1 << 20;
+    // Pictures are asked for at 1024x1024; one declaring more than this on either side is refused
+    // before it is decoded.
+    static constexpr int kMaxPictureSide = 4096;
 };
 
 }  // namespace Scripts::NPC

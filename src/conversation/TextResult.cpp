@@ -1,5 +1,6 @@
 #include "src/conversation/TextResult.h"
 
+#include "engine/core/OutsideJson.h"
 #include "src/conversation/JsonMembers.h"
 
 namespace Scripts::NPC {
@@ -36,11 +37,13 @@ bool ReadUsage(const nlohmann::json& object, std::optional<Usage>& out, std::str
 }  // namespace
 
 std::optional<TextResult> TextResult::Parse(std::string_view text, std::string* error) {
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        if (error) *error = "the answer is not JSON";
+    std::string why;
+    const std::optional<nlohmann::json> parsed = engine::OutsideJson::Parse(text, &why);
+    if (!parsed) {
+        if (error) *error = "the answer " + why;
         return std::nullopt;
     }
+    const nlohmann::json& root = *parsed;
     if (!root.is_object()) {
         if (error) *error = "the answer is not a JSON object";
         return std::nullopt;

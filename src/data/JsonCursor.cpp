@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/core/OutsideJson.h"
+
 #include "engine/core/Utf8.h"
 
 namespace Scripts::Data {
@@ -242,6 +244,14 @@ bool JsonCursor::ReadLiteral() {
     return Fail("not a JSON value");
 }
 
+bool JsonCursor::Open(const std::string& open) {
+    // The same bound as every other reader of outside JSON: a save that nests deeper is no save
+    // this game wrote, and the fuzzers compare this reader with the tree parser under that bound.
+    static_assert(engine::OutsideJson::kMaxDepth == 512, "the reason below names the bound");
+    if (open.size() >= static_cast<size_t>(engine::OutsideJson::kMaxDepth)) return Fail("nested deeper than 512 levels");
+    return true;
+}
+
 bool JsonCursor::SkipValue() {
     // The closing brackets still owed, innermost last; a loop rather than recursion, so no
     // nesting depth can exhaust the stack.
@@ -250,6 +260,7 @@ bool JsonCursor::SkipValue() {
         // A value.
         switch (Next()) {
             case Kind::object:
+                if (!Open(open)) return false;
                 ++p_;
                 if (TakeIf('}')) break;
                 open.push_back('}');
@@ -259,6 +270,7 @@ bool JsonCursor::SkipValue() {
                 }
                 continue;
             case Kind::array:
+                if (!Open(open)) return false;
                 ++p_;
                 if (TakeIf(']')) break;
                 open.push_back(']');

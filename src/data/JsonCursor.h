@@ -39,7 +39,7 @@ public:
     bool ReadNumber(std::string_view& text);
     // true, false or null.
     bool ReadLiteral();
-    // Any value, however deep, without keeping it.
+    // Any value up to the outside-JSON depth bound, without keeping it; deeper is an error.
     bool SkipValue();
 
     // Where the cursor stands, as an offset into the text, and a jump back to such a place.
@@ -54,6 +54,8 @@ public:
 
 private:
     void SkipSpace();
+    // Whether one more bracket may open with `open` still owed, or a failure past the bound.
+    bool Open(const std::string& open);
     bool ScanString(std::string* out);
     bool SkipString();
 

@@ -266,6 +266,40 @@ TEST_F(FirestoreWireTest, FailingServersFailEveryCall) {
     EXPECT_FALSE(Wait(cutStore.Get("users", "user-1")).Succeeded());
 }
 
+// A hostile service's record: nesting far past any record, or a good document with a second one
+// behind a NUL byte. The read fails with the reason and nothing is taken from it.
+TEST_F(FirestoreWireTest, ARecordNestedTooDeepOrWithANulByteIsRefusedWithItsReason) {
+    using namespace std::string_literals;
+    const std::string good = R"({"fields":{"coin":{"integerValue":"1"}}})";
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"nested", R"({"fields":{"coin":{"integerValue":"1"}},"x":)" + std::string(300000, '[') + std::string(300000, ']') + "}",
+         "the answer nests deeper than 512 levels"},
+        {"NUL and a second document", good + "\0"s + R"({"fields":{"coin":{"integerValue":"999"}}})", "the answer holds a NUL byte"},
+    };
+    for (const Case& c : cases) {
+        LoopbackHttpServer server([&](const auto&, httplib::Response& res) { res.set_content(c.body, "application/json"); });
+        FirestoreDocumentStore store(tokens_, "house-1", "", server.Url(""));
+        auto read = Wait(store.Get("users", "user-1"));
+        EXPECT_FALSE(read.Succeeded()) << c.name;
+        EXPECT_NE(read.error.find(c.reason), std::string::npos) << c.name << ": " << read.error;
+        EXPECT_FALSE(Wait(store.Set("users", "user-1", {{"coin", std::int64_t{1}}})).Succeeded()) << c.name;
+    }
+
+    // The device's own record file is read the same way.
+    LocalDocumentStore local(dataDir() / "cloud", CloudSettings{});
+    const auto file = local.DocumentFile("users", "user-1");
+    std::filesystem::create_directories(file.parent_path());
+    { std::ofstream(file, std::ios::binary) << cases[0].body; }
+    auto read = Wait(local.Get("users", "user-1"));
+    EXPECT_FALSE(read.Succeeded());
+    EXPECT_NE(read.error.find("nests deeper than 512 levels"), std::string::npos) << read.error;
+}
+
 TEST_F(FirestoreWireTest, LocalPublicGameDocumentComesFromTheSettingsAndIsReadOnly) {
     CloudSettings settings;
     settings.minVersion = "1.5";

@@ -370,3 +370,20 @@ TEST(UserDataJsonRead, TakesExactlyTheTextsAStrictParserTakes) {
 }
 
 }  // namespace
+
+namespace {
+
+// An unknown member is passed over without recursion, but no deeper than any outside JSON is
+// read: a save nested past 512 levels is refused with the place named, not walked for ever.
+TEST(UserDataJsonRead, UnknownMembersNestedPastTheBoundAreRefused) {
+    const auto deep = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    ReadGood(R"({"uid":"u","extra":)" + deep(512) + "}");
+    for (const size_t depth : {size_t{513}, size_t{300000}}) {
+        testing_support::LogCapture log;
+        EXPECT_FALSE(UserDataJson::Read(R"({"uid":"u","extra":)" + deep(depth) + "}")) << depth;
+        EXPECT_EQ(log.Errors(), 1) << depth;
+        EXPECT_TRUE(log.Contains("nested deeper than 512 levels")) << depth;
+    }
+}
+
+}  // namespace
