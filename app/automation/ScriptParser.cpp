@@ -331,7 +331,14 @@ ScriptParser::Result ScriptParser::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::string text;
     char buffer[1 << 16];
-    while (in && (in.read(buffer, sizeof buffer) || in.gcount() > 0)) text.append(buffer, static_cast<size_t>(in.gcount()));
+    while (in && (in.read(buffer, sizeof buffer) || in.gcount() > 0)) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            result.error = ScriptFailure{0, file.string(),
+                                         "the script file is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB"};
+            return result;
+        }
+    }
     // A file that would not open, or a read that failed part way, must not run what was read
     // so far as if it were the whole script.
     if (!in.is_open() || in.bad()) {

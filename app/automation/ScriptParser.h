@@ -42,6 +42,7 @@
 //   - \s is the ASCII blanks and line breaks only (no \v, no Unicode spaces);
 //   - counts in {n,m} go up to 1000;
 //   - RE2's own additions are accepted too: (?i) for case-blind matching, \pL, \A, \z.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -64,6 +65,9 @@ public:
     static constexpr long kMaxFrames = 86400L * 60;
     static constexpr double kMaxClockSeconds = 100.0 * 365 * 86400;
     static constexpr double kMaxCoordinate = 1e6;
+    // The longest script file read (far beyond any script written by hand or by a tool); a longer
+    // file, or one with no end such as /dev/zero, is refused once this much has been read.
+    static constexpr std::size_t kMaxScriptBytes = 16u << 20;
 
     static Result Parse(std::string_view script);
     // Reads and parses a file; a folder or an unreadable file is reported as an error on line 0.

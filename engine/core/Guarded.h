@@ -16,12 +16,27 @@ namespace detail {
 void LogCurrentException(std::string_view what);
 // "Update of Thrower on player", for a callback of a component.
 std::string DescribeCallback(const Component& component, std::string_view callback);
+
+// How many calls into game code are under way on this thread. What must not happen under a
+// caller that still holds objects of the scene (replacing the scene now) is deferred while it
+// is above 0.
+inline thread_local int gameCodeDepth = 0;
+struct GameCodeScope {
+    GameCodeScope() noexcept { ++gameCodeDepth; }
+    ~GameCodeScope() { --gameCodeDepth; }
+    GameCodeScope(const GameCodeScope&) = delete;
+    GameCodeScope& operator=(const GameCodeScope&) = delete;
+};
 }  // namespace detail
+
+// Whether game code (a callback, a listener, a routine) is running further up this thread.
+inline bool InGameCode() noexcept { return detail::gameCodeDepth > 0; }
 
 // Runs call(); true when it returned, false when it threw (and the exception was logged as
 // "<what> failed: <message>").
 template <class F>
 bool Guarded(std::string_view what, F&& call) noexcept {
+    detail::GameCodeScope scope;
     try {
         std::forward<F>(call)();
         return true;
@@ -34,6 +49,7 @@ bool Guarded(std::string_view what, F&& call) noexcept {
 // The same for one callback of a component; the description is made only on failure.
 template <class F>
 bool Guarded(const Component& component, std::string_view callback, F&& call) noexcept {
+    detail::GameCodeScope scope;
     try {
         std::forward<F>(call)();
         return true;

@@ -86,6 +86,11 @@ private:
 namespace detail {
 // Records the wait on the suspending routine and makes it the one its entry resumes.
 void Suspend(Routine::Handle h, Routine::WaitState wait);
+// The first check of a condition wait, made as the routine reaches it: false (go on at once) when
+// the condition holds and the routine is still running; otherwise the wait is recorded and the
+// routine stays suspended. A condition that stops its own routine or destroys the owner leaves
+// it suspended whatever it returns, so the code after the wait never runs.
+bool SuspendUntil(Routine::Handle h, std::function<bool()> condition);
 double GameTime();
 double RealTime();
 uint64_t FrameCount();
@@ -138,18 +143,18 @@ struct WaitForFixedUpdate {
 struct WaitUntil {
     std::function<bool()> condition;
     explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
-    bool await_ready() { return condition && condition(); }
-    void await_suspend(Routine::Handle h) { detail::Suspend(h, {WaitKind::Until, 0, detail::FrameCount(), condition}); }
+    bool await_ready() noexcept { return false; }
+    bool await_suspend(Routine::Handle h) { return detail::SuspendUntil(h, condition); }
     void await_resume() noexcept {}
 };
 
 struct WaitWhile {
     std::function<bool()> condition;
     explicit WaitWhile(std::function<bool()> c) : condition(std::move(c)) {}
-    bool await_ready() { return !condition || !condition(); }
-    void await_suspend(Routine::Handle h) {
+    bool await_ready() noexcept { return !condition; }
+    bool await_suspend(Routine::Handle h) {
         auto c = condition;
-        detail::Suspend(h, {WaitKind::Until, 0, detail::FrameCount(), [c] { return !c(); }});
+        return detail::SuspendUntil(h, [c] { return !c(); });
     }
     void await_resume() noexcept {}
 };

@@ -38,6 +38,23 @@ void Suspend(Routine::Handle h, Routine::WaitState wait) {
     promise.wait = std::move(wait);
     if (promise.entry) promise.entry->leaf = h;
 }
+bool SuspendUntil(Routine::Handle h, std::function<bool()> condition) {
+    if (!condition) {
+        // No condition: resumed in the next routine pass, as before.
+        Suspend(h, {WaitKind::Until, 0, FrameCount(), {}});
+        return true;
+    }
+    if (condition()) {
+        const RoutineEntry* entry = h.promise().entry;
+        if (!entry || !entry->stopped) return false;
+        // Stopped by its own condition: the scheduler destroys the frame once the call returns.
+        Suspend(h, {WaitKind::None, 0, FrameCount(), {}});
+        return true;
+    }
+    Suspend(h, {WaitKind::Until, 0, FrameCount(), std::move(condition)});
+    return true;
+}
+
 double GameTime() { return Time::timeAsDouble(); }
 double RealTime() { return Time::realtimeSinceStartupAsDouble(); }
 uint64_t FrameCount() { return static_cast<uint64_t>(Time::frameCount()); }
@@ -125,7 +142,10 @@ bool RoutineScheduler::AskCondition(RoutineEntry& entry) {
 void RoutineScheduler::Run(RoutineEntry& entry) {
     entry.running = true;
     entry.leaf.promise().wait = {};
-    entry.leaf.resume();
+    {
+        detail::GameCodeScope scope;
+        entry.leaf.resume();
+    }
     entry.running = false;
     auto root = entry.root.handle();
     if (root && root.done()) {

@@ -40,11 +40,22 @@ void SceneManager::UnloadAll() {
 }
 
 bool SceneManager::LoadSceneImmediate(int buildIndex) {
-    auto it = scenes_.find(buildIndex);
-    if (it == scenes_.end()) {
+    if (!IsRegistered(buildIndex)) {
         LogError("scene " + std::to_string(buildIndex) + " is not registered");
         return false;
     }
+    if (InGameCode() || Lifecycle::Deferred()) {
+        LogWarning("scene " + std::to_string(buildIndex) +
+                   " is asked for at once from inside game code; it is loaded at the end of the frame");
+        pending_ = buildIndex;
+        return true;
+    }
+    Replace(buildIndex);
+    return true;
+}
+
+void SceneManager::Replace(int buildIndex) {
+    auto it = scenes_.find(buildIndex);
     pending_.reset();
     UnloadAll();
     active_ = std::make_unique<Scene>(it->second.name, buildIndex);
@@ -53,14 +64,13 @@ bool SceneManager::LoadSceneImmediate(int buildIndex) {
         it->second.builder(*active_);
     });
     sceneLoaded.Invoke(active_.get());
-    return true;
 }
 
 void SceneManager::ApplyPendingLoad() {
     if (!pending_) return;
     const int index = *pending_;
     pending_.reset();
-    LoadSceneImmediate(index);
+    Replace(index);
 }
 
 SceneManager& SceneManager::Instance() {

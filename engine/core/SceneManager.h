@@ -20,7 +20,10 @@ public:
     bool IsRegistered(int buildIndex) const { return scenes_.count(buildIndex) != 0; }
     // Requests the load; it happens at the end of the current frame. Unknown indices are refused.
     bool LoadScene(int buildIndex);
-    // Replaces the current scene now (start-up and tests; never from inside a frame callback).
+    // Replaces the current scene now (start-up and tests). Called from game code (a callback such
+    // as OnEnable during SetActive or Awake during a scene build, a listener, a routine), whose
+    // callers further up still hold objects of the scene, it becomes a LoadScene: the scene is
+    // replaced at the end of the frame.
     bool LoadSceneImmediate(int buildIndex);
     Scene* GetActiveScene() const { return active_.get(); }
     bool HasPendingLoad() const { return pending_.has_value(); }
@@ -38,6 +41,8 @@ public:
     void SetEmptyScene();
 
 private:
+    void Replace(int buildIndex);
+
     struct Entry {
         std::string name;
         Builder builder;

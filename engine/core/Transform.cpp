@@ -172,7 +172,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 void Transform::DetachChildren() {
-    while (!children_.empty()) children_.back()->transform()->SetParent(nullptr, true);
+    // From the last child back, over a copy: a child being destroyed (with this object, say, when
+    // called from OnDestroy) stays where it is, and the callbacks of a move may change the list.
+    std::vector<Ref<Transform>> children;
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it)
+        if (!(*it)->IsDestroyed()) children.push_back((*it)->transform());
+    for (const Ref<Transform>& child : children)
+        if (child) child->SetParent(nullptr, true);
 }
 
 std::vector<std::unique_ptr<GameObject>>* Transform::SiblingList(const Transform& t) {

@@ -53,8 +53,8 @@ platform::cloud::DocumentFields ToFields(const Data::UserData& data) {
 
 // By field name; a missing field keeps the fresh record's value. A count may come back as a
 // whole number written as a double (another client, the console) and reads as its value; any
-// other value (a fraction, a text, out of the 32-bit range) makes the record unreadable, since a
-// guess written back would replace the real balance.
+// other value (a fraction, a text, a negative count, out of the 32-bit range) makes the record
+// unreadable, since a guess written back would replace the real balance.
 engine::Result<Data::UserData> FromFields(const platform::cloud::DocumentFields& fields) {
     Data::UserData data;
     auto text = fields.find("uid");
@@ -63,7 +63,8 @@ engine::Result<Data::UserData> FromFields(const platform::cloud::DocumentFields&
     auto int32 = [&](const char* name, std::int32_t& out) -> bool {
         auto it = fields.find(name);
         if (it == fields.end()) return true;
-        constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+        // No count of coins or slots is negative.
+        constexpr std::int32_t kMin = 0;
         constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
         if (auto* i = std::get_if<std::int64_t>(&it->second); i && *i >= kMin && *i <= kMax) {
             out = static_cast<std::int32_t>(*i);
@@ -77,7 +78,7 @@ engine::Result<Data::UserData> FromFields(const platform::cloud::DocumentFields&
     };
     for (auto [name, out] : {std::pair{"coin", &data.coin}, std::pair{"slot", &data.slot}})
         if (!int32(name, *out))
-            return engine::Fail(engine::ErrorKind::Invalid, std::string("the field ") + name + " is not a 32-bit whole number");
+            return engine::Fail(engine::ErrorKind::Invalid, std::string("the field ") + name + " is not a count (a whole number from 0 to 2147483647)");
     return data;
 }
 

@@ -61,7 +61,7 @@ public:
     // Replaces the whole record; callback(false) on any failure.
     void SetUserData(const Data::UserData& userData, std::function<void(bool)> callback);
     // The record, or none when the user has none; no callback when the read fails or the record
-    // holds a count that is not a 32-bit whole number (a whole double reads as its value).
+    // holds a count that is not a whole number from 0 to 2147483647 (a whole double reads as its value).
     void GetUserData(std::function<void(std::optional<Data::UserData>)> callback);
     void DeleteUserData(std::function<void(bool)> callback);
 

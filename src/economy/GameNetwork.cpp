@@ -1,5 +1,7 @@
 #include "src/economy/GameNetwork.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -128,6 +130,18 @@ engine::Routine GameNetwork::ReloadHeaderUI() {
 }
 
 void GameNetwork::ChangeRecord(int coins, int slots, std::function<void(bool)> callback) {
+    // Counts stay within 0..2147483647: a reward that would pass the top stops there (a balance
+    // never wraps round to a debt); any other change that would leave the range is refused whole.
+    constexpr long long kMax = std::numeric_limits<std::int32_t>::max();
+    const long long coin = static_cast<long long>(userData->coin) + coins;
+    const long long slot = static_cast<long long>(userData->slot) + slots;
+    if (coins > 0 && slots == 0 && coin > kMax) {
+        coins = static_cast<int>(kMax - userData->coin);
+    } else if (coin < 0 || coin > kMax || slot < 0 || slot > kMax) {
+        engine::LogWarning("GameNetwork: the change would take the account's counts out of their range; it is refused");
+        if (callback) callback(false);
+        return;
+    }
     userData->coin += coins;
     userData->slot += slots;
     UpdateCoin();
@@ -172,6 +186,11 @@ void GameNetwork::CoinIncrease(int value) {
 
 void GameNetwork::BuyMoreSlot() {
     if (!RecordReady("buying a room slot")) return;
+    if (userData->slot >= std::numeric_limits<std::int32_t>::max()) {
+        // One more would not fit the record: nothing is asked for and nothing is paid.
+        engine::LogWarning("GameNetwork: the account holds as many room slots as a record can; no slot is sold");
+        return;
+    }
     engine::Ref<GameNetwork> self = this;
     auto* yes = Ask("Use " + std::to_string(kSlotPrice) + " coins to add a location to create a room.", true, "Yes");
     if (!yes) return;

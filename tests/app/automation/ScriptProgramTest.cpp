@@ -89,6 +89,25 @@ TEST(ScriptProgramTest, AFolderOrUnreadableFileAsTheScriptFailsWithAMessage) {
     }
 }
 
+// A script with no end, or one far larger than any script, is refused with a message once the
+// bound is read, instead of filling memory until the program aborts.
+TEST(ScriptProgramTest, AnEndlessOrHugeScriptFailsWithAMessage) {
+    testing_support::TempDir dir;
+    const auto huge = dir.Path() / "huge.script";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        const std::string line = "frames 1\n";
+        for (size_t written = 0; written <= (17u << 20); written += line.size()) out << line;
+    }
+    for (const std::filesystem::path& script : {std::filesystem::path("/dev/zero"), huge}) {
+        const GameRun run = testing_support::RunGame("--headless --fast --data-dir " + (dir.Path() / "data").string() +
+                                                         " --script " + script.string(),
+                                                     testing_support::Capture::OutputAndErrors);
+        EXPECT_EQ(run.status, 1) << script << ": " << run.output;
+        EXPECT_NE(run.output.find("the script file is larger than 16 MiB"), std::string::npos) << run.output;
+    }
+}
+
 TEST(ScriptProgramTest, ScriptThatEndsOrQuitsExitsCleanly) {
     testing_support::TempDir dir;
     const auto dump = dir.Path() / "scene.json";

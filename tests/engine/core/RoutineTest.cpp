@@ -149,6 +149,42 @@ TEST_F(RoutineTest, ConditionThatStopsItsOwnRoutineEndsItAfterTheConditionReturn
     }
 }
 
+// The same at the very first check, made as the routine reaches the wait inside StartCoroutine:
+// a condition that stops its routine or destroys its owner and returns true does not let the code
+// after the wait run.
+TEST_F(RoutineTest, FirstCheckThatStopsItsOwnRoutineEndsIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Host*)> act;
+    };
+    const std::vector<Case> cases = {
+        {"StopAllCoroutines", [](Host* h) { h->StopAllCoroutines(); }},
+        {"owner's object destroyed", [](Host* h) { Destroy(h->gameObject()); }},
+        {"owner destroyed", [](Host* h) { Destroy(h); }},
+        {"owner's object deactivated", [](Host* h) { h->gameObject()->SetActive(false); }},
+    };
+    for (const auto& c : cases) {
+        auto* h = GameObject::Create("h")->AddComponent<Host>();
+        int destroyed = 0, continued = 0, checks = 0;
+        h->StartCoroutine(WaitsOn(
+            [&, h] {
+                ++checks;
+                c.act(h);
+                return true;
+            },
+            &destroyed, &continued));
+        EXPECT_EQ(continued, 0) << c.what;
+        EXPECT_EQ(destroyed, 1) << c.what;
+        Step(2);
+        EXPECT_EQ(checks, 1) << c.what;
+        EXPECT_EQ(continued, 0) << c.what;
+    }
+    // A condition that holds at once and stops nothing still goes straight on.
+    int destroyed = 0, continued = 0;
+    host->StartCoroutine(WaitsOn([] { return true; }, &destroyed, &continued));
+    EXPECT_EQ(continued, 1);
+}
+
 TEST_F(RoutineTest, ConditionThatThrowsEndsOnlyItsRoutine) {
     int destroyed = 0, continued = 0, checks = 0;
     host->StartCoroutine(WaitsOn(

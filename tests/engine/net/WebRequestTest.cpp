@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/net/WebRequest.h"
 #include "engine/render/Texture2D.h"
@@ -187,6 +189,74 @@ TEST_F(WebRequestTest, RedirectsAreFollowed) {
     EXPECT_EQ(out.result, WebResult::Success);
     EXPECT_EQ(out.text, "moved here");
     EXPECT_EQ(server.RequestCount(), 2u);
+}
+
+// One rule for every client that carries a key or token: wherever the secret sits, the request
+// follows no redirect, so a server cannot send it on to another host (a 307 would re-post the
+// body there). The same request without the secret follows as before.
+TEST_F(WebRequestTest, ARequestCarryingARegisteredSecretFollowsNoRedirect) {
+    engine::Logger::RegisterSecret("refresh-secret-1");
+    LoopbackHttpServer elsewhere([](const auto&, httplib::Response& res) { res.set_content("{\"id_token\":\"theirs\"}", "application/json"); });
+    LoopbackHttpServer server([&](const LoopbackHttpServer::Seen&, httplib::Response& res) {
+        res.status = 307;
+        res.set_header("Location", elsewhere.Url("/token"));
+    });
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<WebRequest>()> make;
+        bool follows;
+    };
+    const Case cases[] = {
+        {"in the body", [&] { return WebRequest::Post(server.Url("/token"), "refresh_token=refresh-secret-1"); }, false},
+        {"in a header",
+         [&] {
+             auto r = WebRequest::Get(server.Url("/doc"));
+             r->SetRequestHeader("Authorization", "Bearer refresh-secret-1");
+             return r;
+         },
+         false},
+        {"in the address", [&] { return WebRequest::Get(server.Url("/doc?key=refresh-secret-1")); }, false},
+        {"nothing secret", [&] { return WebRequest::Post(server.Url("/token"), "refresh_token=public"); }, true},
+    };
+    size_t reached = 0;
+    for (const Case& c : cases) {
+        auto request = c.make();
+        request->SetRedirectLimit(5);
+        const Outcome out = Run(std::move(request));
+        if (c.follows) ++reached;
+        EXPECT_EQ(out.code, c.follows ? 200 : 307) << c.name;
+        EXPECT_EQ(elsewhere.RequestCount(), reached) << c.name;
+    }
+}
+
+TEST_F(WebRequestTest, AnAnswerLongerThanAskedForEndsAsADataErrorWithNothingKept) {
+    LoopbackHttpServer server([](const auto&, httplib::Response& res) { res.set_content(std::string(5000, 'x'), "text/plain"); });
+    auto capped = WebRequest::Get(server.Url("/long"));
+    capped->SetMaxBodyBytes(4096);
+    const Outcome out = Run(std::move(capped));
+    EXPECT_EQ(out.result, WebResult::DataProcessingError);
+    EXPECT_EQ(out.error, "the answer is larger than the 4096 bytes asked for");
+    EXPECT_EQ(out.text, "");
+    auto roomy = WebRequest::Get(server.Url("/long"));
+    roomy->SetMaxBodyBytes(5000);
+    EXPECT_EQ(Run(std::move(roomy)).text.size(), 5000u);
+}
+
+// A picture is judged by the size its header declares, before any pixel is decoded.
+TEST_F(WebRequestTest, APictureWiderOrTallerThanAskedForIsRefusedBeforeItIsDecoded) {
+    engine::Texture2D wide(4097, 1);
+    const auto png = wide.EncodeToPNG();
+    const std::string bytes(png.begin(), png.end());
+    LoopbackHttpServer server([&](const auto&, httplib::Response& res) { res.set_content(bytes, "image/png"); });
+    auto capped = WebRequest::GetTexture(server.Url("/p.png"));
+    capped->SetMaxTextureSide(4096);
+    const Outcome out = Run(std::move(capped));
+    EXPECT_EQ(out.result, WebResult::DataProcessingError);
+    EXPECT_EQ(out.error, "the picture is 4097x1, larger than 4096x4096");
+    EXPECT_EQ(out.texture, nullptr);
+    const Outcome free = Run(WebRequest::GetTexture(server.Url("/p.png")));
+    ASSERT_NE(free.texture, nullptr);
+    EXPECT_EQ(free.texture->width(), 4097);
 }
 
 TEST_F(WebRequestTest, NothingListeningIsAConnectionError) {

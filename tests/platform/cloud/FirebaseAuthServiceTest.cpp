@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Config.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -252,3 +253,71 @@ TEST(FirebaseSettingsTest, TheRealServicesOverHttpsUnlessAnEmulatorIsSet) {
     EXPECT_EQ(FirebaseAuthService(settings, dir.Path()).IdentityToolkitBase(),
               "http://localhost:9099/identitytoolkit.googleapis.com/v1/");
 }
+
+namespace {
+
+// The token endpoint answers 307 to another host: the refresh token is not re-posted there, that
+// host's tokens are never taken, and the kept user keeps its own tokens.
+TEST_F(FirebaseAuthServiceTest, ARedirectFromTheTokenEndpointIsNotFollowed) {
+    LoopbackHttpServer elsewhere([](const auto&, httplib::Response& res) {
+        res.set_content(R"({"id_token":"stolen","refresh_token":"stolen-refresh","expires_in":"3600"})", "application/json");
+    });
+    auto service = Make();
+    ASSERT_TRUE(Wait(service->SignInAnonymously()).Succeeded());
+    LoopbackHttpServer redirecting([&](const auto&, httplib::Response& res) {
+        res.status = 307;
+        res.set_header("Location", elsewhere.Url(kSecureToken));
+    });
+    settings.authEmulatorHost = "127.0.0.1:" + std::to_string(redirecting.port());
+    auto redirected = Make();
+    auto token = Wait(redirected->GetIdToken(true));
+    EXPECT_FALSE(token.Succeeded());
+    EXPECT_EQ(redirecting.RequestCount(), 1u);
+    EXPECT_EQ(elsewhere.RequestCount(), 0u) << "the refresh token went to another host";
+    ASSERT_TRUE(redirected->CurrentUser());
+    EXPECT_EQ(redirected->CurrentUser()->refreshToken, "refresh-anon-1");
+}
+
+TEST_F(FirebaseAuthServiceTest, AnAnswerNestedTooDeepIsRefusedWithItsReason) {
+    LoopbackHttpServer deep([](const auto&, httplib::Response& res) {
+        res.set_content(R"({"idToken":"i","refreshToken":"r","localId":"u","x":)" + std::string(300000, '[') +
+                            std::string(300000, ']') + "}",
+                        "application/json");
+    });
+    settings.authEmulatorHost = "127.0.0.1:" + std::to_string(deep.port());
+    auto service = Make();
+    auto user = Wait(service->SignInAnonymously());
+    ASSERT_FALSE(user.Succeeded());
+    EXPECT_EQ(user.error, "the account service's answer nests deeper than 512 levels");
+    EXPECT_FALSE(service->CurrentUser());
+}
+
+// Lifetimes are clamped before they reach the clock: an hour for what is missing or not a
+// positive count, a day at most, whatever the number's size or form.
+TEST(FirebaseTokenLifetimeTest, LifetimesAreClampedBeforeTheClock) {
+    struct Case {
+        const char* answer;
+        long long seconds;
+    };
+    const Case cases[] = {
+        {R"({"expiresIn":"3600"})", 3600},
+        {R"({"expiresIn":120})", 120},
+        {R"({"expiresIn":"99999999999"})", 86400},
+        {R"({"expiresIn":99999999999})", 86400},
+        {R"({"expiresIn":18446744073709551615})", 86400},
+        {R"({"expiresIn":"99999999999999999999999999"})", 86400},
+        {R"({"expiresIn":"-5"})", 3600},
+        {R"({"expiresIn":-9223372036854775808})", 3600},
+        {R"({"expiresIn":"0"})", 3600},
+        {R"({"expiresIn":"soon"})", 3600},
+        {R"({"expiresIn":1e300})", 3600},
+        {R"({})", 3600},
+    };
+    for (const Case& c : cases) {
+        const auto answer = nlohmann::json::parse(c.answer);
+        EXPECT_EQ(FirebaseAuthService::TokenLifetime(answer, "expiresIn").count(), c.seconds) << c.answer;
+        (void)(engine::Clock::Now() + FirebaseAuthService::TokenLifetime(answer, "expiresIn"));
+    }
+}
+
+}  // namespace

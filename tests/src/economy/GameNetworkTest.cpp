@@ -243,6 +243,35 @@ TEST_F(GameNetworkTest, AVideoRewardAddsExactlyOneCoinToTheCloud) {
     EXPECT_EQ(network->textCoin->text, "1");
 }
 
+// Counts from the cloud are range-checked: a negative one reads as 0, a reward at the top of the
+// range saturates instead of wrapping round to a debt, and a slot that would not fit is not sold.
+TEST_F(GameNetworkTest, CountsFromTheCloudAreRangeCheckedAndSumsNeverWrap) {
+    constexpr int kMax = 2147483647;
+    // A negative count makes the record unreadable: nothing is taken from it, and with the record
+    // unknown nothing is written over it.
+    PutCloudRecord({"player-1", -5, 3});
+    network->GetUserData(nullptr);
+    Frames();
+    EXPECT_FALSE(network->userData);
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "the field coin is not a count"));
+
+    PutCloudRecord({"player-1", kMax, 3});
+    Fetch();
+    network->WatchAdsRewardCoin();
+    PressYes();
+    video->EarnReward({"Reward", 10});
+    Frames();
+    EXPECT_EQ(network->userData->coin, kMax);
+    EXPECT_EQ(CloudRecord(), (UserData{"player-1", kMax, 3}));
+
+    PutCloudRecord({"player-1", kMax, kMax});
+    Fetch();
+    network->BuyMoreSlot();
+    Frames();
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "no slot is sold"));
+    EXPECT_EQ(CloudRecord(), (UserData{"player-1", kMax, kMax}));
+}
+
 TEST_F(GameNetworkTest, ABackupIsTheSavesOwnTextUnderGame) {
     network->UploadData();
     EXPECT_EQ(Question(), "Do you want to back up your character data?");
