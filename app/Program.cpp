@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <variant>
 
@@ -230,6 +231,9 @@ void Program::OpenLogAndStore() {
     // A player's terminal shows what needs their attention; the detail is in the log file.
     engine::Logger::SetStderrLevel(cl_.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
     engine::Logger::SetFile((engine::Paths::DataDir() / "companion-house.log").string());
+    // Answers are logged by size only; a developer debugging a service can ask for them whole.
+    if (const char* bodies = std::getenv("COMPANION_LOG_BODIES"); bodies && std::string_view(bodies) == "1")
+        engine::Logger::SetWholeBodies(true);
     settings_ = ProgramSettings::Read(*config_);
     config_->Report();
     ProgramSettings::SetCurrent(&settings_);

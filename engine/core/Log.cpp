@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -13,6 +14,11 @@ struct LogState {
     std::map<int, Logger::Sink> sinks;
     int nextId = 1;
     std::FILE* file = nullptr;
+    std::string filePath;
+    long fileBytes = 0;
+    long maxFileBytes = Logger::kDefaultMaxFileBytes;
+    int keptFiles = Logger::kDefaultKeptFiles;
+    bool wholeBodies = false;
     bool toStderr = true;
     LogLevel stderrLevel = LogLevel::Info;
     std::vector<std::string> secrets;
@@ -29,6 +35,23 @@ const char* Prefix(LogLevel level) {
         case LogLevel::Error: return "error: ";
         default: return "";
     }
+}
+
+void OpenLocked(LogState& s) {
+    s.file = std::fopen(s.filePath.c_str(), "a");
+    s.fileBytes = 0;
+    if (s.file && std::fseek(s.file, 0, SEEK_END) == 0) s.fileBytes = std::max(0L, std::ftell(s.file));
+}
+
+// The file is full: path.(keep-1) -> path.keep, ..., path -> path.1, and a new path begun.
+void RotateLocked(LogState& s) {
+    std::fclose(s.file);
+    s.file = nullptr;
+    const auto numbered = [&](int n) { return n == 0 ? s.filePath : s.filePath + "." + std::to_string(n); };
+    std::remove(numbered(s.keptFiles).c_str());
+    for (int n = s.keptFiles - 1; n >= 0; --n) std::rename(numbered(n).c_str(), numbered(n + 1).c_str());
+    if (s.keptFiles <= 0) std::remove(s.filePath.c_str());
+    OpenLocked(s);
 }
 
 std::string MaskLocked(LogState& s, std::string_view message) {
@@ -59,6 +82,8 @@ void Logger::Write(LogLevel level, std::string_view message) {
         if (s.file) {
             std::fputs(line.c_str(), s.file);
             std::fflush(s.file);
+            s.fileBytes += static_cast<long>(line.size());
+            if (s.maxFileBytes > 0 && s.fileBytes >= s.maxFileBytes) RotateLocked(s);
         }
         for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
     }
@@ -80,11 +105,30 @@ void Logger::RemoveSink(int id) {
     s.sinks.erase(id);
 }
 
-void Logger::SetFile(const std::string& path) {
+void Logger::SetFile(const std::string& path, long maxBytes, int keep) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
-    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    s.file = nullptr;
+    s.filePath = path;
+    s.maxFileBytes = maxBytes;
+    s.keptFiles = std::max(keep, 0);
+    if (!path.empty()) OpenLocked(s);
+}
+
+std::string Logger::Body(std::string_view text) {
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        if (s.wholeBodies) return std::string(text);
+    }
+    return std::to_string(text.size()) + " bytes";
+}
+
+void Logger::SetWholeBodies(bool on) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.wholeBodies = on;
 }
 
 void Logger::SetStderr(bool on) {

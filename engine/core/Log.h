@@ -22,8 +22,12 @@ public:
     // Returns an id for RemoveSink. Sinks may be added and removed from any thread.
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
-    // Lines also go to this file (appended); an empty path closes it.
-    static void SetFile(const std::string& path);
+    // Lines also go to this file (appended); an empty path closes it. A file that grows past
+    // maxBytes is rotated: it becomes path.1 (path.1 becomes path.2, and so on) and a new one is
+    // begun, keeping the `keep` newest old files, so a long or chatty run never fills the disk.
+    static constexpr long kDefaultMaxFileBytes = 4L << 20;
+    static constexpr int kDefaultKeptFiles = 3;
+    static void SetFile(const std::string& path, long maxBytes = kDefaultMaxFileBytes, int keep = kDefaultKeptFiles);
     static void SetStderr(bool on);
     // The least level that reaches stderr (every level by default). The program shows warnings
     // and errors only unless it runs --verbose; the file and the sinks always get every line.
@@ -35,6 +39,10 @@ public:
     // Whether the text holds a registered secret (a key, a token): the web requests that carry
     // one follow no redirect, whatever their caller asked.
     static bool HoldsSecret(std::string_view text);
+    // How a line shows a service's answer: its size ("1234 bytes"), or the whole text once
+    // SetWholeBodies(true) was called (for debugging a service; answers hold what players wrote).
+    static std::string Body(std::string_view text);
+    static void SetWholeBodies(bool on);
 };
 
 }  // namespace engine

@@ -105,6 +105,36 @@ bool Texture2D::Locate(int& x, int& y) const {
     return true;
 }
 
+Texture2D Texture2D::ScaledToFit(int maxSide) const {
+    if (maxSide <= 0 || (width_ <= maxSide && height_ <= maxSide)) return *this;
+    const double scale = static_cast<double>(maxSide) / std::max(width_, height_);
+    const int w = std::max(1, static_cast<int>(width_ * scale + 0.5));
+    const int h = std::max(1, static_cast<int>(height_ * scale + 0.5));
+    Texture2D out(w, h);
+    out.name = name;
+    out.filterMode = filterMode;
+    out.wrapMode = wrapMode;
+    for (int y = 0; y < h; ++y) {
+        const int y0 = static_cast<int>(static_cast<long long>(y) * height_ / h);
+        const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * height_ / h));
+        for (int x = 0; x < w; ++x) {
+            const int x0 = static_cast<int>(static_cast<long long>(x) * width_ / w);
+            const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long long>(x + 1) * width_ / w));
+            std::uint64_t sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(sy) * width_ + sx) * 4];
+                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
+                }
+            const auto count = static_cast<std::uint64_t>(y1 - y0) * static_cast<std::uint64_t>(x1 - x0);
+            std::uint8_t* q = &out.pixels_[(static_cast<std::size_t>(y) * w + x) * 4];
+            for (int c = 0; c < 4; ++c) q[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+        }
+    }
+    ++out.version_;
+    return out;
+}
+
 Color Texture2D::GetPixel(int x, int y) const {
     if (!Locate(x, y)) return Color(0, 0, 0, 0);
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];

@@ -58,6 +58,9 @@ public:
 
     // Changes the size; the pixels become transparent black.
     void Reinitialize(int width, int height);
+    // A copy no wider or taller than maxSide, the aspect kept (each pixel the average of the
+    // block it covers); a texture that fits already is copied as it is.
+    Texture2D ScaledToFit(int maxSide) const;
 
     // RGBA8, 4 bytes per pixel, rows bottom to top: what the GL backend uploads.
     std::span<const std::uint8_t> rawData() const { return pixels_; }

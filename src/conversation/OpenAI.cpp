@@ -96,7 +96,7 @@ engine::Routine SendCompletion(Call call, ReplyHandlers handlers) {
         co_return;
     }
     engine::Log("Success (" + t + " secs)");
-    engine::Log("Received: " + request.text());
+    engine::Log("Received: " + engine::Logger::Body(request.text()));
     if (std::optional<std::string> reply = ReadCompletion(request.text(), handlers); reply && handlers.onReply)
         handlers.onReply(std::move(*reply));
 }
@@ -176,13 +176,13 @@ engine::Routine StreamCompletion(Call call, ReplyHandlers handlers) {
     }
     if (!state.stopped && Succeeded(request)) state.events.End([&state](std::string_view data) { ReadEvent(state, data); });
     if (!state.events.sawData() && Succeeded(request)) {
-        engine::Log("Received: " + state.whole);
+        engine::Log("Received: " + engine::Logger::Body(state.whole));
         if (std::optional<std::string> reply = ReadCompletion(state.whole, handlers); reply && handlers.onReply)
             handlers.onReply(std::move(*reply));
         co_return;
     }
     std::string reply = state.reply.Finish();
-    engine::Log("Received: " + reply);
+    engine::Log("Received: " + engine::Logger::Body(reply));
     if (handlers.onReply) handlers.onReply(std::move(reply));
 }
 
@@ -211,7 +211,7 @@ engine::Routine MakeImage(Call call, engine::HeaderList pollHeaders, OpenAI::Ima
             co_return;
         }
         engine::Log("Success (" + elapsed() + " secs)");
-        engine::Log("Received: " + request.text());
+        engine::Log("Received: " + engine::Logger::Body(request.text()));
         statusUrl = request.GetResponseHeader("Operation-Location").value_or("");
         const std::optional<std::string> retryAfter = request.GetResponseHeader("Retry-after");
         const std::optional<std::int32_t> seconds = retryAfter ? OpenAIText::ParseInt32(*retryAfter) : std::nullopt;
@@ -242,7 +242,7 @@ engine::Routine MakeImage(Call call, engine::HeaderList pollHeaders, OpenAI::Ima
             continue;
         }
         engine::Log("Success (" + elapsed() + " secs)");
-        engine::Log("Received: " + poll.text());
+        engine::Log("Received: " + engine::Logger::Body(poll.text()));
         std::string error;
         std::optional<AzureResultImage> state = AzureResultImage::Parse(poll.text(), &error);
         if (!state) {
@@ -264,6 +264,8 @@ engine::Routine MakeImage(Call call, engine::HeaderList pollHeaders, OpenAI::Ima
         download->SetMaxTextureSide(OpenAI::kMaxPictureSide);
         co_await download->SendWebRequest();
         std::shared_ptr<engine::Texture2D> texture = download->texture();
+        if (texture && (texture->width() > OpenAI::kPictureSide || texture->height() > OpenAI::kPictureSide))
+            texture = std::make_shared<engine::Texture2D>(texture->ScaledToFit(OpenAI::kPictureSide));
         if (Succeeded(*download) && texture) {
             if (callback) callback(std::move(texture));
         } else {

@@ -84,6 +84,9 @@ public:
     // Pictures are asked for at 1024x1024; one declaring more than this on either side is refused
     // before it is decoded.
     static constexpr int kMaxPictureSide = 4096;
+    // A picture larger than the size asked for is scaled down to it before it is handed on, so
+    // the chat stores (and the viewer shows) what was asked to be drawn, never more.
+    static constexpr int kPictureSide = 1024;
 };
 
 }  // namespace Scripts::NPC

@@ -21,6 +21,7 @@ EngineTest::~EngineTest() {
     engine::Clock::Reset();
     engine::Paths::ClearDataDir();
     engine::Logger::ClearSecrets();
+    engine::Logger::SetWholeBodies(false);
     engine::Logger::SetStderr(true);
 }
 

@@ -89,7 +89,9 @@ TEST_F(OpenAIChatTest, TheRequestAsTheServerSawIt) {
 
     EXPECT_EQ(replies, (std::vector<std::string>{"Hi!"}));
     EXPECT_TRUE(log().Contains(LogLevel::Info, R"(^Success \(0 secs\)$)"));
-    EXPECT_EQ(Lines(log(), "Received: " + Completion(" Hi!")), 1);
+    // The answer's size, not the answer: the log never holds what the players wrote or were told.
+    EXPECT_EQ(Lines(log(), "Received: " + std::to_string(Completion(" Hi!").size()) + " bytes"), 1);
+    EXPECT_FALSE(log().Contains(LogLevel::Info, "text_completion"));
     for (const auto& line : log().Lines()) EXPECT_EQ(line.text.find(kKey), std::string::npos) << line.text;
 }
 
@@ -196,6 +198,15 @@ TEST_F(OpenAIChatTest, FailuresLogOneErrorLineAndGiveNoReply) {
         {"choices null", 200, R"({"choices":null})", "no \"choices\""},
         {"choices missing", 200, R"({"id":"x"})", "no \"choices\""},
         {"first choice without text", 200, R"({"choices":[{"index":0},{"text":"second"}]})", "no \"text\""},
+        // A hostile server: more than any reply, nesting that would exhaust a recursive copy, a
+        // second document behind a NUL byte.
+        {"over 1 MiB", 200, Completion(std::string(1 << 20, 'x')),
+         R"(^Error: the answer is larger than the 1048576 bytes asked for \(0 secs\)$)"},
+        {"logprobs nested 300000 deep", 200,
+         R"({"choices":[{"text":" Hi","logprobs":)" + std::string(300000, '[') + std::string(300000, ']') + "}]}",
+         "the completion cannot be read: the answer nests deeper than 512 levels"},
+        {"NUL then a second answer", 200, Completion(" Hi") + std::string(1, '\0') + Completion(" Other"),
+         "the completion cannot be read: the answer holds a NUL byte"},
     };
     for (const Case& c : cases) {
         LoopbackHttpServer server(Answer(c.body, c.status));

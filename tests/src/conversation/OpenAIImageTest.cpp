@@ -56,6 +56,12 @@ public:
         for (const auto& seen : server_->Requests()) n += seen.path == "/operations/op-1" ? 1 : 0;
         return n;
     }
+    // The picture the download gives from now on.
+    void SetPicture(const engine::Texture2D& picture) {
+        const auto png = picture.EncodeToPNG();
+        std::lock_guard lock(mutex_);
+        png_.assign(png.begin(), png.end());
+    }
     int Downloads() const {
         int n = 0;
         for (const auto& seen : server_->Requests()) n += seen.path == "/pictures/cat.png" ? 1 : 0;
@@ -79,6 +85,7 @@ private:
             res.status = poll.code;
             res.set_content(body, "application/json");
         } else if (seen.path == "/pictures/cat.png") {
+            std::lock_guard lock(mutex_);
             res.status = pictureCode_;
             res.set_content(pictureCode_ == 200 ? png_ : "gone", pictureCode_ == 200 ? "image/png" : "text/plain");
         } else {
@@ -273,6 +280,42 @@ TEST_F(OpenAIImageTest, UnreadableStatusesEndTheRoutine) {
         EXPECT_EQ(service.Polls(), 1) << poll.body;
         EXPECT_EQ(log().Errors(), 1) << poll.body;
         EXPECT_TRUE(pictures.empty());
+        engine::Destroy(client->gameObject());
+        engine::Destroy(character->gameObject());
+    }
+}
+
+// The size of a picture is judged from its header before it is decoded: over 4096 on a side it
+// is refused with one line; between the size asked for and that, it is scaled down to 1024 on its
+// longer side, so the chat keeps the size drawn.
+TEST_F(OpenAIImageTest, PicturesAreBoundedBeforeDecodingAndHandedOnAtTheSizeAskedFor) {
+    struct Case {
+        int width, height;
+        int deliveredWidth, deliveredHeight;  // 0: nothing delivered
+    };
+    for (const Case& c : {Case{4097, 2, 0, 0}, Case{2, 4100, 0, 0}, Case{2048, 1024, 1024, 512}, Case{1024, 1024, 1024, 1024}}) {
+        PictureService service("1", {PictureService::Status("Succeeded", true)});
+        engine::Texture2D picture(c.width, c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width / 2; ++x) picture.SetPixel(x, y, engine::Color(1, 0, 0, 1));
+        service.SetPicture(picture);
+        log().Clear();
+        Start(service);
+        ASSERT_TRUE(Advance(1));
+        ASSERT_TRUE(Settle());
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        if (c.deliveredWidth == 0) {
+            EXPECT_TRUE(pictures.empty()) << size;
+            EXPECT_EQ(log().Errors(), 1) << size;
+            EXPECT_EQ(Lines("^the picture is " + size + ", larger than 4096x4096$"), 1) << size;
+        } else {
+            ASSERT_EQ(pictures.size(), 1u) << size;
+            EXPECT_EQ(pictures[0]->width(), c.deliveredWidth) << size;
+            EXPECT_EQ(pictures[0]->height(), c.deliveredHeight) << size;
+            EXPECT_EQ(pictures[0]->GetPixel(0, 0), engine::Color(1, 0, 0, 1)) << size;
+            EXPECT_EQ(log().Errors(), 0) << size;
+        }
+        pictures.clear();
         engine::Destroy(client->gameObject());
         engine::Destroy(character->gameObject());
     }
