@@ -7,8 +7,8 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprite.h"
@@ -17,6 +17,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "src/game/PanelQuest.h"
 
 namespace Varnel {
 
@@ -44,8 +45,32 @@ ChatConversation* ChatConversation::Store(engine::Scene* scene) {
     return scene ? scene->FindObjectOfType<ChatConversation>(true) : nullptr;
 }
 
+void ChatConversation::Update() {
+    if (unsaved_ && engine::Time::unscaledTime() >= nextRetry_) SaveChatToLocal();
+}
+
+void ChatConversation::OnEnable() {
+    if (unsaved_) SaveChatToLocal();
+}
+
+void ChatConversation::OnDisable() {
+    if (unsaved_) SaveChatToLocal();
+}
+
 void ChatConversation::OnDestroy() {
+    if (unsaved_) {
+        SaveChatToLocal();
+        if (unsaved_) engine::LogError("ChatConversation: the game ends with chat lines that could not be saved");
+    }
     if (instance.get() == this) instance = nullptr;
+}
+
+void ChatConversation::SaveFailed() {
+    nextRetry_ = engine::Time::unscaledTime() + kRetrySeconds;
+    if (unsaved_) return;
+    unsaved_ = true;
+    engine::LogError("ChatConversation: the chat histories could not be saved; they are kept in memory and saved again when there is room");
+    if (Scripts::UI::PanelQuest* quest = Scripts::UI::PanelQuest::instance.get()) quest->SetNewQuest(kCannotSaveNotice, false, "OK");
 }
 
 bool ChatConversation::IsPlayer(const std::string& uid) const { return playerUid.find(uid) != std::string::npos; }
@@ -395,6 +420,7 @@ SettingsStore* ChatConversation::WritableStore() {
             aside = UnreadableKey() + "." + std::to_string(n);
         if (!store->SetString(aside, *unreadable_)) {
             engine::LogError("ChatConversation: the unreadable chat histories could not be copied aside; they are not overwritten");
+            SaveFailed();
             return nullptr;
         }
         unreadable_.reset();
@@ -403,18 +429,30 @@ SettingsStore* ChatConversation::WritableStore() {
 }
 
 void ChatConversation::SaveChatToLocal() {
-    if (SettingsStore* store = WritableStore()) stored_.WriteAll(*store, saveChatKey, *chatDict);
+    if (SettingsStore* store = WritableStore()) Saved(stored_.WriteAll(*store, saveChatKey, *chatDict));
 }
 
 void ChatConversation::SaveNewestChatToLocal(const std::string& otheruid) {
     SettingsStore* store = WritableStore();
     if (!store) return;
     const auto it = chatDict->find(otheruid);
-    if (it == chatDict->end() || it->second.empty()) {
-        stored_.WriteAll(*store, saveChatKey, *chatDict);
+    // After a failed write the entry lacks lines the histories hold: it is written whole.
+    if (unsaved_ || it == chatDict->end() || it->second.empty()) {
+        Saved(stored_.WriteAll(*store, saveChatKey, *chatDict));
         return;
     }
-    stored_.Append(*store, saveChatKey, *chatDict, otheruid, it->second.back());
+    Saved(stored_.Append(*store, saveChatKey, *chatDict, otheruid, it->second.back()));
+}
+
+void ChatConversation::Saved(bool written) {
+    if (!written) {
+        SaveFailed();
+        return;
+    }
+    if (unsaved_) {
+        unsaved_ = false;
+        engine::Log("ChatConversation: the chat histories are saved again");
+    }
 }
 
 void ChatConversation::LoadChatFromLocal() {

@@ -125,11 +125,21 @@ public:
 
     void Awake() override;
     void Start() override;
+    // While the histories could not be written (a full disk), the write is tried again every
+    // kRetrySeconds of real time, and when the window is shown or hidden.
+    void Update() override;
     void LateUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     // A message never laid out counts at this height in the list.
     static constexpr float kEstimatedHeight = 160.0f;
+    static constexpr float kRetrySeconds = 10.0f;
+    static constexpr const char* kCannotSaveNotice =
+        "The game cannot save right now; the disk may be full. Your chat is kept and will be saved as soon as there is room.";
+    // True while the histories in memory hold lines the settings store does not.
+    bool HasUnsavedChat() const { return unsaved_; }
 
     // Where an unreadable entry is kept aside: "listchat.unreadable", then ".unreadable.2" and on
     // for later ones, so each is kept.
@@ -179,6 +189,13 @@ private:
     // A stored entry that could not be read, kept until it is copied aside before the next write.
     std::optional<std::string> unreadable_;
     bool warnedNoStore_ = false;
+    // The histories in memory hold what the last write could not store; the player has been told.
+    bool unsaved_ = false;
+    float nextRetry_ = 0;
+    // Marks the histories unsaved; the first failure of a run of them tells the player.
+    void SaveFailed();
+    // After a write: marks the histories saved again, or unsaved.
+    void Saved(bool written);
 };
 
 }  // namespace Varnel
