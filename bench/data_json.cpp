@@ -156,17 +156,20 @@ void NlohmannDump(benchmark::State& state) {
 }
 
 // Time and the most heap live at once during one run of work, beyond what was live before it,
-// beside the text's size.
+// beside the text's size. Saves with lists longer than UserDataJson::kMaxRecords are refused
+// (read = 0): their figures are what that refusal costs.
 template <typename Work>
 void MeasureLargeSave(benchmark::State& state, std::string (*make)(int), Work work) {
     const std::string text = make(static_cast<int>(state.range(0)));
     std::size_t peak = 0;
+    bool read = false;
     for (auto _ : state) {
         const std::size_t before = liveBytes.load();
         peakBytes.store(before);
-        if (!work(text)) state.SkipWithError("document did not read");
+        read = work(text);
         peak = std::max(peak, peakBytes.load() - before);
     }
+    state.counters["read"] = read ? 1 : 0;
     state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
     state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["peak_per_text"] = static_cast<double>(peak) / static_cast<double>(text.size());

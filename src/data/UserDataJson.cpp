@@ -380,7 +380,15 @@ private:
         if (kind != JsonCursor::Kind::array) return Found("an array or null", kind);
         auto& elements = out.emplace();
         Element scratch{};
+        size_t count = 0;
         return Elements([&](JsonCursor::Kind element) {
+            if (++count > UserDataJson::kMaxRecords) {
+                // Past what any house holds: passed over unkept, and the whole save refused.
+                if (!cursor_.SkipValue()) return Outcome::broken;
+                return count == UserDataJson::kMaxRecords + 1
+                           ? Misfits("more than " + std::to_string(UserDataJson::kMaxRecords) + " records in one list")
+                           : Outcome::ok;
+            }
             Element& slot = keepElements_ ? elements.emplace_back() : (scratch = Element{}, scratch);
             if (element == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
             if (element != JsonCursor::Kind::object) return Found("an object or null", element);

@@ -2,6 +2,7 @@
 // The stored text of the save document (settings key "UserData", also the cloud backup) and the
 // way back. Writing gives the one exact compact form, members in record order, every member
 // present; reading accepts that form and older or newer variants of it, and refuses the rest.
+#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -13,6 +14,12 @@ namespace Scripts::Data {
 
 class UserDataJson {
 public:
+    // The most records one list of a save holds (characters, their places, rooms, the items of
+    // a room): far beyond any house played (10,000 rooms cost 1.5 million coins), far below what
+    // exhausts memory. A save with a longer list is refused as unreadable, so a damaged or foreign
+    // backup never replaces the house, and a huge stored save is not built at start-up.
+    static constexpr size_t kMaxRecords = 10000;
+
     // The document for a record: compact, members in the order the records declare them, every
     // member written (absent ones as null), integers in decimal, objectType as its number, floats
     // and texts as JsonText writes them. Never fails.

@@ -162,3 +162,22 @@ TEST_F(DesktopGoogleSignInTest, NoClientIdOrNoBrowserIsAFailureAtOnce) {
     EXPECT_EQ(Wait(google.SignIn()).error, "no browser");
     EXPECT_EQ(server.RequestCount(), 0u);
 }
+
+// A token endpoint that redirects: the code, its verifier and the client secret are not re-posted
+// to the other host, and nothing it would answer is taken.
+TEST_F(DesktopGoogleSignInTest, ARedirectFromTheTokenEndpointIsNotFollowed) {
+    LoopbackHttpServer elsewhere([](const auto&, httplib::Response& res) {
+        res.set_content(R"({"id_token":"theirs","token_type":"Bearer"})", "application/json");
+    });
+    LoopbackHttpServer redirecting([&](const auto&, httplib::Response& res) {
+        res.status = 307;
+        res.set_header("Location", elsewhere.Url("/token"));
+    });
+    settings.tokenEndpoint = redirecting.Url("/token");
+    DesktopGoogleSignIn google(settings, Browser([](auto& q) { return "/?state=" + q["state"] + "&code=code-1"; }));
+    auto account = Wait(google.SignIn());
+    EXPECT_FALSE(account.Succeeded());
+    EXPECT_EQ(redirecting.RequestCount(), 1u);
+    EXPECT_EQ(elsewhere.RequestCount(), 0u) << "the code and the client secret went to another host";
+    browser.join();
+}

@@ -387,3 +387,38 @@ TEST(UserDataJsonRead, UnknownMembersNestedPastTheBoundAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list longer than any house is refused whole, in reading and in normalizing alike, with the
+// place named; one at the bound still reads.
+TEST(UserDataJsonRead, ListsLongerThanAnyHouseAreRefused) {
+    const auto list = [](size_t n, const char* element) {
+        std::string text = "[";
+        for (size_t i = 0; i < n; ++i) text += (i ? "," : "") + std::string(element);
+        return text + "]";
+    };
+    const UserData full = ReadGood("{\"characters\":" + list(UserDataJson::kMaxRecords, "{}") + "}");
+    EXPECT_EQ(full.characters->size(), UserDataJson::kMaxRecords);
+    struct Case {
+        std::string text;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"{\"characters\":" + list(UserDataJson::kMaxRecords + 1, "{}") + "}", "characters[10000]"},
+        {"{\"charactersPos\":" + list(333333, "null") + "}", "charactersPos[10000]"},
+        {"{\"rooms\":[{\"items\":" + list(UserDataJson::kMaxRecords + 5, "{}") + "}]}", "rooms[0].items[10000]"},
+    };
+    for (const Case& c : cases) {
+        testing_support::LogCapture log;
+        EXPECT_FALSE(UserDataJson::Read(c.text)) << c.place;
+        std::ostringstream normalized;
+        EXPECT_FALSE(UserDataJson::Normalize(c.text, normalized)) << c.place;
+        const std::string reason = std::string("unreadable at ") + c.place + ": more than 10000 records in one list";
+        int found = 0;
+        for (const auto& line : log.Lines()) found += line.text.find(reason) != std::string::npos;
+        EXPECT_EQ(found, 2) << c.place << ": one line for the read, one for the normalize";
+    }
+}
+
+}  // namespace

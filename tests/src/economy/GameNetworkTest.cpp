@@ -316,9 +316,15 @@ TEST_F(GameNetworkTest, ARestoreWithoutABackupOrWithAnUnreadableOneLeavesTheSave
         const char* name;
         std::optional<std::string> backup;
     };
+    // More characters than any house holds: 333,333 empty records in one megabyte.
+    std::string crowd = "{\"characters\":[{}";
+    for (int i = 1; i < 333333; ++i) crowd += ",{}";
+    crowd += "]}";
+    const std::string nested = "{\"characters\":[{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}]}";
     for (const Case& c : {Case{"none", std::nullopt}, Case{"not a save", std::string("{\"rooms\": [tru")},
                           Case{"not JSON", std::string("PK\x03\x04 zip bytes")},
-                          Case{"JSON of another shape", std::string("[1, 2, 3]")}}) {
+                          Case{"JSON of another shape", std::string("[1, 2, 3]")}, Case{"333,333 characters", crowd},
+                          Case{"nested 100,000 deep", nested}}) {
         SCOPED_TRACE(c.name);
         if (c.backup) {
             std::optional<bool> put;
