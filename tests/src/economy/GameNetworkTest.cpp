@@ -334,7 +334,7 @@ TEST_F(GameNetworkTest, ARestoreWithoutABackupOrWithAnUnreadableOneLeavesTheSave
         network->DownloadData();
         EXPECT_EQ(Question(), "Do you want to recover character data?");
         PressYes();
-        ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return Question() == "No data has been found."; }));
+        ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return Question() == "No data has been found."; })) << Question();
         EXPECT_EQ(store->GetString(keeper->saveUserKey), saved);
         PressYes();
     }
