@@ -18,6 +18,7 @@
 #include <openssl/evp.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/OutsideJson.h"
 #include "platform/models/HubCache.h"
 #include "platform/models/HubHttp.h"
 
@@ -447,7 +448,7 @@ engine::Result<std::vector<std::string>> ModelHub::ListFiles(const std::string& 
     if (response.status != 200)
         return Fail(ErrorKind::Unavailable, "the model hub answered HTTP " + std::to_string(response.status) +
                                                 " when listing \"" + repo + "\"");
-    const auto json = nlohmann::json::parse(response.body, nullptr, false);
+    const nlohmann::json json = engine::OutsideJson::Parse(response.body).value_or(nlohmann::json());
     if (!json.is_object() || !json.contains("siblings") || !json["siblings"].is_array())
         return Fail(ErrorKind::Invalid, "the model hub's listing of \"" + repo + "\" has no file list");
     std::vector<std::string> files;

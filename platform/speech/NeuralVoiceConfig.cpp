@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "engine/core/OutsideJson.h"
 #include "engine/core/Utf8.h"
 
 namespace platform::speech {
@@ -70,8 +71,10 @@ bool NeuralVoiceConfig::LooksNeural(std::string_view text) {
 }
 
 engine::Result<NeuralVoiceConfig> NeuralVoiceConfig::Parse(std::string_view text) {
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return Bad("not valid JSON");
+    std::string why;
+    const std::optional<json> parsed = engine::OutsideJson::Parse(text, &why);
+    if (!parsed) return Bad(why == "is not JSON" ? "not valid JSON" : why);
+    const json& doc = *parsed;
     if (!doc.is_object()) return Bad("not a JSON object");
     NeuralVoiceConfig c;
 
