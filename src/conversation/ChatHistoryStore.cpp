@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/OutsideJson.h"
+
 namespace Varnel {
 
 using engine::SettingsStore;
@@ -80,7 +82,7 @@ bool ChatHistoryStore::ReadLayout(const std::vector<SettingsStore::Piece>& piece
             std::string_view text = piece.value;
             if (!text.empty() && text.front() == ',') text.remove_prefix(1);
             if (text.size() < 2 || text.substr(text.size() - 2) != ":[") return false;
-            const nlohmann::json name = nlohmann::json::parse(text.substr(0, text.size() - 2), nullptr, false);
+            const nlohmann::json name = engine::OutsideJson::Parse(text.substr(0, text.size() - 2)).value_or(nlohmann::json());
             if (!name.is_string()) return false;
             Member& m = members_[name.get<std::string>()];
             m.index = static_cast<int>(index);

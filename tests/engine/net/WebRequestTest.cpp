@@ -235,7 +235,7 @@ TEST_F(WebRequestTest, AnAnswerLongerThanAskedForEndsAsADataErrorWithNothingKept
     capped->SetMaxBodyBytes(4096);
     const Outcome out = Run(std::move(capped));
     EXPECT_EQ(out.result, WebResult::DataProcessingError);
-    EXPECT_EQ(out.error, "the answer is larger than the 4096 bytes asked for");
+    EXPECT_EQ(out.error, "the answer is larger than 4096 bytes");
     EXPECT_EQ(out.text, "");
     auto roomy = WebRequest::Get(server.Url("/long"));
     roomy->SetMaxBodyBytes(5000);

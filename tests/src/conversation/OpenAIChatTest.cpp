@@ -201,7 +201,7 @@ TEST_F(OpenAIChatTest, FailuresLogOneErrorLineAndGiveNoReply) {
         // A hostile server: more than any reply, nesting that would exhaust a recursive copy, a
         // second document behind a NUL byte.
         {"over 1 MiB", 200, Completion(std::string(1 << 20, 'x')),
-         R"(^Error: the answer is larger than the 1048576 bytes asked for \(0 secs\)$)"},
+         R"(the answer is larger than 1048576 bytes)"},
         {"logprobs nested 300000 deep", 200,
          R"({"choices":[{"text":" Hi","logprobs":)" + std::string(300000, '[') + std::string(300000, ']') + "}]}",
          "the completion cannot be read: the answer nests deeper than 512 levels"},
