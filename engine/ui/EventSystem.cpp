@@ -23,7 +23,14 @@ std::vector<Ref<EventSystem>>& LiveSystems() {
 void CollectTargets(const GameObject& go, const Vector2& point, const Camera* camera, Canvas* canvas,
                     std::vector<RaycastResult>& out, int& depth) {
     if (go.IsDestroyed() || !go.activeInHierarchy()) return;
-    for (auto* graphic : go.GetComponents<Graphic>()) {
+    const RectMask2D* clip = nullptr;
+    for (const auto& component : go.components()) {
+        if (component->IsDestroyed()) continue;
+        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (!graphic) {
+            if (auto* mask = dynamic_cast<const RectMask2D*>(component.get()); mask && mask->isActiveAndEnabled()) clip = mask;
+            continue;
+        }
         if (!graphic->isActiveAndEnabled()) continue;
         const int order = depth++;
         if (!graphic->raycastTarget) continue;
@@ -40,6 +47,9 @@ void CollectTargets(const GameObject& go, const Vector2& point, const Camera* ca
         out.push_back(r);
     }
     Transform* t = go.transform();
+    // A mask the point misses hides every target below it: the walk skips them (a list in a
+    // scroll view is not visited when the pointer is elsewhere). Depths only order the hits.
+    if (clip && t->childCount() > 0 && !RectMask2D::PointPassesMasks(&go, point, camera)) return;
     for (int i = 0; i < t->childCount(); ++i) CollectTargets(*t->GetChild(i)->gameObject(), point, camera, canvas, out, depth);
 }
 
