@@ -1,10 +1,12 @@
 #include "app/scenes/ChatHooks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/automation/Hooks.h"
 #include "engine/core/Base64.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/ScrollRect.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PanelGame.h"
 
@@ -45,10 +47,13 @@ void ChatHooks::Awake() {
     automation::RegisterHook(kPicture, [self](std::string_view) -> engine::Result<void> {
         return self ? self->Send(false, PaintedPicture(), true) : engine::Fail(engine::ErrorKind::Unavailable, "the chat window is gone");
     });
+    automation::RegisterHook(kScroll, [self](std::string_view end) -> engine::Result<void> {
+        return self ? self->Scroll(std::string(end)) : engine::Fail(engine::ErrorKind::Unavailable, "the chat window is gone");
+    });
 }
 
 void ChatHooks::OnDestroy() {
-    for (const char* name : {kOpen, kSay, kReply, kPicture}) automation::UnregisterHook(name);
+    for (const char* name : {kOpen, kSay, kReply, kPicture, kScroll}) automation::UnregisterHook(name);
 }
 
 engine::Result<void> ChatHooks::Open(const std::string& name) {
@@ -72,6 +77,21 @@ engine::Result<void> ChatHooks::Send(bool fromPlayer, const std::string& text, b
     if (!window || open_.empty()) return engine::Fail(engine::ErrorKind::Unavailable, "no chat is open; call chat-open NAME first");
     if (fromPlayer) window->NewChat(window->playerUid, window->playerName, text, open_, false);
     else window->NewChat(open_, open_, text, open_, picture);
+    return engine::Ok();
+}
+
+engine::Result<void> ChatHooks::Scroll(const std::string& end) {
+    ChatConversation* window = chat.get();
+    if (!window || open_.empty()) return engine::Fail(engine::ErrorKind::Unavailable, "no chat is open; call chat-open NAME first");
+    if (end != "oldest" && end != "newest") return engine::Fail(engine::ErrorKind::Invalid, "chat-scroll wants oldest or newest");
+    auto* content = dynamic_cast<engine::RectTransform*>(window->contentMessage.get());
+    auto* scroll = content ? content->GetComponentInParent<engine::ScrollRect>() : nullptr;
+    engine::RectTransform* view = scroll ? scroll->viewport.get() : nullptr;
+    if (!view) return engine::Fail(engine::ErrorKind::Unavailable, "the chat's list does not scroll");
+    // The list is turned upside down: its oldest end is at the bottom of its own rectangle.
+    const float far = std::max(0.0f, content->rect().height - view->rect().height);
+    scroll->StopMovement();
+    content->SetAnchoredPosition({content->anchoredPosition().x, end == "oldest" ? far : 0.0f});
     return engine::Ok();
 }
 
