@@ -187,10 +187,20 @@ struct Penetrations : btCollisionWorld::ContactResultCallback {
     Vector3 push;
 };
 
+// Bullet's default pools hold 4,096 contact manifolds and as many collision algorithms (4.4 MB,
+// allocated up front); a house has a few dozen colliders touching at once. Past the pools
+// Bullet takes memory from the heap, so a busier scene still works.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>(SmallPools())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
