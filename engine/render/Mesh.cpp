@@ -46,14 +46,26 @@ bool Mesh::AddBlendShape(std::string shapeName, std::vector<Vector3> deltaVertic
     if (GetBlendShapeIndex(shapeName) >= 0) return false;
     if (deltaVertices.size() != vertices_.size()) return false;
     if (!deltaNormals.empty() && deltaNormals.size() != vertices_.size()) return false;
-    blendShapes_.push_back({std::move(shapeName), std::move(deltaVertices), std::move(deltaNormals)});
+    OwnShapes().push_back({std::move(shapeName), std::move(deltaVertices), std::move(deltaNormals)});
     Touch();
     return true;
 }
 
+const std::vector<Mesh::BlendShape>& Mesh::Shapes() const {
+    static const std::vector<BlendShape> none;
+    return blendShapes_ ? *blendShapes_ : none;
+}
+
+std::vector<Mesh::BlendShape>& Mesh::OwnShapes() {
+    if (!blendShapes_) blendShapes_ = std::make_shared<std::vector<BlendShape>>();
+    else if (blendShapes_.use_count() > 1) blendShapes_ = std::make_shared<std::vector<BlendShape>>(*blendShapes_);
+    return *blendShapes_;
+}
+
 int Mesh::GetBlendShapeIndex(std::string_view shapeName) const {
-    for (std::size_t i = 0; i < blendShapes_.size(); ++i) {
-        if (blendShapes_[i].name == shapeName) return static_cast<int>(i);
+    const auto& shapes = Shapes();
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (shapes[i].name == shapeName) return static_cast<int>(i);
     }
     return -1;
 }
@@ -65,11 +77,11 @@ const std::string& Mesh::GetBlendShapeName(int index) const {
 
 const Mesh::BlendShape* Mesh::GetBlendShape(int index) const {
     if (index < 0 || index >= blendShapeCount()) return nullptr;
-    return &blendShapes_[static_cast<std::size_t>(index)];
+    return &Shapes()[static_cast<std::size_t>(index)];
 }
 
 void Mesh::ClearBlendShapes() {
-    blendShapes_.clear();
+    blendShapes_.reset();
     Touch();
 }
 
@@ -127,7 +139,7 @@ Result<void> Mesh::Validate() const {
             if (index >= count) return fail("sub-mesh " + std::to_string(s) + " indexes past the vertices");
         }
     }
-    for (const auto& shape : blendShapes_) {
+    for (const auto& shape : Shapes()) {
         if (shape.deltaVertices.size() != count) return fail("blend shape " + shape.name + " does not fit the vertices");
     }
     const int bones = static_cast<int>(bindposes_.size());

@@ -4,6 +4,7 @@
 // bind poses of the bones. Every change bumps version(), which a GPU uploader compares with the
 // version it last uploaded.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,7 @@ public:
     // Empty for a sub-mesh that does not exist.
     const std::vector<std::uint32_t>& GetTriangles(int subMesh) const;
 
-    int blendShapeCount() const { return static_cast<int>(blendShapes_.size()); }
+    int blendShapeCount() const { return blendShapes_ ? static_cast<int>(blendShapes_->size()) : 0; }
     // Adds a shape at the next index. Fails (false, nothing added) when the name is already taken
     // or the delta lists do not match the vertex count.
     bool AddBlendShape(std::string shapeName, std::vector<Vector3> deltaVertices,
@@ -83,7 +84,11 @@ private:
     std::vector<Vector3> normals_;
     std::vector<Vector2> uv_;
     std::vector<std::vector<std::uint32_t>> subMeshes_;
-    std::vector<BlendShape> blendShapes_;
+    // Shared between copies until one of them changes its shapes (a character's outfits are
+    // copies of one body that differ in their triangles only); null when there are none.
+    std::shared_ptr<std::vector<BlendShape>> blendShapes_;
+    const std::vector<BlendShape>& Shapes() const;
+    std::vector<BlendShape>& OwnShapes();
     std::vector<BoneWeight> boneWeights_;
     std::vector<Matrix4x4> bindposes_;
     std::uint64_t version_ = 1;

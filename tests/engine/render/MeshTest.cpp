@@ -30,6 +30,22 @@ TEST(MeshTest, BlendShapesAreFoundByNameAndRejectWhatDoesNotFit) {
     EXPECT_EQ(mesh.GetBlendShape(-1), nullptr);
 }
 
+// A copy shares its original's shapes until either changes them; then each has its own.
+TEST(MeshTest, ACopyKeepsItsShapesWhenTheOriginalChangesItsOwn) {
+    Mesh original = Triangle();
+    const std::vector<Vector3> lift(3, Vector3(0, 0, 1));
+    ASSERT_TRUE(original.AddBlendShape("lift", lift));
+    Mesh copy = original;
+    EXPECT_EQ(copy.GetBlendShape(0), original.GetBlendShape(0)) << "shared, not copied";
+    ASSERT_TRUE(original.AddBlendShape("push", lift));
+    original.ClearBlendShapes();
+    ASSERT_EQ(copy.blendShapeCount(), 1);
+    EXPECT_EQ(copy.GetBlendShape(0)->deltaVertices, lift);
+    ASSERT_TRUE(copy.AddBlendShape("push", std::vector<Vector3>(3, Vector3(1, 0, 0))));
+    EXPECT_EQ(copy.blendShapeCount(), 2);
+    EXPECT_EQ(original.blendShapeCount(), 0);
+}
+
 TEST(MeshTest, NormalsFaceTheSideTheTriangleIsWoundClockwiseFrom) {
     // Seen from -z (a camera looking along +z) the triangle runs clockwise: it faces that camera.
     Mesh mesh = Triangle();
