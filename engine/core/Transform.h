@@ -83,10 +83,14 @@ public:
 
     // Called after any change of local placement; derived transforms (rect transforms) may react.
     virtual void OnTransformChanged() {}
-    // Called when this transform's children change (one added, removed or moved among its
-    // siblings) and when a component of its object starts or stops taking part (enabled,
-    // disabled, activated, deactivated, added, destroyed); interface transforms tell their layout.
-    virtual void OnStructureChanged() {}
+    // Told when a transform's children change (one added, removed or moved among its siblings)
+    // and when a component of its object starts or stops taking part (enabled, disabled,
+    // activated, deactivated, added, destroyed), whatever kind of transform it is: the interface
+    // layout sets it, so the core knows nothing of who listens. Null when nobody does.
+    static inline void (*structureChanged)(const Transform* changed) = nullptr;
+    void OnStructureChanged() const {
+        if (structureChanged) structureChanged(this);
+    }
 
 private:
     friend class GameObject;

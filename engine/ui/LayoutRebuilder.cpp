@@ -105,7 +105,12 @@ bool LayoutRebuilder::CachedComponents(const GameObject* go, Components& out) {
     return true;
 }
 
-LayoutRebuilder::LayoutRebuilder(RectTransform* root) : root_(root) { Rebuilders().push_back(this); }
+LayoutRebuilder::LayoutRebuilder(RectTransform* root) : root_(root) {
+    // Any transform's structural change reaches the rebuilders above it, plain transforms too
+    // (an object without a rectangle can still hold interface objects that a tree lays out).
+    Transform::structureChanged = &LayoutRebuilder::MarkStructureDirty;
+    Rebuilders().push_back(this);
+}
 
 LayoutRebuilder::~LayoutRebuilder() {
     auto& all = Rebuilders();

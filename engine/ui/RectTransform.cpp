@@ -138,8 +138,6 @@ void RectTransform::Changed(bool sizeMayChange) {
 
 void RectTransform::Refresh() { Changed(true); }
 
-void RectTransform::OnStructureChanged() { LayoutRebuilder::MarkStructureDirty(this); }
-
 void RectTransform::OnTransformChanged() {
     if (applying_) return;
     // Someone moved the transform itself (a tween, a re-parent): the anchored position follows.

@@ -58,7 +58,6 @@ public:
     unsigned sizeVersion() const { return sizeVersion_; }
 
     void OnTransformChanged() override;
-    void OnStructureChanged() override;
     // A copy placed under a new parent takes its place from its layout values at once.
     void OnEnable() override { Refresh(); }
 

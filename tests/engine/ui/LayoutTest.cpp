@@ -160,6 +160,8 @@ TEST_F(LayoutTest, TheTreeIsLaidOutOnlyAfterAChangeAndOnceAfterIt) {
     label->text = "one line";
     label->fontSize = 30;
     RectTransform* loose = MakeRect("Loose", canvasRect(), {50, 50});
+    // An object without a rectangle inside the tree; what is below it still takes part.
+    GameObject* plain = GameObject::Create("Plain", canvasRect());
     canvas->UpdateCanvas();
     const float labelHeight = labelRect->rect().height;
     ASSERT_GT(labelHeight, 0.0f);
@@ -183,6 +185,9 @@ TEST_F(LayoutTest, TheTreeIsLaidOutOnlyAfterAChangeAndOnceAfterIt) {
          [&] { return 80 + 70 + labelRect->rect().height + 20; }},
         {"a child added", [&] { Element(list, 100, 30); }, [&] { return 80 + 70 + labelRect->rect().height + 30 + 30; }},
         {"a child destroyed", [&] { Destroy(second->gameObject()); }, [&] { return 80 + labelRect->rect().height + 30 + 20; }},
+        {"a plain object's child added",
+         [&] { MakeRect("Inner", plain->transform(), {10, 10})->gameObject()->AddComponent<LayoutElement>(); },
+         [&] { return 80 + labelRect->rect().height + 30 + 20; }},
         {"the list's width", [&] { list->SetSizeDelta({200, list->sizeDelta().y}); },
          [&] { return 80 + labelRect->rect().height + 30 + 20; }},
     };
@@ -200,6 +205,14 @@ TEST_F(LayoutTest, TheTreeIsLaidOutOnlyAfterAChangeAndOnceAfterIt) {
         EXPECT_EQ(canvas->layoutCount(), before + 1);
     }
     EXPECT_GT(labelRect->rect().height, labelHeight) << "the longer text wraps onto more lines";
+
+    // An interface object under a plain object is destroyed and freed: the tree forgets it first
+    // (a rebuild after the frame must not reach it; the sanitizer build would see it).
+    Destroy(plain->transform()->GetChild(0)->gameObject());
+    Step();
+    first->preferredHeightValue = 60;
+    canvas->UpdateCanvas();
+    EXPECT_NEAR(list->rect().height, 60 + labelRect->rect().height + 30 + 20, 1e-3f);
 
     // Moving an object, or changing what no layout reads, lays nothing out.
     const std::uint64_t settled = canvas->layoutCount();
