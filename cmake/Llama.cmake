@@ -24,10 +24,9 @@ set(llama_libs
 set(llama_targets llama ggml ggml-base ggml-cpu)
 set(llama_tools OFF)
 if(CH_LLAMA_BENCH)
-  # llama-bench needs llama.cpp's common library and its tools folder; only the benchmark tree
-  # builds them, and only the one program of them.
+  # llama-bench needs llama.cpp's common library and its tools folder: configured in the
+  # benchmark tree, built only when asked (target llama_bench), never by the default build.
   set(llama_tools ON)
-  list(APPEND llama_targets llama-bench)
 endif()
 
 set(llama_launchers)
@@ -42,8 +41,10 @@ endif()
 # it with one job); other generators get their own parallel build.
 if(CMAKE_GENERATOR MATCHES "Makefiles")
   set(llama_build_command "$(MAKE)" ${llama_targets})
+  set(llama_bench_command "$(MAKE)" llama-bench)
 else()
   set(llama_build_command ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${llama_targets} --parallel)
+  set(llama_bench_command ${CMAKE_COMMAND} --build <BINARY_DIR> --target llama-bench --parallel)
 endif()
 ExternalProject_Add(llama_cpp
   SOURCE_DIR ${CH_LLAMA_SOURCE}
@@ -82,5 +83,14 @@ target_link_libraries(ch_llama INTERFACE ${llama_libs} Threads::Threads ${CMAKE_
 add_library(ch::llama ALIAS ch_llama)
 
 if(CH_LLAMA_BENCH)
+  ExternalProject_Add_Step(llama_cpp bench
+    COMMAND ${llama_bench_command}
+    WORKING_DIRECTORY ${llama_build}
+    DEPENDEES build
+    ALWAYS TRUE
+    EXCLUDE_FROM_MAIN TRUE
+    BYPRODUCTS ${llama_build}/bin/llama-bench)
+  ExternalProject_Add_StepTargets(llama_cpp bench)
+  add_custom_target(llama_bench DEPENDS llama_cpp-bench)
   set(CH_LLAMA_BENCH_PROGRAM ${llama_build}/bin/llama-bench CACHE INTERNAL "")
 endif()

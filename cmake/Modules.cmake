@@ -49,11 +49,37 @@ function(ch_module_tests)
     list(GET parts 0 name)
     list(GET parts 1 dir)
     file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+    # Tests that need a model from the hub live in a model/ folder beside the others (see below).
+    set(msrcs ${tsrcs})
+    list(FILTER tsrcs EXCLUDE REGEX "/tests/${dir}/model/")
+    list(FILTER msrcs INCLUDE REGEX "/tests/${dir}/model/")
     if(tsrcs)
       add_executable(test_${name} ${tsrcs})
       target_link_libraries(test_${name} PRIVATE ${name} test_support GTest::gtest_main)
       gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
     endif()
+    if(msrcs)
+      ch_model_tests(${name} ${dir} "${msrcs}")
+    endif()
   endforeach()
+endfunction()
+
+# The tests of a module that need models from the hub (tests/DIR/model/*.cpp): their own program,
+# labelled "model". Its tests named Prepare* fetch the models by name into the hub cache (and
+# convert what needs it); ctest runs them once, before the others, as the setup of a fixture, so
+# tests run in parallel never fetch the same file at once. A machine that has the models cached
+# needs no network for them.
+function(ch_model_tests name dir srcs)
+  set(sources ${srcs})
+  file(GLOB_RECURSE helpers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
+  list(FILTER helpers EXCLUDE REGEX "/tests/${dir}/model/")
+  list(FILTER helpers EXCLUDE REGEX "Test\\.cpp$")
+  add_executable(test_${name}_model ${sources} ${helpers})
+  target_link_libraries(test_${name}_model PRIVATE ${name} test_support GTest::gtest_main)
+  add_test(NAME ${name}_model_prepare COMMAND test_${name}_model --gtest_filter=Prepare*)
+  set_tests_properties(${name}_model_prepare PROPERTIES LABELS model FIXTURES_SETUP ${name}_models TIMEOUT 1800)
+  gtest_discover_tests(test_${name}_model DISCOVERY_MODE PRE_TEST TEST_FILTER -Prepare*
+    PROPERTIES LABELS model FIXTURES_REQUIRED ${name}_models
+               ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

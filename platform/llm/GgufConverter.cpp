@@ -414,7 +414,8 @@ engine::Result<void> GgufConverter::Convert(const std::filesystem::path& folder,
 
     std::error_code ec;
     std::filesystem::create_directories(output.parent_path(), ec);
-    const std::filesystem::path temporary = output.string() + ".part";
+    // A name of this process's own, so two programs converting at once do not write one file.
+    const std::filesystem::path temporary = output.string() + ".part-" + std::to_string(::getpid());
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(temporary.c_str(), "wb"), &std::fclose);
     if (!out) return Fail(ErrorKind::Io, "cannot write " + temporary.string());
     auto failWrite = [&]() {

@@ -17,7 +17,8 @@ thread_local ggml_log_level partialLevel = GGML_LOG_LEVEL_NONE;
 void Emit(ggml_log_level level, std::string line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     if (line.empty()) return;
-    if (level == GGML_LOG_LEVEL_ERROR) lastError = line;
+    // The first error says what went wrong; the ones after it say what gave up because of it.
+    if (level == GGML_LOG_LEVEL_ERROR && lastError.empty()) lastError = line;
     engine::LogWarning("llama.cpp: " + line);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide side of llama.cpp: its one-time initialisation and its log. llama.cpp's
 // progress chatter is dropped; its warnings and errors become our warning lines, and the last
-// error of the calling thread is kept so that a failed load can say why in its own message.
+// first error of the calling thread is kept so that a failed load can say why in its own message.
 #include <string>
 
 namespace platform::llm {
@@ -10,7 +10,7 @@ class LlamaBackend {
 public:
     // Initialises llama.cpp once per process; safe from any thread.
     static void Ensure();
-    // The last error llama.cpp logged on this thread (empty when none), then forgets it.
+    // The first error llama.cpp logged on this thread since the last call (empty when none).
     static std::string TakeLastError();
 };
 
