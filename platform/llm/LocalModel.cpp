@@ -1,0 +1,179 @@
+#include "platform/llm/LocalModel.h"
+
+#include "engine/core/Log.h"
+
+namespace platform::llm {
+
+namespace {
+
+using engine::ErrorKind;
+using engine::Fail;
+
+std::mutex& SharedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::shared_ptr<LocalModel>& SharedSlot() {
+    static std::shared_ptr<LocalModel> slot;
+    return slot;
+}
+
+}  // namespace
+
+std::shared_ptr<LocalModel> LocalModel::Shared() {
+    std::lock_guard lock(SharedMutex());
+    return SharedSlot();
+}
+
+void LocalModel::SetShared(std::shared_ptr<LocalModel> model) {
+    std::shared_ptr<LocalModel> previous;
+    {
+        std::lock_guard lock(SharedMutex());
+        previous = std::move(SharedSlot());
+        SharedSlot() = std::move(model);
+    }
+}
+
+LocalModel::LocalModel(LocalSettings settings, std::shared_ptr<platform::models::ModelDownloads> downloads)
+    : settings_(std::move(settings)), downloads_(std::move(downloads)) {
+    fetcher_ = [downloads = downloads_](std::vector<platform::models::FileRef> files, FetchDone done) {
+        downloads->Start(std::move(files), {}, std::move(done));
+    };
+}
+
+LocalModel::~LocalModel() {
+    *alive_ = false;
+    if (worker_.joinable()) worker_.join();
+}
+
+void LocalModel::SetFetcher(Fetcher fetcher) { fetcher_ = std::move(fetcher); }
+
+std::shared_ptr<LanguageModel> LocalModel::Loaded() const {
+    std::lock_guard lock(mutex_);
+    return model_;
+}
+
+LocalModel::Stage LocalModel::stage() const {
+    std::lock_guard lock(mutex_);
+    return stage_;
+}
+
+void LocalModel::WhenReady(OnReady onReady) {
+    std::shared_ptr<LanguageModel> ready;
+    bool start = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (stage_ == Stage::Ready) {
+            ready = model_;
+        } else {
+            waiting_.push_back(std::move(onReady));
+            start = stage_ == Stage::Idle || stage_ == Stage::Failed;
+            if (start) stage_ = Stage::Planning;
+        }
+    }
+    if (ready) {
+        onReady(ready);
+        return;
+    }
+    if (start) Start();
+}
+
+void LocalModel::Start() {
+    queue_ = engine::MainThread::CurrentQueue();
+    const auto ref = ModelReference::Parse(settings_.model);
+    if (!ref) {
+        Finish(Fail(ErrorKind::Invalid, "local.model \"" + settings_.model +
+                                            "\" is neither a GGUF file nor a hub repository (owner/name); set local.model or " +
+                                            LocalSettings::kModelEnvironment));
+        return;
+    }
+    if (ref->path) {
+        RunOnWorker([this, path = *ref->path] {
+            auto loaded = LanguageModel::Load(path, settings_.Load());
+            if (!loaded) return Finish(loaded.error());
+            return Finish(std::shared_ptr<LanguageModel>(std::move(*loaded)));
+        });
+        return;
+    }
+    RunOnWorker([this, ref = *ref] {
+        auto plan = LocalModelFiles::PlanFor(downloads_->hub(), ref);
+        auto alive = alive_;
+        auto queue = queue_.lock();
+        if (!queue) return;
+        queue->Post([this, alive, plan = std::move(plan)]() mutable {
+            if (*alive) OnPlanned(std::move(plan));
+        });
+    });
+}
+
+void LocalModel::OnPlanned(engine::Result<LocalModelFiles::Plan> plan) {
+    if (!plan) return Finish(plan.error());
+    {
+        std::lock_guard lock(mutex_);
+        stage_ = Stage::Fetching;
+    }
+    auto alive = alive_;
+    fetcher_(plan->files, [this, alive, plan = *plan](engine::Result<std::vector<std::filesystem::path>> fetched) {
+        if (*alive) OnFetched(plan, std::move(fetched));
+    });
+}
+
+void LocalModel::OnFetched(const LocalModelFiles::Plan& plan, engine::Result<std::vector<std::filesystem::path>> fetched) {
+    if (!fetched) return Finish(fetched.error());
+    {
+        std::lock_guard lock(mutex_);
+        stage_ = Stage::Converting;
+    }
+    RunOnWorker([this, plan, paths = *fetched] {
+        auto gguf = LocalModelFiles::Finish(plan, paths);
+        if (!gguf) return Finish(gguf.error());
+        auto loaded = LanguageModel::Load(*gguf, settings_.Load());
+        if (!loaded) return Finish(loaded.error());
+        engine::Log("local model ready: " + plan.name + " (" + std::to_string((*loaded)->threads()) + " threads, " +
+                    std::to_string((*loaded)->contextTokens()) + " context tokens)");
+        return Finish(std::shared_ptr<LanguageModel>(std::move(*loaded)));
+    });
+}
+
+void LocalModel::RunOnWorker(std::function<void()> work) {
+    // One step at a time runs on the worker; the one before it has posted its end already.
+    if (worker_.joinable()) worker_.join();
+    worker_ = std::thread(std::move(work));
+}
+
+void LocalModel::Finish(engine::Result<std::shared_ptr<LanguageModel>> result) {
+    auto deliver = [this, result = std::move(result)]() mutable {
+        std::vector<OnReady> waiting;
+        {
+            std::lock_guard lock(mutex_);
+            stage_ = result ? Stage::Ready : Stage::Failed;
+            if (result) model_ = *result;
+            waiting.swap(waiting_);
+        }
+        if (!result) engine::LogWarning("local model: " + result.error().text);
+        const auto error = result ? engine::Error{} : engine::Error{result.error().kind, Describe(result.error())};
+        for (auto& onReady : waiting) {
+            if (result) onReady(*result);
+            else onReady(error);
+        }
+    };
+    if (engine::MainThread::IsMainThread()) return deliver();
+    auto queue = queue_.lock();
+    if (!queue) return;
+    auto alive = alive_;
+    queue->Post([alive, deliver = std::move(deliver)]() mutable {
+        if (*alive) deliver();
+    });
+}
+
+std::string LocalModel::Describe(const engine::Error& error) const {
+    switch (error.kind) {
+    case ErrorKind::Unavailable:
+        if (error.text.find("memory") != std::string::npos) return error.text;
+        return "the local model " + settings_.model + " is not downloaded and the model hub cannot be reached: " + error.text;
+    case ErrorKind::Cancelled: return "the download of the local model was cancelled";
+    default: return "the local model " + settings_.model + " cannot be used: " + error.text + " (set local.model)";
+    }
+}
+
+}  // namespace platform::llm
