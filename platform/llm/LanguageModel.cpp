@@ -6,6 +6,7 @@
 #include <chrono>
 #include <random>
 
+#include <ggml-cpu.h>
 #include <llama.h>
 
 #include "engine/core/Log.h"
@@ -118,9 +119,15 @@ engine::Result<std::unique_ptr<LanguageModel>> LanguageModel::Load(const std::fi
         return Fail(ErrorKind::Unavailable, "llama.cpp cannot make a context of " + std::to_string(contextTokens) + " tokens for " +
                                                 gguf.filename().string() + (why.empty() ? "" : ": " + why));
     }
+    // A pool of our own, kept for the model's life, as llama-bench does: without one ggml starts
+    // and joins its threads for every token.
+    ggml_threadpool_params poolParams = ggml_threadpool_params_default(threads);
+    ggml_threadpool* pool = ggml_threadpool_new(&poolParams);
+    if (pool != nullptr) llama_attach_threadpool(context, pool, nullptr);
     const char* builtIn = llama_model_chat_template(model, nullptr);
     std::string chatTemplate = builtIn ? builtIn : "chatml";
     std::unique_ptr<LanguageModel> loaded(new LanguageModel(std::move(*file), model, context, std::move(chatTemplate), threads));
+    loaded->pool_ = pool;
     if (auto probe = loaded->FormatPrompt({{"user", "Hello"}}); !probe) return probe.error();
     return loaded;
 }
@@ -153,6 +160,7 @@ LanguageModel::~LanguageModel() {
     }
     llama_batch_ext_free(batch_);
     llama_free(context_);
+    if (pool_ != nullptr) ggml_threadpool_free(pool_);
     llama_model_free(model_);
 }
 

@@ -26,6 +26,7 @@
 struct llama_model;
 struct llama_context;
 struct llama_batch_ext;
+struct ggml_threadpool;
 
 namespace platform::llm {
 
@@ -95,6 +96,7 @@ private:
     llama_model* model_ = nullptr;
     llama_context* context_ = nullptr;
     llama_batch_ext* batch_ = nullptr;
+    ggml_threadpool* pool_ = nullptr;
     std::string chatTemplate_;
     int threads_ = 1;
     int contextTokens_ = 0;
