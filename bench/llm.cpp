@@ -6,6 +6,8 @@
 // reply is generated against an idle one.
 // The model: COMPANION_BENCH_MODEL (a .gguf path or a hub repository), by default the test
 // model HuggingFaceTB/SmolLM2-135M-Instruct converted as the game converts it.
+// llama-bench's prompt figure is of a prompt run from an empty context and its generation
+// figure of tokens generated after a prompt as long as ours (-d), as our reply is.
 // Threads: COMPANION_BENCH_THREADS, by default the game's (cores - 1). Run it pinned, e.g.
 //   taskset -c 0,1 build/release/bench/bench_llm
 #include <benchmark/benchmark.h>
@@ -141,7 +143,7 @@ void BM_LlamaBench(benchmark::State& state) {
     if (ModelPath().empty()) return state.SkipWithError("no model");
     const std::string command = std::string(CH_LLAMA_BENCH_PROGRAM) + " -m '" + ModelPath().string() + "' -t " +
                                 std::to_string(Threads()) + " -p " + std::to_string(kPromptTokens) + " -n " +
-                                std::to_string(kReplyTokens) + " -r 3 -o json 2>/dev/null";
+                                std::to_string(kReplyTokens) + " -d 0," + std::to_string(kPromptTokens) + " -r 3 -o json 2>/dev/null";
     for (auto _ : state) {
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
         if (!pipe) return state.SkipWithError("cannot run llama-bench");
@@ -151,8 +153,10 @@ void BM_LlamaBench(benchmark::State& state) {
         const auto results = nlohmann::json::parse(out, nullptr, false);
         if (!results.is_array()) return state.SkipWithError("llama-bench gave no JSON (build the llama_bench target)");
         for (const auto& r : results) {
-            if (r.value("n_prompt", 0) > 0) state.counters["prompt_tps"] = r.value("avg_ts", 0.0);
-            if (r.value("n_gen", 0) > 0) state.counters["gen_tps"] = r.value("avg_ts", 0.0);
+            // The prompt from an empty context, the reply after the prompt, as a reply runs.
+            const int depth = r.value("n_depth", 0);
+            if (r.value("n_prompt", 0) > 0 && depth == 0) state.counters["prompt_tps"] = r.value("avg_ts", 0.0);
+            if (r.value("n_gen", 0) > 0 && depth == kPromptTokens) state.counters["gen_tps"] = r.value("avg_ts", 0.0);
         }
     }
     state.counters["threads"] = Threads();

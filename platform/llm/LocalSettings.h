@@ -27,7 +27,7 @@ struct LocalSettings {
     static constexpr const char* kThreadsEnvironment = "COMPANION_LOCAL_THREADS";
     static constexpr const char* kContextTokensEnvironment = "COMPANION_LOCAL_CONTEXT_TOKENS";
     static constexpr const char* kMaxTokensEnvironment = "COMPANION_LOCAL_MAX_TOKENS";
-    static constexpr const char* kDefaultModel = "HuggingFaceTB/SmolLM2-360M-Instruct";
+    static constexpr const char* kDefaultModel = "HuggingFaceTB/SmolLM2-1.7B-Instruct";
 
     std::string model = kDefaultModel;
     // 0: one less than the cores, at least 1.

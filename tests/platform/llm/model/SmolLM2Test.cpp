@@ -14,15 +14,21 @@ namespace {
 
 constexpr const char* kRepo = "HuggingFaceTB/SmolLM2-135M-Instruct";
 
-platform::models::ModelHub Hub() { return platform::models::ModelHub(platform::models::HubSettings::FromEnvironment()); }
+// The Prepare test goes to the hub; the others, run in parallel after it, read the cache only,
+// so that none of them writes into the cache while another reads it.
+platform::models::ModelHub Hub(bool online = false) {
+    auto settings = platform::models::HubSettings::FromEnvironment();
+    settings.offline = settings.offline || !online;
+    return platform::models::ModelHub(settings);
+}
 
-engine::Result<std::filesystem::path> TestModel() {
-    auto hub = Hub();
+engine::Result<std::filesystem::path> TestModel(bool online = false) {
+    auto hub = Hub(online);
     return LocalModelFiles::Prepare(hub, *ModelReference::Parse(kRepo));
 }
 
 TEST(Prepare, FetchesAndConvertsTheTestModel) {
-    auto gguf = TestModel();
+    auto gguf = TestModel(true);
     ASSERT_TRUE(gguf) << gguf.error().text;
     EXPECT_TRUE(std::filesystem::is_regular_file(*gguf));
     EXPECT_EQ(gguf->filename(), "model-q8_0.gguf");
