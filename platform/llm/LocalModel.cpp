@@ -36,8 +36,15 @@ void LocalModel::SetShared(std::shared_ptr<LocalModel> model) {
 
 LocalModel::LocalModel(LocalSettings settings, std::shared_ptr<platform::models::ModelDownloads> downloads)
     : settings_(std::move(settings)), downloads_(std::move(downloads)) {
-    fetcher_ = [downloads = downloads_](std::vector<platform::models::FileRef> files, FetchDone done) {
-        downloads->Start(std::move(files), {}, std::move(done));
+    // The program's shared downloads go through the game's download panel; others (tests) fetch
+    // without one.
+    fetcher_ = [downloads = downloads_, name = settings_.model](std::vector<platform::models::FileRef> files, FetchDone done) {
+        if (downloads == platform::models::ModelDownloads::Shared()) {
+            platform::models::ModelDownloads::Show("Downloading the companions' language model (" + name + ")", std::move(files),
+                                                   std::move(done));
+        } else {
+            downloads->Start(std::move(files), {}, std::move(done));
+        }
     };
 }
 

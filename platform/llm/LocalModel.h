@@ -25,8 +25,9 @@ class LocalModel {
 public:
     using OnReady = std::function<void(engine::Result<std::shared_ptr<LanguageModel>>)>;
     using FetchDone = std::function<void(engine::Result<std::vector<std::filesystem::path>>)>;
-    // Fetches files and calls `done` on the main thread: the game shows its download panel
-    // here. The default fetches through the downloads without showing anything.
+    // Fetches files and calls `done` on the main thread. The default shows the game's download
+    // panel (ModelDownloads::Show) when `downloads` is the program's shared one, and fetches
+    // through `downloads` without a panel otherwise.
     using Fetcher = std::function<void(std::vector<platform::models::FileRef> files, FetchDone done)>;
 
     enum class Stage { Idle, Planning, Fetching, Converting, Ready, Failed };
