@@ -79,7 +79,12 @@ void BM_NeuralVoiceTwentyWords(benchmark::State& state) {
             if constexpr (std::is_same_v<std::decay_t<decltype(*r.value)>, platform::speech::SpeechResult>)
                 if (ok) seconds = r.value->Seconds();
         });
-        while (!done) app.Step(0.0f);
+        // The main thread looks for the clip every 50 microseconds, as a frame loop would at a
+        // far higher rate than 60 Hz, without taking a core from the runtime's threads.
+        while (!done) {
+            app.Step(0.0f);
+            if (!done) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
         return std::pair{ok, seconds};
     };
     if (!wait(speech.Prepare("voices/neural")).first) return state.SkipWithError("the voice did not build");

@@ -133,6 +133,15 @@ bool Resources::RegisterFile(std::string_view key, const std::filesystem::path& 
     return Store(key, std::move(entry));
 }
 
+std::optional<std::filesystem::path> Resources::FilePath(std::string_view key) {
+    if (!IsValidKey(key)) return std::nullopt;
+    auto& r = State();
+    std::lock_guard lock(r.mutex);
+    auto it = r.entries.find(key);
+    if (it == r.entries.end()) return std::nullopt;
+    return it->second.file;
+}
+
 std::optional<Resources::Bytes> Resources::Load(std::string_view key) {
     if (!CheckKey(key, "load")) return std::nullopt;
     auto& r = State();

@@ -37,6 +37,8 @@ public:
     // the bytes are not kept, so a large file costs memory only while its reader holds them.
     // Loads as nothing, with a logged error, while the file cannot be read.
     static bool RegisterFile(std::string_view key, const std::filesystem::path& file);
+    // The file a key registered with RegisterFile reads; nullopt for any other key.
+    static std::optional<std::filesystem::path> FilePath(std::string_view key);
 
     static std::optional<Bytes> Load(std::string_view key);
     static std::optional<std::string> LoadText(std::string_view key);

@@ -245,10 +245,9 @@ const NeuralSpeechEngine::Model& NeuralSpeechEngine::ModelOf(const std::string& 
     auto it = models_.find(key);
     if (it != models_.end()) return it->second;
     Model model;
-    if (auto bytes = engine::Resources::Load(key); !bytes) {
-        model.error = "the model resource is missing";
-    } else if (auto session = OnnxSession::Load(*bytes, threads_); !session) {
-        model.error = "the model is not a voice model: " + session.error().text;
+    auto session = Build(key);
+    if (!session) {
+        model.error = session.error().text;
     } else if (!(*session)->HasInput("input") || !(*session)->HasInput("input_lengths") || !(*session)->HasInput("scales")) {
         model.error = "the model is not a voice model: it does not take \"input\", \"input_lengths\" and \"scales\"";
     } else {
@@ -260,6 +259,23 @@ const NeuralSpeechEngine::Model& NeuralSpeechEngine::ModelOf(const std::string& 
         if (engine::Resources::Exists(key)) broken_[key] = model.error;
     }
     return models_.emplace(key, std::move(model)).first->second;
+}
+
+engine::Result<std::unique_ptr<OnnxSession>> NeuralSpeechEngine::Build(const std::string& key) const {
+    const auto missing = engine::Fail(engine::ErrorKind::NotFound, "the model resource is missing");
+    if (!engine::Resources::Exists(key)) return missing;
+    // A downloaded model is read by the runtime from its file, without a second copy in memory;
+    // a packed one from its bytes.
+    engine::Result<std::unique_ptr<OnnxSession>> session = missing;
+    if (const auto file = engine::Resources::FilePath(key)) {
+        session = OnnxSession::LoadFile(*file, threads_);
+    } else if (const auto bytes = engine::Resources::Load(key)) {
+        session = OnnxSession::Load(*bytes, threads_);
+    } else {
+        return missing;
+    }
+    if (!session) return engine::Fail(session.error().kind, "the model is not a voice model: " + session.error().text);
+    return session;
 }
 
 std::vector<std::string> NeuralSpeechEngine::Sentences(const std::vector<EspeakWorker::Clause>& clauses,

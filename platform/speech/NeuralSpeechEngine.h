@@ -89,6 +89,7 @@ private:
     void Post(std::function<void()> job);
     // Worker thread: the built model of `key`, building it at the first use.
     const Model& ModelOf(const std::string& key);
+    engine::Result<std::unique_ptr<OnnxSession>> Build(const std::string& key) const;
     engine::Result<SpeechResult> Synthesise(const Voice& voice, const std::vector<EspeakWorker::Clause>& clauses);
     void Finished();
 

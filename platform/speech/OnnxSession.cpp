@@ -70,10 +70,10 @@ engine::Result<std::vector<std::string>> Names(OrtSession* session, bool inputs)
 
 std::string OnnxSession::RuntimeVersion() { return OrtGetApiBase()->GetVersionString(); }
 
-engine::Result<std::unique_ptr<OnnxSession>> OnnxSession::Load(const std::vector<std::uint8_t>& model, int threads) {
+template <class Create>
+engine::Result<std::unique_ptr<OnnxSession>> OnnxSession::Build(int threads, Create create) {
     auto env = Environment();
     if (!env) return env.error();
-    if (model.empty()) return engine::Fail(engine::ErrorKind::Invalid, "the model is empty");
     Owned<OrtSessionOptions, FreeOptions> options;
     std::string error = Take(Api()->CreateSessionOptions(&options.p));
     if (error.empty()) error = Take(Api()->SetIntraOpNumThreads(options.p, std::max(threads, 1)));
@@ -85,7 +85,7 @@ engine::Result<std::unique_ptr<OnnxSession>> OnnxSession::Load(const std::vector
     if (!error.empty()) return engine::Fail(engine::ErrorKind::Unavailable, "ONNX Runtime options: " + error);
 
     std::unique_ptr<OnnxSession> out(new OnnxSession());
-    error = Take(Api()->CreateSessionFromArray(*env, model.data(), model.size(), options.p, &out->session_));
+    error = Take(create(*env, options.p, &out->session_));
     if (!error.empty()) {
         out->session_ = nullptr;
         return engine::Fail(engine::ErrorKind::Invalid, "not a model ONNX Runtime can load: " + error);
@@ -98,6 +98,23 @@ engine::Result<std::unique_ptr<OnnxSession>> OnnxSession::Load(const std::vector
     out->inputNames_ = std::move(inputs).value();
     out->outputNames_ = std::move(outputs).value();
     return out;
+}
+
+engine::Result<std::unique_ptr<OnnxSession>> OnnxSession::Load(const std::vector<std::uint8_t>& model, int threads) {
+    if (model.empty()) return engine::Fail(engine::ErrorKind::Invalid, "the model is empty");
+    return Build(threads, [&model](OrtEnv* env, OrtSessionOptions* options, OrtSession** session) {
+        return Api()->CreateSessionFromArray(env, model.data(), model.size(), options, session);
+    });
+}
+
+engine::Result<std::unique_ptr<OnnxSession>> OnnxSession::LoadFile(const std::filesystem::path& model, int threads) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(model, ec)) return engine::Fail(engine::ErrorKind::NotFound, model.string() + " is not there");
+    if (std::filesystem::file_size(model, ec) == 0) return engine::Fail(engine::ErrorKind::Invalid, "the model is empty");
+    const std::string path = model.string();
+    return Build(threads, [&path](OrtEnv* env, OrtSessionOptions* options, OrtSession** session) {
+        return Api()->CreateSession(env, path.c_str(), options, session);
+    });
 }
 
 OnnxSession::~OnnxSession() {

@@ -4,6 +4,7 @@
 // the life of the process. Run calls on one session must not overlap (the neural voice runs its
 // sessions on one worker thread); loading and running never throw, failures come back as text.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     // Builds a session from the bytes of an .onnx file. `threads` is the runtime's intra-op thread
     // count (at least 1). Fails (kind Invalid) when the bytes are not a model the runtime reads.
     static engine::Result<std::unique_ptr<OnnxSession>> Load(const std::vector<std::uint8_t>& model, int threads);
+    // The same from an .onnx file, which the runtime reads itself (without a copy of the file in
+    // memory beside the one it keeps).
+    static engine::Result<std::unique_ptr<OnnxSession>> LoadFile(const std::filesystem::path& model, int threads);
     ~OnnxSession();
     OnnxSession(const OnnxSession&) = delete;
     OnnxSession& operator=(const OnnxSession&) = delete;
@@ -43,6 +47,9 @@ public:
 
 private:
     OnnxSession() = default;
+    // Builds the session with the runtime's options; `create` makes it from the model's source.
+    template <class Create>
+    static engine::Result<std::unique_ptr<OnnxSession>> Build(int threads, Create create);
     OrtSession* session_ = nullptr;
     std::vector<std::string> inputNames_;
     std::vector<std::string> outputNames_;

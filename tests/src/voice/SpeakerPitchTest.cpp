@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/speech/NeuralSpeechEngine.h"
 #include "src/voice/SynthesizeClip.h"
+#include "tests/support/VoiceModels.h"
 #include "tests/src/voice/VoiceTestSupport.h"
 
 namespace {
@@ -52,6 +54,36 @@ TEST_F(SpeakerPitchTest, TheRecordsAudioPitchMakesTheSameClipFasterAndHigher) {
     EXPECT_NEAR(frames[0], clip->length() * 48000.0, frameLength);
     EXPECT_NEAR(frames[0] / frames[1], 1.5, 0.03) << "ends after two thirds of the time";
     EXPECT_NEAR(crossingRate[1] / crossingRate[0], 1.5, 0.15) << "sounds half as high again";
+}
+
+// The neural voice's clip through the same two outputs: the character's pitch is on its output,
+// whichever engine made the clip.
+TEST_F(SpeakerPitchTest, TheRecordsAudioPitchMakesTheHubVoicesClipFasterAndHigher) {
+    const auto model = testing_support::CachedHubFile(testing_support::kVoiceRepo, testing_support::kVoiceFile);
+    const auto config = testing_support::CachedHubFile(testing_support::kVoiceRepo, std::string(testing_support::kVoiceFile) + ".json");
+    if (!model || !config) GTEST_SKIP() << "the hub voice " << testing_support::kVoiceFile << " is not in the hub cache";
+    engine::Resources::RegisterFile("voices/neural", *model);
+    engine::Resources::RegisterFile("voices/neural.config", *config);
+    auto neural = std::make_shared<platform::speech::NeuralSpeechEngine>(platform::speech::NeuralSpeechEngine::Options{2, 0, 0.2f});
+    auto task = Scripts::Voice::SynthesizeClip(neural, "voices/neural", "Hello, I am so happy to see you again.");
+    ASSERT_TRUE(StepUntil([&] { return task.IsDone(); }));
+    ASSERT_TRUE(task.Succeeded()) << task.Error();
+    const auto clip = *task.Result().value;
+    EXPECT_EQ(clip->frequency(), 22050);
+
+    TextToVoice* speakers[2] = {Character("Mia", 1.0f), Character("Noa", 1.3f)};
+    double frames[2];
+    double crossingRate[2];
+    for (int i = 0; i < 2; ++i) {
+        capture->Clear();
+        speakers[i]->Speech(clip);
+        ASSERT_TRUE(StepUntil([&] { return !speakers[i]->audioSource->isPlaying(); }));
+        const auto left = capture->Channel(0);
+        frames[i] = static_cast<double>(left.size());
+        crossingRate[i] = Crossings(left) / frames[i];
+    }
+    EXPECT_NEAR(frames[0] / frames[1], 1.3, 0.03) << "ends sooner";
+    EXPECT_NEAR(crossingRate[1] / crossingRate[0], 1.3, 0.13) << "sounds higher by the character's pitch";
 }
 
 }  // namespace
