@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "platform/models/HubSettings.h"
-#include "platform/models/ModelDownloads.h"
 #include "platform/models/ModelHub.h"
 #include "platform/speech/DefaultVoices.h"
 #include "platform/speech/NeuralVoiceConfig.h"
@@ -64,7 +63,6 @@ ProgramVoice::ProgramVoice(const Scripts::Voice::VoiceSettings& settings)
 
 ProgramVoice::~ProgramVoice() {
     *alive_ = false;
-    downloads_.reset();
     if (current == this) current = nullptr;
     if (Scripts::NPC::NPCVoice::CurrentEngine() == engine_) Scripts::NPC::NPCVoice::SetCurrentEngine(nullptr);
 }
@@ -115,6 +113,7 @@ void ProgramVoice::Resolve(const Scripts::Voice::VoiceSettings& settings) {
 void ProgramVoice::Downloaded(const engine::Result<std::vector<fs::path>>& files) {
     if (missing_.empty()) return;
     missing_.clear();
+    fetching_ = false;
     if (!files) return FallBack("its download failed: " + files.error().text);
     platform::models::ModelHub hub(platform::models::HubSettings::FromEnvironment());
     const auto model = hub.Cached(hubModel_);
@@ -124,21 +123,11 @@ void ProgramVoice::Downloaded(const engine::Result<std::vector<fs::path>>& files
     Use(*model, *config);
 }
 
-void ProgramVoice::FetchMissing() {
-    if (missing_.empty() || fetching_) return;
+bool ProgramVoice::StartFetching() {
+    if (missing_.empty() || fetching_) return false;
     fetching_ = true;
     engine::Log("voice: downloading the neural voice " + description_);
-    std::weak_ptr<bool> alive = alive_;
-    // The program's own downloads, ended (cancelled and joined) with it: a transfer thread must
-    // not outlive main, where the TLS library is already torn down.
-    downloads_ = std::make_unique<platform::models::ModelDownloads>(
-        std::make_shared<platform::models::ModelHub>(platform::models::HubSettings::FromEnvironment()));
-    downloads_->Start(
-        missing_, {}, [this, alive](engine::Result<std::vector<std::filesystem::path>> files) {
-            if (alive.expired()) return;
-            fetching_ = false;
-            Downloaded(files);
-        });
+    return true;
 }
 
 void ProgramVoice::Use(const fs::path& model, const fs::path& config) {

@@ -15,7 +15,6 @@
 
 #include "engine/core/Result.h"
 #include "platform/models/FileRef.h"
-#include "platform/models/ModelDownloads.h"
 #include "platform/speech/EspeakSpeechEngine.h"
 #include "platform/speech/NeuralSpeechEngine.h"
 #include "platform/speech/RoutedSpeechEngine.h"
@@ -50,9 +49,9 @@ public:
     // hands the outcome to Downloaded.
     const std::vector<platform::models::FileRef>& missingFiles() const { return missing_; }
     void Downloaded(const engine::Result<std::vector<std::filesystem::path>>& files);
-    // Starts fetching the missing files with the game's shared downloads (once; later calls and
-    // calls with nothing missing do nothing). The outcome goes to Downloaded.
-    void FetchMissing();
+    // True once, when files are missing: the caller then fetches them (the game scene, with the
+    // download panel) and hands the outcome to Downloaded.
+    bool StartFetching();
 
     // In a run on virtual time (--fast) speech takes no game time: before each frame the program
     // waits here until every line asked for is synthesised (and the voice model built), so a line
@@ -79,7 +78,6 @@ private:
     std::shared_ptr<platform::speech::EspeakSpeechEngine> espeak_;
     std::shared_ptr<platform::speech::NeuralSpeechEngine> neural_;
     std::shared_ptr<platform::speech::RoutedSpeechEngine> engine_;
-    std::unique_ptr<platform::models::ModelDownloads> downloads_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

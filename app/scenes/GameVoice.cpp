@@ -2,6 +2,7 @@
 
 #include "app/ProgramSettings.h"
 #include "app/ProgramVoice.h"
+#include "app/scenes/ModelDownloadPanel.h"
 #include "app/scenes/MouthHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -76,8 +77,14 @@ void BuildGameVoice(engine::Behaviour* owner, const std::vector<std::string>& li
     if (pending) pending->assign(lines.size(), true);
     ProgramVoice* program = ProgramVoice::Current();
     if (!program) return SpeakLines(owner, lines, clips, pending, CurrentModel());
-    // A voice not downloaded yet is fetched now; the fallback speaks until it is ready.
-    program->FetchMissing();
+    // A voice not downloaded yet is fetched now, with the download panel; the fallback speaks
+    // until it is ready.
+    if (program->StartFetching()) {
+        ModelDownloadPanel::Show("Downloading the characters' voice", program->missingFiles(),
+                                 [](engine::Result<std::vector<std::filesystem::path>> files) {
+            if (ProgramVoice* voice = ProgramVoice::Current()) voice->Downloaded(files);
+        });
+    }
     engine::Ref<engine::Behaviour> alive = owner;
     program->WhenSettled([alive, lines, clips, pending] {
         if (engine::Behaviour* still = alive.get()) SpeakLines(still, lines, clips, pending, CurrentModel());

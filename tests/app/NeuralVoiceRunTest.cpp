@@ -14,6 +14,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "tests/app/GameProcess.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/platform/models/FakeHub.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VoiceModels.h"
 #include "src/voice/VoiceSettings.h"
@@ -187,6 +188,46 @@ TEST_F(NeuralVoiceRunTest, TheGreetingAndTheReplyAreInTheHubVoiceAndEspeakNgSpea
     EXPECT_GT(Distance(neuralSpectrum, espeakSpectrum), 3.0);
     std::printf("spectrum distances: neural to espeak-ng %.2f dB, offline to espeak-ng %.2f dB\n",
                 Distance(neuralSpectrum, espeakSpectrum), Distance(offlineSpectrum, espeakSpectrum));
+}
+
+}  // namespace
+
+namespace {
+
+std::string FileText(const std::filesystem::path& path) { return testing_support::ReadFile(path); }
+
+// A first start without the voice: the greeting comes in espeak-ng while the download panel fetches
+// the voice from the hub (here one on loopback, serving the real files), then the neural voice
+// speaks, and the files are in the hub's cache layout for the next start.
+TEST(NeuralVoiceDownloadTest, TheVoiceIsDownloadedOnFirstUseWithThePanelAndThenSpeaks) {
+    const std::string file = testing_support::kVoiceFile;
+    const auto model = testing_support::CachedHubFile(testing_support::kVoiceRepo, file);
+    const auto config = testing_support::CachedHubFile(testing_support::kVoiceRepo, file + ".json");
+    if (!model || !config) GTEST_SKIP() << "the hub voice " << file << " is not in the hub cache (scripts/test fetches it)";
+    testing_support::FakeHub hub;
+    hub.Add(testing_support::kVoiceRepo, file, FileText(*model), true);
+    hub.Add(testing_support::kVoiceRepo, file + ".json", FileText(*config), false);
+
+    testing_support::TempDir dir;
+    const auto cache = dir.Path() / "hub";
+    std::ofstream(dir.Path() / "config.json") << nlohmann::json{{"voice", {{"file", file}}}}.dump();
+    // Real time, so the download runs while the start menu greets.
+    std::ofstream(dir.Path() / "first.script") << "expect-active **/startMenu\nwait 1.5\n"
+                                                  "expect-log downloading the neural voice\nwait 8\n"
+                                                  "expect-log speak with the neural voice\n";
+    const auto run = testing_support::RunGame(
+        "--headless --data-dir " + (dir.Path() / "data").string() + " --config " + (dir.Path() / "config.json").string() +
+            " --script " + (dir.Path() / "first.script").string(),
+        testing_support::Capture::OutputAndErrors,
+        "HF_ENDPOINT=" + hub.hub().Url("") + " HF_HUB_CACHE=" + cache.string() + " HF_HUB_OFFLINE=");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string log = FileText(dir.Path() / "data" / "companion-house.log");
+    EXPECT_NE(log.find("is not downloaded yet; espeak-ng speaks until it is"), std::string::npos) << log;
+    EXPECT_NE(log.find("speak with the neural voice rhasspy/piper-voices/" + file), std::string::npos) << log;
+    EXPECT_EQ(hub.CdnRequests().size(), 1u) << "the model came once from the storage host";
+    const auto snapshot = cache / "models--rhasspy--piper-voices" / "snapshots" / testing_support::FakeHub::kCommit / file;
+    EXPECT_TRUE(std::filesystem::exists(snapshot));
+    EXPECT_TRUE(std::filesystem::exists(snapshot.string() + ".json"));
 }
 
 }  // namespace
