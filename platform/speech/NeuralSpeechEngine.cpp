@@ -196,21 +196,19 @@ engine::Task<int> NeuralSpeechEngine::Prepare(const std::string& key) {
     }
     engine::TaskSource<int> source;
     Post([this, source, key]() mutable {
-        const Model& model = ModelOf(key);
-        if (!model.session) {
+        // The small configuration first: its faults say more than the model's would.
+        const auto config = engine::Resources::LoadText(key + ".config");
+        auto parsed = config ? NeuralVoiceConfig::Parse(*config)
+                             : engine::Result<NeuralVoiceConfig>(engine::Fail(engine::ErrorKind::NotFound, "its config is missing"));
+        if (!parsed) {
+            source.SetError(config ? "bad config: " + parsed.error().text : parsed.error().text);
+        } else if (options_.speaker < 0 || options_.speaker >= parsed->speakers) {
+            source.SetError("it has " + std::to_string(parsed->speakers) + " speaker(s), so speaker " +
+                            std::to_string(options_.speaker) + " is not one of them");
+        } else if (const Model& model = ModelOf(key); !model.session) {
             source.SetError(model.error);
         } else {
-            auto config = engine::Resources::LoadText(key + ".config");
-            auto parsed = config ? NeuralVoiceConfig::Parse(*config)
-                                 : engine::Result<NeuralVoiceConfig>(engine::Fail(engine::ErrorKind::NotFound, "its config is missing"));
-            if (parsed && (options_.speaker < 0 || options_.speaker >= parsed->speakers)) {
-                source.SetError("it has " + std::to_string(parsed->speakers) + " speaker(s), so speaker " +
-                                std::to_string(options_.speaker) + " is not one of them");
-            } else if (parsed) {
-                source.SetResult(parsed->sampleRate);
-            } else {
-                source.SetError("bad config: " + parsed.error().text);
-            }
+            source.SetResult(parsed->sampleRate);
         }
         Finished();
     });
