@@ -53,12 +53,14 @@ engine::Result<void> Check(std::string_view argument) {
         if (widest > 0.05f) return engine::Ok();
         return engine::Fail(engine::ErrorKind::Invalid, "no mouth is open (the widest is " + std::to_string(widest) + ")");
     }
+    if (argument == "shut-or-open") return engine::Ok();  // only looks, for a "changed" to follow
     if (argument == "changed") {
         if (before.size() == now.size() && change >= 1.0f) return engine::Ok();
         return engine::Fail(engine::ErrorKind::Invalid, "no mouth changed its shape since the last look (at most " +
                                                             std::to_string(change) + ")");
     }
-    return engine::Fail(engine::ErrorKind::Invalid, "mouth wants \"shut\", \"open\" or \"changed\", not \"" + std::string(argument) + "\"");
+    return engine::Fail(engine::ErrorKind::Invalid,
+                        "mouth wants \"shut\", \"open\", \"shut-or-open\" or \"changed\", not \"" + std::string(argument) + "\"");
 }
 
 }  // namespace

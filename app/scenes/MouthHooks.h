@@ -1,8 +1,8 @@
 #pragma once
 // The automation entry point of the characters' faces: "mouth shut" fails unless every active
 // character's mouth is closed, "mouth open" unless one is open, and "mouth changed" unless one
-// has another shape than at the previous "mouth" line. Owns nothing but its registration and the
-// shapes it saw last.
+// has another shape than at the previous "mouth" line ("mouth shut-or-open" only looks). Owns
+// nothing but its registration and the shapes it saw last.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
