@@ -56,10 +56,10 @@ void MouthMovement::LateUpdate() {
     round_ = Follow(round_, round, 0.06f, dt);
     wide_ = Follow(wide_, wide, 0.06f, dt);
     const float ah = std::max(0.0f, 1.0f - round_ - wide_);
-    Apply(shapes.open, 55.0f * open_, written_[0]);
-    Apply(shapes.a, 100.0f * open_ * ah, written_[1]);
-    Apply(shapes.i, 100.0f * open_ * wide_, written_[2]);
-    Apply(shapes.o, 100.0f * open_ * round_, written_[3]);
+    Apply(shapes.open, 40.0f * open_, written_[0]);
+    Apply(shapes.a, 85.0f * open_ * ah, written_[1]);
+    Apply(shapes.i, 85.0f * open_ * wide_, written_[2]);
+    Apply(shapes.o, 80.0f * open_ * round_, written_[3]);
 
     // Blinks run on game time: a paused game holds its characters' eyes as they are.
     float lid = 0.0f;
