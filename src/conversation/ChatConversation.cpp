@@ -111,6 +111,7 @@ void ChatConversation::ClearList() {
         for (int i = contentMessage->childCount() - 1; i >= 0; --i) engine::Destroy(contentMessage->GetChild(i)->gameObject());
     }
     shown_.clear();
+    ++listGeneration_;
     live_.clear();
     liveRects_.clear();
     liveFrame_.clear();
@@ -472,25 +473,38 @@ void ChatConversation::LoadChatFromLocal() {
     chatDict = std::move(*loaded.dict);
 }
 
-MessageText* ChatConversation::GrowReply(MessageText* bubble, const std::string& uid, const std::string& senderName,
-                                         const std::string& shown) {
+bool ChatConversation::RowHere(const ReplyRow& row) const {
+    return row.made && row.list == listGeneration_ && row.row < shown_.size();
+}
+
+void ChatConversation::SetRowText(std::size_t row, const std::string& text) {
+    shown_[row].data.text = text;
+    if (row < liveBegin_ || row >= liveEnd_) return;
+    if (MessageText* bubble = live_[row - liveBegin_].get()) {
+        bubble->chatData.text = text;
+        bubble->SetText(text, false);
+    }
+}
+
+ChatConversation::ReplyRow ChatConversation::GrowReply(ReplyRow row, const std::string& uid, const std::string& senderName,
+                                                       const std::string& shown) {
     if (waittingOpponent) waittingOpponent->SetActive(false);
-    if (!bubble) {
+    if (!RowHere(row)) {
         ChatData data;
         data.senderuid = uid;
         data.sendername = senderName;
+        data.text = shown;
         data.time = engine::Culture::Current().FormatGeneral(engine::Clock::Now());
-        bubble = SpawnChatUI(data, false);
-        if (!bubble) return nullptr;
+        if (!SpawnChatUI(data, false)) return {};
+        return {listGeneration_, shown_.size() - 1, true};
     }
-    bubble->chatData.text = shown;
-    bubble->SetText(shown, false);
-    return bubble;
+    SetRowText(row.row, shown);
+    return row;
 }
 
-void ChatConversation::EndReply(MessageText* bubble, const std::string& uid, const std::string& senderName,
+void ChatConversation::EndReply(ReplyRow row, const std::string& uid, const std::string& senderName,
                                 const std::string& content, const std::string& mainUid) {
-    if (!bubble) {
+    if (!RowHere(row)) {
         NewChat(uid, senderName, content, mainUid, false);
         return;
     }
@@ -500,12 +514,16 @@ void ChatConversation::EndReply(MessageText* bubble, const std::string& uid, con
     data.sendername = senderName;
     data.text = content;
     data.time = engine::Culture::Current().FormatGeneral(engine::Clock::Now());
-    bubble->chatData = data;
-    bubble->SetText(content, false);
-    bubble->SetTime(data.time);
-    if (contentMessage && contentMessage->gameObject()->activeSelf()) StartReload();
+    shown_[row.row].data = data;
+    SetRowText(row.row, content);
+    if (row.row >= liveBegin_ && row.row < liveEnd_) {
+        if (MessageText* bubble = live_[row.row - liveBegin_].get()) {
+            bubble->chatData = data;
+            bubble->SetTime(data.time);
+        }
+    }
     AddChatToDict(mainUid, data);
-    SaveChatToLocal();
+    SaveNewestChatToLocal(mainUid);
 }
 
 void ChatConversation::ShowNotice(const std::string& uid, const std::string& senderName, const std::string& text) {

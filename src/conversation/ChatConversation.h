@@ -10,6 +10,7 @@
 // list's padding stands for the messages without one, at the heights their bubbles had when they
 // were last laid out (a message never shown yet counts at an estimate until it is). A bubble is
 // measured every frame it is live, so one whose text grows (typed out, streamed) is measured anew.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -107,14 +108,20 @@ public:
     // lays itself out anew.
     engine::Routine ReloadUI();
 
-    // A reply that arrives in pieces. GrowReply shows the reply as far as it came in `bubble` (the
-    // one it returned for the reply's earlier text; null, or a bubble gone with the list, makes a
-    // new one in the list on screen) and hides the waiting indicator; nothing is stored yet.
-    MessageText* GrowReply(MessageText* bubble, const std::string& uid, const std::string& senderName,
-                           const std::string& shown);
-    // The whole reply: stored under mainUid as NewChat stores a message, and shown in its grown
-    // bubble (or, with none on screen any more, as a new message).
-    void EndReply(MessageText* bubble, const std::string& uid, const std::string& senderName, const std::string& content,
+    // Where a reply that is still arriving shows: its row of the list on screen. A row of a list
+    // that was loaded again since (another chat opened) is no row any more.
+    struct ReplyRow {
+        std::uint64_t list = 0;
+        std::size_t row = 0;
+        bool made = false;
+    };
+    // A reply that arrives in pieces: shows the reply as far as it came in its row (made in the
+    // list on screen on the first call, or again when that list was loaded anew) and hides the
+    // waiting indicator. Nothing is stored yet. Returns the row for the next call.
+    ReplyRow GrowReply(ReplyRow row, const std::string& uid, const std::string& senderName, const std::string& shown);
+    // The whole reply: stored under mainUid as NewChat stores a message, and shown in its row
+    // (or, with no row on screen any more, as a new message).
+    void EndReply(ReplyRow row, const std::string& uid, const std::string& senderName, const std::string& content,
                   const std::string& mainUid);
     // A line from the character's side that is no part of the conversation (why it cannot
     // reply): shown at once in the list on screen, never stored; the waiting indicator goes.
@@ -166,6 +173,11 @@ private:
         bool bad = false;
     };
     std::vector<Shown> shown_;
+    // Counts the loads of the list, so that a reply's row knows whether it is still there.
+    std::uint64_t listGeneration_ = 0;
+    bool RowHere(const ReplyRow& row) const;
+    // Sets the text of a row, and of its bubble while it has one.
+    void SetRowText(std::size_t row, const std::string& text);
     // Messages [liveBegin_, liveEnd_) have bubbles (live_[i - liveBegin_], null for bad ones);
     // the newest is the list's first child.
     std::size_t liveBegin_ = 0;

@@ -161,7 +161,7 @@ void NPCBehaviour::OnPartial(PendingReply& pending, const std::string& shown) {
         StartCoroutine(TalkAnim(shown));
     }
     if (Varnel::ChatConversation* window = chatUI.get())
-        pending.bubble = window->GrowReply(pending.bubble.get(), NPCName_, NPCName_, shown);
+        pending.row = window->GrowReply(pending.row, NPCName_, NPCName_, shown);
     for (const std::string& sentence : pending.sentences.Take(shown))
         if (textToVoice) textToVoice->QueueSentence(sentence);
 }
@@ -184,7 +184,7 @@ void NPCBehaviour::OnReply(PendingReply& pending, const std::string& reply) {
         return;
     }
     if (Varnel::ChatConversation* window = chatUI.get())
-        window->EndReply(pending.bubble.get(), NPCName_, NPCName_, reply, NPCName_);
+        window->EndReply(pending.row, NPCName_, NPCName_, reply, NPCName_);
     for (const std::string& sentence : pending.sentences.Take(reply, true))
         if (textToVoice) textToVoice->QueueSentence(sentence);
 }

@@ -63,10 +63,10 @@ public:
     void Start() override;
 
 private:
-    // One reply on its way: the bubble it grows in, the sentences already spoken, and whether its
+    // One reply on its way: the row it grows in, the sentences already spoken, and whether its
     // line was paid for with energy (given back when no reply comes).
     struct PendingReply {
-        engine::Ref<Varnel::MessageText> bubble;
+        Varnel::ChatConversation::ReplyRow row;
         ReplySentences sentences;
         bool charged = false;
         bool streamed = false;

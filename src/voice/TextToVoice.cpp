@@ -27,6 +27,7 @@ void TextToVoice::QueueSentence(const std::string& sentence) {
         return;
     }
     auto slot = std::make_shared<Sentence>();
+    slot->text = sentence;
     queue_.push_back(slot);
     // The clip may arrive after the character was deleted, the scene left or a new reply begun.
     engine::Ref<TextToVoice> self = this;
@@ -57,12 +58,14 @@ void TextToVoice::PlayNext() {
     while (!queue_.empty() && queue_.front()->failed) queue_.pop_front();
     if (queue_.empty() || !queue_.front()->clip) return;
     std::shared_ptr<engine::AudioClip> clip = std::move(queue_.front()->clip);
+    const std::string text = std::move(queue_.front()->text);
     queue_.pop_front();
     if (!source) {
         engine::LogWarning("TextToVoice: " + gameObject()->name + " has no audio output to play '" + clip->name + "'");
         queue_.clear();
         return;
     }
+    engine::Log("TextToVoice: " + gameObject()->name + " speaks: " + text);
     source->clip = std::move(clip);
     source->Play();
     playingQueued_ = true;

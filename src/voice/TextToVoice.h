@@ -50,6 +50,7 @@ public:
 
 private:
     struct Sentence {
+        std::string text;
         std::shared_ptr<engine::AudioClip> clip;
         bool failed = false;
     };

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -301,6 +302,72 @@ TEST_P(ConversationScenario, ALineSentIsAnsweredShownStoredAnimatedAndSpoken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Providers, ConversationScenario, testing::Values("azure", "openai"));
+
+// A reply streamed by the openai provider: its bubble grows as the words come, "typing..." goes
+// with the first of them, each finished sentence is spoken while the rest arrives, one after
+// another, and the whole reply is stored and enters the dialogue when it ends.
+TEST_F(ConversationTest, AStreamedReplyGrowsItsBubbleAndIsSpokenSentenceBySentence) {
+    const auto event = [](const std::string& text) {
+        return "data: " + nlohmann::json{{"choices", nlohmann::json::array({{{"text", text}, {"index", 0}}})}}.dump() + "\n\n";
+    };
+    const std::vector<std::string> chunks = {event("Hello there! "), event("I painted"), event(" a cat today."), "data: [DONE]\n\n"};
+    std::mutex gate;
+    std::condition_variable opened;
+    size_t let = 0;
+    LoopbackHttpServer streaming([&](const LoopbackHttpServer::Seen&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/event-stream", [&](size_t, httplib::DataSink& sink) {
+            for (size_t i = 0; i < chunks.size(); ++i) {
+                std::unique_lock lock(gate);
+                if (!opened.wait_for(lock, std::chrono::seconds(60), [&] { return let > i; })) return false;
+                lock.unlock();
+                if (!sink.write(chunks[i].data(), chunks[i].size())) return false;
+            }
+            sink.done();
+            return true;
+        });
+    });
+    const auto letGo = [&](size_t count) {
+        {
+            std::lock_guard lock(gate);
+            let = count;
+        }
+        opened.notify_all();
+    };
+    Enter("openai");
+    Scripts::NPC::OpenAI::instance->endpoint = streaming.Url("/");
+    nova->npc->OpenChat();
+    Type("Hi");
+    Send();
+    EXPECT_TRUE(chat->waittingOpponent->activeSelf());
+    const auto newest = [&] { return chat->contentMessage->GetChild(0)->GetComponent<Varnel::MessageText>()->label()->text; };
+
+    letGo(1);
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return Bubbles().size() == 2; }));
+    EXPECT_EQ(Bubbles().front(), "otherMessagePrefab");
+    EXPECT_FALSE(chat->waittingOpponent->activeSelf()) << "typing... goes with the first words";
+    EXPECT_EQ(newest(), "Hello there!");
+    EXPECT_EQ(Stored("Nova"), (std::vector<std::string>{"Player:Hi"})) << "stored when it ends";
+    EXPECT_FALSE(nova->npc->textToVoice->IsSpeaking()) << "a sentence is finished by the space after it";
+
+    letGo(2);
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return newest() == "Hello there! I painted"; }));
+    EXPECT_EQ(Bubbles().size(), 2u) << "the same bubble grows";
+    EXPECT_EQ(Roles(nova->npc->messages), (std::vector<std::string>{"HHi"}));
+    EXPECT_TRUE(nova->npc->textToVoice->IsSpeaking()) << "the first sentence goes to the voice while the rest comes";
+
+    letGo(4);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(newest(), "Hello there! I painted a cat today.");
+    EXPECT_EQ(Stored("Nova"), (std::vector<std::string>{"Player:Hi", "Nova:Hello there! I painted a cat today."}));
+    EXPECT_EQ(Roles(nova->npc->messages), (std::vector<std::string>{"HHi", "AHello there! I painted a cat today."}));
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return !nova->npc->animator->GetBool("Talk"); }, 1.0f / 60));
+    EXPECT_FALSE(nova->npc->textToVoice->IsSpeaking()) << "the talk ends with the last sentence";
+    std::vector<std::string> spoken;
+    for (const auto& line : log().Lines())
+        if (line.text.find(" speaks: ") != std::string::npos) spoken.push_back(line.text.substr(line.text.find(" speaks: ") + 9));
+    EXPECT_EQ(spoken, (std::vector<std::string>{"Hello there!", "I painted a cat today."})) << "one after another, in order";
+    EXPECT_EQ(log().Errors(), 0);
+}
 
 TEST_F(ConversationTest, AnEmptyFieldDoesNothingAndThreeSpacesAreSent) {
     Enter();
