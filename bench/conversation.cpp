@@ -253,10 +253,11 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 void BM_StreamedSendToFirstSound(benchmark::State& state) {
     GameScene scene(1, true);
     Scripts::NPC::NPCBehaviour* npc = scene.npcs.at(0);
-    // The first sentence's synthesis alone, and the silence its voice starts with.
+    // The first sentence's synthesis alone (the mean of five), and the silence its voice starts with.
     double synthesisMs = 0;
     double leadMs = 0;
-    {
+    constexpr int kSyntheses = 5;
+    for (int run = 0; run < kSyntheses; ++run) {
         std::shared_ptr<engine::AudioClip> clip;
         const auto start = Clock::now();
         auto task = Scripts::NPC::NPCVoice::instance->SpeakCallback("Good morning!", 0, [&clip](auto made) { clip = std::move(made); });
@@ -268,7 +269,7 @@ void BM_StreamedSendToFirstSound(benchmark::State& state) {
             state.SkipWithError("the first sentence cannot be synthesised");
             return;
         }
-        synthesisMs = Ms(Clock::now() - start);
+        synthesisMs += Ms(Clock::now() - start) / kSyntheses;
         for (int i = 0; i < clip->samples(); ++i) {
             if (std::fabs(clip->Sample(i, 0)) > kAudible) {
                 leadMs = 1000.0 * i / clip->frequency();
