@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -606,6 +607,56 @@ TEST_F(ConversationTest, AFailedCompletionSaysWhyGivesTheEnergyBackAndKeepsTheLi
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Prompt(1), "Her name is Nova\n\nHuman: Hello?\nHuman: Hello again") << "the lost line goes out again";
     EXPECT_EQ(energy->currentStamina, 4);
+}
+
+// Every way a reply fails gives the unit of energy back and says why in one line.
+TEST_F(ConversationTest, EachFailedReplyGivesTheEnergyBack) {
+    struct Case {
+        const char* name;
+        std::string provider;
+        std::function<void(Scripts::NPC::OpenAI&)> setUp;
+        int status;
+        std::string body;
+        const char* line;
+    };
+    std::string closed;  // a port nobody listens on any more
+    {
+        LoopbackHttpServer gone([](const LoopbackHttpServer::Seen&, httplib::Response&) {});
+        closed = gone.Url("/");
+    }
+    const std::vector<Case> cases = {
+        {"no service", "azure", [](auto& c) { c.endpoint = c.organizationID = ""; }, 200, "", "no completion service is set"},
+        {"address refused", "openai", [](auto& c) { c.endpoint = "http://example.com/"; }, 200, "", "address is refused"},
+        {"no server", "azure", [&](auto& c) { c.endpoint = closed; }, 200, "", "cannot be reached"},
+        {"wrong key", "openai", {}, 401, "{}", "refused my key (HTTP 401)"},
+        {"server error", "azure", {}, 500, "", "failed (HTTP 500)"},
+        {"garbage", "azure", {}, 200, "<html>", "could not be read"},
+        {"garbage events", "openai", {}, 200, "data: {oops\n\n", "could not be read"},
+    };
+    Enter();
+    nova->npc->OpenChat();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpServer answer([&](const LoopbackHttpServer::Seen&, httplib::Response& res) {
+            res.status = c.status;
+            res.set_content(c.body, "text/event-stream");
+        });
+        Scripts::NPC::OpenAI& client = *Scripts::NPC::OpenAI::instance;
+        client.provider = c.provider;
+        client.endpoint = answer.Url("/");
+        client.organizationID = "nova-house";
+        if (c.setUp) c.setUp(client);
+        energy->ChangeStamina(3);
+        Type(std::string("Hello ") + c.name);
+        Send();
+        ASSERT_TRUE(Settle());
+        Step(2);
+        EXPECT_EQ(energy->currentStamina, 3);
+        EXPECT_FALSE(chat->waittingOpponent->activeSelf());
+        const std::string shown = chat->contentMessage->GetChild(0)->GetComponent<Varnel::MessageText>()->label()->text;
+        EXPECT_NE(shown.find(c.line), std::string::npos) << shown;
+        EXPECT_EQ(Stored("Nova").back(), std::string("Player:Hello ") + c.name) << "nothing lost, nothing stored for it";
+    }
 }
 
 // A picture no service can draw is not offered, so nothing is paid; one the service fails to
