@@ -18,6 +18,7 @@
 #include "app/SaveTool.h"
 #include "app/automation/ScriptRunner.h"
 #include "app/scenes/Scenes.h"
+#include "engine/audio/AudioCapture.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioOutput.h"
 #include "engine/audio/WavFileAudioOutput.h"
@@ -33,6 +34,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "platform/models/ModelDownloads.h"
 #ifdef CH_HAVE_WINDOW
+#include "engine/backend/sdl/SdlAudioCapture.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #endif
@@ -279,6 +281,26 @@ int Program::Play() {
         }
     }
 #endif
+    // The microphone for the chat's talk button: SDL's capture device with a window; a headless
+    // run has none (automation speaks into the game with speak-into instead).
+    std::unique_ptr<engine::AudioCapture> microphone;
+#ifdef CH_HAVE_WINDOW
+    if (!renderer.headless) {
+        auto opened = engine::SdlAudioCapture::Open();
+        if (opened) {
+            engine::Log("microphone: " + opened.value()->deviceName());
+            microphone = std::move(opened).value();
+        } else {
+            engine::Log("microphone: " + opened.error().text);
+            microphone = std::make_unique<engine::NoAudioCapture>(opened.error().text);
+        }
+    }
+#endif
+    if (!microphone) microphone = std::make_unique<engine::NoAudioCapture>("no microphone in a headless run");
+    engine::AudioCapture::SetCurrent(microphone.get());
+    struct MicrophoneReset {
+        ~MicrophoneReset() { engine::AudioCapture::SetCurrent(nullptr); }
+    } microphoneReset;
     // The runner exists before scene 0 loads so that expect-log also sees start-up lines.
     std::unique_ptr<automation::ScriptRunner> runner;
     if (script_) {

@@ -90,6 +90,11 @@ struct Call {
     std::string hook;
     std::string argument;
 };
+// Plays a WAV file into the chat's talk button as if it were held while the file played.
+struct SpeakInto {
+    static constexpr std::string_view name = "speak-into", usage = "speak-into FILE";
+    std::string file;
+};
 struct Quit {
     static constexpr std::string_view name = "quit", usage = "quit";
 };
@@ -102,7 +107,7 @@ using Command = std::variant<commands::Wait, commands::Frames, commands::Tap, co
                              commands::Pinch, commands::Type, commands::Key, commands::ExpectText,
                              commands::ExpectActive, commands::ExpectInactive, commands::ExpectLog,
                              commands::ExpectSetting, commands::DumpScene, commands::DumpSetting,
-                             commands::AdvanceClock, commands::Screenshot, commands::Call, commands::Quit>;
+                             commands::AdvanceClock, commands::Screenshot, commands::Call, commands::SpeakInto, commands::Quit>;
 
 struct ScriptCommand {
     int line = 0;        // 1-based line number in the script

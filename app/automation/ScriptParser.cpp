@@ -252,6 +252,7 @@ template <> struct Reader<Screenshot> { static auto Read(Words& in) { return in.
 template <> struct Reader<Call> {
     static auto Read(Words& in) { return in.Finish(Call{in.Word(), in.Rest(true)}); }
 };
+template <> struct Reader<SpeakInto> { static auto Read(Words& in) { return in.Finish(SpeakInto{in.Word()}); } };
 template <> struct Reader<Quit> { static auto Read(Words& in) { return in.Finish(Quit{}); } };
 
 struct Syntax {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <fstream>
+#include <iterator>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,8 @@
 #include "engine/input/Input.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Canvas.h"
+#include "src/voice/HoldToTalk.h"
+#include "engine/audio/WavFile.h"
 
 namespace app::automation {
 namespace {
@@ -380,6 +383,25 @@ ScriptRunner::Progress ScriptRunner::Run(const commands::AdvanceClock& command) 
 ScriptRunner::Progress ScriptRunner::Run(const commands::Call& command) {
     if (auto called = CallHook(command.hook, command.argument); !called) return Fail(called.error().text);
     return Progress::Done;
+}
+
+// The first frame reads the file and hands it to the talk button; the line is done once the
+// button let go again, so the next line sees the outcome.
+ScriptRunner::Progress ScriptRunner::Run(const commands::SpeakInto& command) {
+    engine::Scene* scene = ActiveScene();
+    auto* talk = scene ? scene->FindObjectOfType<Scripts::Voice::HoldToTalk>() : nullptr;
+    if (calls_ > 0) {
+        if (talk && talk->IsHeld()) return Progress::NextFrame;
+        return Progress::Done;
+    }
+    if (!talk) return Fail("no talk button to speak into (open the chat window first)");
+    std::ifstream in(command.file, std::ios::binary);
+    if (!in) return Fail("cannot read " + command.file);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto decoded = engine::WavFile::Decode(bytes);
+    if (!decoded) return Fail(command.file + " is not a WAV file the game can play: " + decoded.error().text);
+    talk->FeedHeld(decoded.value().samples, decoded.value().channels, decoded.value().sampleRate);
+    return Progress::NextFrame;
 }
 
 ScriptRunner::Progress ScriptRunner::Run(const commands::Quit&) { return Progress::Done; }

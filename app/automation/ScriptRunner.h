@@ -81,6 +81,7 @@ private:
     Progress Run(const commands::AdvanceClock& command);
     Progress Run(const commands::Screenshot& command);
     Progress Run(const commands::Call& command);
+    Progress Run(const commands::SpeakInto& command);
     Progress Run(const commands::Quit& command);
     // Pointer down at the point this frame, up the next; done once the release frame ran.
     Progress Press(float x, float y);

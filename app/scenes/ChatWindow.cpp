@@ -14,6 +14,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "src/game/HoldCameraWhileShown.h"
 #include "src/game/PanelGame.h"
+#include "src/voice/HoldToTalk.h"
 
 namespace app {
 
@@ -96,6 +97,30 @@ engine::Toggle* BuildModeToggle(const UiKit& ui, const std::string& name, Transf
     return toggle;
 }
 
+// Hold to talk, left of Send: a level bar along its bottom edge while held, and one line above
+// the text field for why it is off or how the last recording ended.
+void BuildTalkButton(const UiKit& ui, RectTransform* sheet, RectTransform* bar, engine::InputField* field) {
+    RectTransform* rect = UiKit::Rect("buttonTalk", bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 120}, {-300, 0});
+    engine::Image* back = ui.Panel(rect, UiKit::kSecondary);
+    auto* talk = rect->gameObject()->AddComponent<Scripts::Voice::HoldToTalk>();
+    talk->targetGraphic = back;
+    talk->inputChat = field;
+    talk->caption = ui.Label(UiKit::Fill("Text", rect), "Hold to talk", 32, TextAnchor::MiddleCenter, UiKit::kInk, engine::FontStyle::Bold);
+    RectTransform* level = UiKit::Rect("voiceLevel", rect, {0, 0}, {0, 0}, {0, 0}, {0, 14}, {0, 6});
+    engine::Image* levelBar = ui.Panel(level, UiKit::kAccent);
+    levelBar->raycastTarget = false;
+    level->gameObject()->SetActive(false);
+    talk->levelMeter = level;
+    RectTransform* status = UiKit::Rect("voiceStatus", sheet, {0, 0}, {1, 0}, {1, 0}, {-340, kIndicatorHeight - 16},
+                                        {-40, kInputHeight + 4});
+    engine::Text* line = ui.Label(status, "", 28, TextAnchor::MiddleRight, UiKit::kInkSoft);
+    line->raycastTarget = false;
+    line->bestFit = true;  // the longest outcome takes two lines
+    line->bestFitMinSize = 18;
+    status->gameObject()->SetActive(false);
+    talk->statusLine = line;
+}
+
 }  // namespace
 
 ChatConversation* ChatWindow::Build(const UiKit& ui, Transform* parent, Transform* templates) {
@@ -164,7 +189,7 @@ ChatConversation* ChatWindow::Build(const UiKit& ui, Transform* parent, Transfor
     chat->waittingOpponent = waiting->gameObject();
 
     RectTransform* bar = UiKit::Rect("InputBar", sheet, {0, 0}, {1, 0}, {0.5f, 0}, {0, kInputHeight});
-    RectTransform* fieldRect = UiKit::Rect("inputChat", bar, {0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {-330, 120}, {40, 0});
+    RectTransform* fieldRect = UiKit::Rect("inputChat", bar, {0, 0.5f}, {1, 0.5f}, {0, 0.5f}, {-590, 120}, {40, 0});
     ui.Panel(fieldRect, Color(1, 1, 1, 1));
     auto* field = fieldRect->gameObject()->AddComponent<engine::InputField>();
     field->textComponent = ui.Label(UiKit::Fill("Text", fieldRect, 30), "", kMessageSize, TextAnchor::MiddleLeft);
@@ -175,6 +200,7 @@ ChatConversation* ChatWindow::Build(const UiKit& ui, Transform* parent, Transfor
     chat->inputChat = field;
     chat->buttonChat = ui.MakeButton(UiKit::Rect("buttonChat", bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 120}, {-40, 0}),
                                      "Send", UiKit::ButtonStyle::Primary);
+    BuildTalkButton(ui, sheet, bar, field);
     // Return sends the line as Send does (whoever the button talks to), and typing goes on.
     field->deactivateOnSubmit = false;
     field->onSubmit.AddPersistentListener(engine::Ref<engine::Button>(chat->buttonChat.get()),

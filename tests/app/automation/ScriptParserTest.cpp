@@ -33,9 +33,10 @@ TEST(ScriptParserTest, ReadsEveryCommandWithItsArguments) {
         "screenshot shot.png\n"
         "call question-panel Are you sure?\n"
         "call noop\n"
+        "speak-into \"voice/hello there.wav\"\n"
         "quit\n");
     ASSERT_FALSE(result.error) << result.error->Describe();
-    ASSERT_EQ(result.commands.size(), 20u);
+    ASSERT_EQ(result.commands.size(), 21u);
     const auto& c = result.commands;
     using namespace app::automation::commands;
     auto as = [&](size_t i, auto kind) -> const decltype(kind)& {
@@ -68,7 +69,8 @@ TEST(ScriptParserTest, ReadsEveryCommandWithItsArguments) {
     EXPECT_EQ(as(17, Call{}).hook, "question-panel");
     EXPECT_EQ(as(17, Call{}).argument, "Are you sure?");
     EXPECT_EQ(as(18, Call{}).argument, "");
-    as(19, Quit{});
+    EXPECT_EQ(as(19, SpeakInto{}).file, "voice/hello there.wav");
+    as(20, Quit{});
 }
 
 TEST(ScriptParserTest, RejectsBadLinesWithTheirLineNumber) {
