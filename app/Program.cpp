@@ -32,6 +32,7 @@
 #include "engine/resources/FolderLock.h"
 #include "engine/resources/Paths.h"
 #include "engine/storage/SettingsStore.h"
+#include "platform/llm/LocalModel.h"
 #include "platform/models/ModelDownloads.h"
 #ifdef CH_HAVE_WINDOW
 #include "engine/backend/sdl/SdlAudioCapture.h"
@@ -239,6 +240,9 @@ void Program::OpenLogAndStore() {
     settings_ = ProgramSettings::Read(*config_);
     config_->Report();
     ProgramSettings::SetCurrent(&settings_);
+    // The local language model is made ready on first use (download, conversion, loading).
+    platform::llm::LocalModel::SetShared(
+        std::make_shared<platform::llm::LocalModel>(settings_.local, platform::models::ModelDownloads::Shared()));
     store_ = engine::SettingsStore::Open(engine::Paths::DataDir());
     if (!store_) engine::LogError("the settings store could not be opened; nothing will be saved");
     engine::SettingsStore::SetCurrent(store_.get());
@@ -356,7 +360,9 @@ int Program::Play() {
 }
 
 void Program::Close() {
-    // Model downloads still running stop here, while the log and the engine are still there.
+    // The local model and the model downloads still running stop here, while the log and the
+    // engine are still there.
+    platform::llm::LocalModel::SetShared(nullptr);
     platform::models::ModelDownloads::SetShared(nullptr);
     engine::SettingsStore::SetCurrent(nullptr);
     ProgramSettings::SetCurrent(nullptr);

@@ -17,6 +17,7 @@ ProgramSettings ProgramSettings::Read(const engine::Config& config) {
     settings.firebase = platform::cloud::FirebaseSettings::FromConfig(config.Section("firebase"));
     settings.cloud = platform::cloud::CloudSettings::FromConfig(config.Section("cloud"));
     settings.google = platform::signin::GoogleSettings::FromConfig(config.Section("google"));
+    settings.local = platform::llm::LocalSettings::FromConfig(config.Section("local"));
     return settings;
 }
 

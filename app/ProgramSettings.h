@@ -7,6 +7,7 @@
 #include "platform/ads/AdsSettings.h"
 #include "platform/cloud/CloudSettings.h"
 #include "platform/cloud/FirebaseSettings.h"
+#include "platform/llm/LocalSettings.h"
 #include "platform/signin/GoogleSettings.h"
 #include "src/conversation/OpenAISettings.h"
 #include "src/voice/VoiceSettings.h"
@@ -20,6 +21,7 @@ struct ProgramSettings {
     platform::cloud::FirebaseSettings firebase;
     platform::cloud::CloudSettings cloud;
     platform::signin::GoogleSettings google;
+    platform::llm::LocalSettings local;
 
     // Hands each feature its section. Afterwards config.Unknown() names what no feature read.
     static ProgramSettings Read(const engine::Config& config);
