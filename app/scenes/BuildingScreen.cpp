@@ -3,10 +3,12 @@
 #include <functional>
 
 #include "app/scenes/BuildingHooks.h"
+#include "app/scenes/RoomPanelFraming.h"
 #include "app/scenes/UiKit.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/VirtualCamera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
@@ -64,6 +66,9 @@ CharacterSwitch* BuildEntry(const UiKit& ui, Transform* templates) {
     entry->toggle = MakeToggle(ui, UiKit::Rect("Toggle", rect, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {80, 80}, {20, 0}));
     entry->text = ui.Label(UiKit::Rect("Text", rect, {0, 0}, {1, 1}, {0, 0.5f}, {-480, 0}, {130, 0}), "",
                            UiKit::kBodySize, engine::TextAnchor::MiddleLeft);
+    // A long name shrinks to fit between the toggle and the buttons rather than running under them.
+    entry->text->bestFit = true;
+    entry->text->bestFitMinSize = 22;
     entry->btnEdit = ui.MakeButton(UiKit::Rect("btnEdit", rect, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {150, 86}, {-215, 0}),
                                    "Edit", ButtonStyle::Secondary);
     entry->btnDelete = ui.MakeButton(UiKit::Rect("btnDelete", rect, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {190, 86}, {-15, 0}),
@@ -102,6 +107,10 @@ PanelRoom* BuildPanelRoom(const UiKit& ui, Transform* canvas, Transform* templat
     panel->characterSelectGroup = list->gameObject()->AddComponent<engine::ToggleGroup>();
     panel->characterSelectGroup->allowSwitchOff = true;
     panel->characterSwitchPrefab = BuildEntry(ui, templates);
+    // After the panel, so its camera move is the one that stands.
+    auto* framing = holder->AddComponent<RoomPanelFraming>();
+    framing->panel = panel;
+    framing->canvas = canvas->gameObject()->GetComponent<engine::Canvas>();
     holder->SetActive(false);
     return panel;
 }
@@ -130,8 +139,10 @@ CustomizeRoomUI* BuildBuildingScreen(const UiKit& ui, Transform* canvas, GameObj
     auto* screen = root->AddComponent<CustomizeRoomUI>();
     BuildRoomPictures(root, templates, houseView, mainCamera);
     screen->rectUI = UiKit::Fill("Buttons", root->transform());
-    screen->textRoomSlot = ui.Label(UiKit::Rect("textRoomSlot", canvas, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {400, 120}, {0, -230}),
-                                    "", 90, engine::TextAnchor::MiddleCenter, UiKit::kInk, engine::FontStyle::Bold);
+    // The counter stands in the badge row, right of the coins: clear of the badges, of Done and
+    // of the house (and the character's head) below, in portrait and landscape alike.
+    screen->textRoomSlot = ui.Label(UiKit::Rect("textRoomSlot", canvas, {0, 1}, {0, 1}, {0, 1}, {220, 110}, {560, -200}),
+                                    "", 80, engine::TextAnchor::MiddleLeft, UiKit::kInk, engine::FontStyle::Bold);
     screen->textRoomSlot->gameObject()->SetActive(false);
     Button* done = ui.MakeButton(UiKit::Rect("btnBuildDone", root->transform(), {1, 1}, {1, 1}, {1, 1}, {240, 110}, {-30, -230}),
                                  "Done", ButtonStyle::Secondary);

@@ -13,6 +13,7 @@
 #include "app/scenes/ChatHooks.h"
 #include "app/scenes/ChatWindow.h"
 #include "app/scenes/CoinScreen.h"
+#include "app/scenes/CoverWhileShown.h"
 #include "app/scenes/BuildingScreen.h"
 #include "app/scenes/CreatorScreen.h"
 #include "app/scenes/DeleteAccountPanel.h"
@@ -328,6 +329,10 @@ void BuildGameScene(engine::Scene&) {
     // Under the creator, which opens over the room panel for a new character.
     BuildBuildingScreen(ui, root, gameMenu, templates->transform(), *houseView, *camera);
     CharacterCreator* creator = BuildCreatorScreen(ui, canvas, templates->transform(), catalogue, closeUp);
+    // Opened from the room panel, the creator shows the model without the building screen over it.
+    auto* cover = creator->gameObject()->AddComponent<CoverWhileShown>();
+    for (const char* path : {"panelRoom/Sheet", "customizeRoom/btnBuildDone", "textRoomSlot"})
+        if (Transform* covered = root->Find(path)) cover->covered.emplace_back(covered->gameObject());
     const GameSignin signinScene = BuildGameSignin(ui, root, logOut);
     PanelScale* signin = signinScene.panelSignin;
     BuildGameCloud(*signinScene.auth->auth);

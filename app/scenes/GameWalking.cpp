@@ -151,9 +151,10 @@ bool ClearOfFurniture(const engine::GameObject& room, const Vector3& spot) {
 }  // namespace
 
 void AddToys(const std::vector<Scripts::World::ObjectItem*>& roomTemplates) {
-    // Front and right of the middle first, where the house view sees them best; never the middle.
-    const Vector3 spots[] = {{0.9f, 0, -0.9f}, {-0.8f, 0, -1.0f}, {1.0f, 0, 0.3f}, {0.3f, 0, -1.3f},
-                             {-0.9f, 0, -0.2f}, {0.9f, 0, 1.0f}, {-0.3f, 0, 1.0f}};
+    // Right of the middle first, where the house view sees it beside the character; never the
+    // middle, nor in front of the character, where the creator's close-up looks from.
+    const Vector3 spots[] = {{1.0f, 0, 0.3f}, {-0.9f, 0, -0.2f}, {0.9f, 0, 1.0f}, {-0.3f, 0, 1.0f},
+                             {1.1f, 0, -0.3f}, {-0.9f, 0, 0.8f}};
     for (Scripts::World::ObjectItem* room : roomTemplates) {
         for (const Vector3& spot : spots) {
             if (!ClearOfFurniture(*room->gameObject(), spot)) continue;
