@@ -5,6 +5,7 @@
 
 #include "app/assets/rooms/RoomAssets.h"
 #include "app/scenes/CameraHooks.h"
+#include "app/scenes/RoomCutaway.h"
 #include "engine/nav/GridGraph.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -164,6 +165,11 @@ void BuildCameraControls(const UiKit& ui, Scripts::UI::Controller::CameraControl
     if (views->childCount() > 0)
         if (auto* closeUp = views->GetChild(0)->gameObject()->GetComponent<engine::VirtualCamera>())
             rig->nearCamera = BuildNearCamera(closeUp, nearTarget, rig->toggleChat.get());
+    // A close view of a room behind another looks from inside the front room: that room makes way.
+    auto* cutaway = rig->gameObject()->AddComponent<RoomCutaway>();
+    cutaway->rig = rig;
+    cutaway->roomHalfSize = kCell * 0.5f;
+    cutaway->roomHeight = assets::RoomAssets::kWallHeight + 0.2f;
     GameObject::Create("CameraHooks")->AddComponent<CameraHooks>();
 }
 
