@@ -78,6 +78,8 @@ void FirebaseAuthService::Call(const std::string& url, std::string body, const c
     request->SetTimeout(60);
     // The body carries tokens and the address the key: neither goes where a redirect points.
     request->SetRedirectLimit(0);
+    // An account answer is a few hundred bytes; a server cannot fill the memory with one.
+    request->SetMaxBodyBytes(kMaxAnswerBytes);
     engine::WebRequest* sent = request.get();
     inFlight_.push_back(std::move(request));
     // The request is owned here, so the answer never arrives after the service is gone.

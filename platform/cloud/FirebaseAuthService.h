@@ -3,6 +3,7 @@
 // provider sign-in and deletion, Secure Token for refreshing ID tokens. With an account emulator
 // host set, the same calls go over plain HTTP to it, as the official SDKs do. It owns the
 // requests under way; destroying the service cancels them, and their tasks never complete.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,9 @@ public:
     // A token's lifetime from the answer's member ("expiresIn", "expires_in"): an hour when it is
     // missing or not a positive number of seconds, never more than a day.
     static std::chrono::seconds TokenLifetime(const nlohmann::json& answer, const char* member);
+
+    // The longest answer of the account service taken.
+    static constexpr std::size_t kMaxAnswerBytes = 64 * 1024;
 
     // The base addresses the calls go to (for the log and for tests).
     std::string IdentityToolkitBase() const;

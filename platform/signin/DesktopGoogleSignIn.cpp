@@ -254,6 +254,8 @@ void DesktopGoogleSignIn::Exchange(std::shared_ptr<Attempt> attempt, std::string
     exchange_->SetTimeout(60);
     // The code, its verifier and the client secret go to the token endpoint and nowhere else.
     exchange_->SetRedirectLimit(0);
+    // A token answer is a few kilobytes; a server cannot fill the memory with one.
+    exchange_->SetMaxBodyBytes(64 * 1024);
     exchange_->SendWebRequest([this, attempt] {
         const nlohmann::json answer = engine::OutsideJson::Parse(exchange_->text()).value_or(nlohmann::json());
         std::string idToken;

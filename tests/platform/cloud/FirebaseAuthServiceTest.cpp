@@ -278,10 +278,24 @@ TEST_F(FirebaseAuthServiceTest, ARedirectFromTheTokenEndpointIsNotFollowed) {
     EXPECT_EQ(redirected->CurrentUser()->refreshToken, "refresh-anon-1");
 }
 
+TEST_F(FirebaseAuthServiceTest, AnAnswerLongerThanAnyAccountAnswerIsRefused) {
+    LoopbackHttpServer huge([](const auto&, httplib::Response& res) {
+        res.set_content(R"({"idToken":"i","refreshToken":"r","localId":"u","x":")" + std::string(1 << 20, 'x') + "\"}",
+                        "application/json");
+    });
+    settings.authEmulatorHost = "127.0.0.1:" + std::to_string(huge.port());
+    auto service = Make();
+    auto user = Wait(service->SignInAnonymously());
+    ASSERT_FALSE(user.Succeeded());
+    EXPECT_EQ(user.error, "the answer is larger than 65536 bytes");
+    EXPECT_FALSE(service->CurrentUser());
+}
+
 TEST_F(FirebaseAuthServiceTest, AnAnswerNestedTooDeepIsRefusedWithItsReason) {
     LoopbackHttpServer deep([](const auto&, httplib::Response& res) {
-        res.set_content(R"({"idToken":"i","refreshToken":"r","localId":"u","x":)" + std::string(300000, '[') +
-                            std::string(300000, ']') + "}",
+        // Within the size bound, far past the depth bound.
+        res.set_content(R"({"idToken":"i","refreshToken":"r","localId":"u","x":)" + std::string(20000, '[') +
+                            std::string(20000, ']') + "}",
                         "application/json");
     });
     settings.authEmulatorHost = "127.0.0.1:" + std::to_string(deep.port());
