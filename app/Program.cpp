@@ -34,6 +34,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "platform/llm/LocalModel.h"
 #include "platform/models/ModelDownloads.h"
+#include "src/conversation/OpenAI.h"
 #ifdef CH_HAVE_WINDOW
 #include "engine/backend/sdl/SdlAudioCapture.h"
 #include "engine/backend/sdl/SdlAudioDevice.h"
@@ -50,6 +51,24 @@ void Say(const std::string& message) { std::fprintf(stderr, "companion-house: %s
 // been handed over on the main thread, so the waiting hands over what has arrived (as the next
 // frame would first thing). A server that keeps a request for a minute ends the waiting for the
 // rest of the run.
+// A --fast run steps game time faster than the local language model writes: before each frame it
+// waits for the replies being made (handing their pieces to the game as they come), as it waits
+// for the network.
+void WaitForLocalReplies() {
+    static bool stuck = false;
+    if (stuck) return;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (Scripts::NPC::OpenAI::LocalRepliesInFlight() > 0) {
+        if (auto queue = engine::MainThread::CurrentQueue().lock(); queue && queue->Drain() > 0) continue;
+        if (std::chrono::steady_clock::now() > giveUp) {
+            stuck = true;
+            engine::LogWarning("local model: a reply has taken ten minutes; the run goes on without waiting for it");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 class NetworkWait {
 public:
     void BeforeFrame() {
@@ -336,6 +355,7 @@ int Program::Play() {
     engine::FrameLoop::BeforeFrame beforeFrame = [&] {
         if (cl_.fast) voice.WaitForSpeech();
         if (cl_.fast) network.BeforeFrame();
+        if (cl_.fast) WaitForLocalReplies();
         return runner ? runner->BeforeFrame() : true;
     };
     engine::FrameLoop::Run(application, limits, beforeFrame);

@@ -1,12 +1,15 @@
 #include "src/conversation/OpenAI.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/net/WebRequest.h"
+#include "platform/llm/LocalModel.h"
 #include "src/conversation/AzureChatData.h"
 #include "src/conversation/AzureResultImage.h"
 #include "src/conversation/OpenAIText.h"
@@ -186,6 +189,97 @@ engine::Routine StreamCompletion(Call call, ReplyHandlers handlers) {
     if (handlers.onReply) handlers.onReply(std::move(reply));
 }
 
+std::atomic<int> localInFlight{0};
+
+// What one reply of the game's own model has brought so far. The model's callbacks hold it
+// weakly: once the routine is gone they change nothing.
+struct LocalState {
+    ReplyStream reply;
+    std::shared_ptr<platform::llm::LanguageModel> model;
+    platform::llm::GenerationId id = 0;
+    bool generating = false;
+    bool done = false;
+    std::optional<engine::Error> error;
+};
+
+// Stops the model's work on a reply whose routine ended early (its character went away).
+struct LocalGuard {
+    std::shared_ptr<LocalState> state;
+    ~LocalGuard() {
+        if (state && state->generating && state->model) state->model->Cancel(state->id);
+    }
+};
+
+void StartLocal(const std::shared_ptr<LocalState>& state, platform::llm::LocalModel& local,
+                std::vector<platform::llm::ChatTurn> turns, platform::llm::GenerateOptions options) {
+    std::weak_ptr<LocalState> weak = state;
+    ++localInFlight;
+    local.WhenReady([weak, turns = std::move(turns), options = std::move(options)](
+                        engine::Result<std::shared_ptr<platform::llm::LanguageModel>> ready) mutable {
+        std::shared_ptr<LocalState> s = weak.lock();
+        if (!s || !ready) {
+            if (s) {
+                s->error = ready ? engine::Fail(engine::ErrorKind::Cancelled, "stopped") : ready.error();
+                s->done = true;
+            }
+            --localInFlight;
+            return;
+        }
+        s->model = *ready;
+        s->generating = true;
+        s->id = s->model->Generate(
+            std::move(turns), std::move(options),
+            [weak](const std::string& piece) {
+                if (std::shared_ptr<LocalState> live = weak.lock()) live->reply.Add(piece);
+            },
+            [weak](engine::Result<std::string> whole) {
+                if (std::shared_ptr<LocalState> live = weak.lock()) {
+                    live->generating = false;
+                    if (!whole && whole.error().kind != engine::ErrorKind::Cancelled) live->error = whole.error();
+                    live->done = true;
+                }
+                --localInFlight;
+            });
+    });
+}
+
+// The game's own language model: the reply grows piece by piece as the model writes it, and the
+// same reply rule and cap as a streamed answer's apply.
+engine::Routine LocalCompletion(std::vector<platform::llm::ChatTurn> turns, platform::llm::GenerateOptions options,
+                                ReplyHandlers handlers) {
+    std::shared_ptr<platform::llm::LocalModel> local = platform::llm::LocalModel::Shared();
+    if (!local) {
+        engine::LogError("OpenAI: no reply is asked for: this program runs no local language model");
+        handlers.Fail(ReplyFault::NoService());
+        co_return;
+    }
+    auto state = std::make_shared<LocalState>();
+    LocalGuard guard{state};
+    const float sent = engine::Time::time();
+    StartLocal(state, *local, std::move(turns), std::move(options));
+    std::string shownSent;
+    while (!state->done) {
+        co_await engine::NextFrame();
+        if (state->reply.shown() != shownSent) {
+            shownSent = state->reply.shown();
+            if (handlers.onPartial) handlers.onPartial(shownSent);
+        }
+        // The reply is whole (a speaker label came, or the cap): the rest is not wanted.
+        if (state->reply.complete() && state->generating && state->model) state->model->Cancel(state->id);
+    }
+    const std::string t = OpenAIText::Seconds(engine::Time::time() - sent);
+    if (state->error && state->reply.shown().empty()) {
+        engine::LogError("OpenAI: the local model gives no reply: " + state->error->text + " (" + t + " secs)");
+        handlers.Fail(ReplyFault::Local(*state->error));
+        co_return;
+    }
+    if (state->error) engine::LogWarning("OpenAI: the local reply broke off (" + state->error->text + "); what arrived is kept");
+    else engine::Log("Success (" + t + " secs)");
+    std::string reply = state->reply.Finish();
+    engine::Log("Received: " + engine::Logger::Body(reply));
+    if (handlers.onReply) handlers.onReply(std::move(reply));
+}
+
 bool IsTerminal(const std::string& status) {
     return status == "Failed" || status == "Canceled" || status == "Cancelled" || status == "Deleted";
 }
@@ -288,11 +382,21 @@ engine::Routine DrawImage(Call call, engine::HeaderList pollHeaders, OpenAI::Ima
 
 }  // namespace
 
+bool OpenAI::UsesLocalModel() const {
+    if (provider == "local") return true;
+    // With no completion service set up at all, the characters answer with the game's own model.
+    return provider == "azure" && apiKey.empty() && endpoint.empty() && organizationID.empty();
+}
+
+int OpenAI::LocalRepliesInFlight() { return localInFlight.load(); }
+
 void OpenAI::Awake() {
     if (instance && instance.get() != this) engine::LogWarning("OpenAI: a second one was created; the newest one is used");
     instance = this;
-    // An unconfigured game says so in one line; a partly configured one names what is missing.
-    if (apiKey.empty()) {
+    if (UsesLocalModel()) {
+        engine::Log("OpenAI: the characters reply with the game's own language model");
+        if (imageEndpoint.empty()) engine::Log("OpenAI: openai.imageEndpoint is not set; characters will not draw pictures");
+    } else if (apiKey.empty()) {
         engine::LogWarning("Please set api key and id for using open AI.");
     } else {
         if (provider != "openai" && endpoint.empty() && organizationID.empty())
@@ -300,8 +404,8 @@ void OpenAI::Awake() {
         if (imageEndpoint.empty())
             engine::LogWarning("OpenAI: openai.imageEndpoint is not set; characters will not draw pictures");
     }
-    if (provider != "azure" && provider != "openai")
-        engine::LogWarning("OpenAI: provider \"" + provider + "\" is not known (azure or openai); the azure form is used");
+    if (provider != "azure" && provider != "openai" && provider != "local")
+        engine::LogWarning("OpenAI: provider \"" + provider + "\" is not known (azure, openai or local); the azure form is used");
 }
 
 void OpenAI::OnDestroy() {
@@ -323,6 +427,17 @@ std::string OpenAI::CompletionAddress() const {
 engine::Routine OpenAI::ChatAsync(std::string systemDescription, std::vector<Chat> messages, ReplyCallback callback,
                                   PartialCallback onPartial, FailureCallback onFailure) {
     ReplyHandlers handlers{std::move(callback), std::move(onPartial), std::move(onFailure)};
+    if (UsesLocalModel()) {
+        // The description is the system turn and the history the turns, through the model's own
+        // chat template; the model leaves out the oldest turns that do not fit its context.
+        std::vector<platform::llm::ChatTurn> turns;
+        turns.push_back({"system", systemDescription});
+        for (const Chat& entry : messages) turns.push_back({entry.role == "AI" ? "assistant" : "user", entry.content});
+        platform::llm::GenerateOptions options;
+        if (const auto local = platform::llm::LocalModel::Shared()) options.maxTokens = local->settings().maxTokens;
+        options.stop = {"\nHuman:", "\nAI:"};
+        return LocalCompletion(std::move(turns), std::move(options), std::move(handlers));
+    }
     AzureChatData data;
     data.prompt = OpenAIText::Prompt(
         systemDescription, OpenAIText::FitHistory(systemDescription, messages, static_cast<size_t>(std::max(promptBytes, 1))));

@@ -38,7 +38,8 @@ public:
     std::string endpoint;
     // The picture service's base address, ending with "/"; pictures are off without it.
     std::string imageEndpoint;
-    // "azure" (the hosted service) or "openai" (any OpenAI-compatible completion server).
+    // "azure" (the hosted service), "openai" (any OpenAI-compatible completion server) or
+    // "local" (the game's own language model, also used when no service is set up at all).
     std::string provider = "azure";
     // The model named in "openai" requests; `deploy` when empty.
     std::string model;
@@ -73,6 +74,12 @@ public:
     engine::Routine CreateImage(std::string content, ImageCallback callback, FailureCallback onFailure = {});
     // Whether a picture can be asked for at all (a picture service is set).
     bool CanDraw() const { return !imageEndpoint.empty(); }
+
+    // Whether replies come from the game's own language model (platform::llm::LocalModel).
+    bool UsesLocalModel() const;
+    // Replies of the local model still being prepared or generated, process-wide (a --fast run
+    // waits for them before each frame, as it waits for the network).
+    static int LocalRepliesInFlight();
 
     // The address a completion request goes to with the current settings.
     std::string CompletionAddress() const;

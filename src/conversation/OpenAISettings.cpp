@@ -26,10 +26,10 @@ OpenAISettings OpenAISettings::FromConfig(const engine::ConfigSection& section) 
     else engine::LogWarning("openai: promptBytes must be 256 to 1000000; " + std::to_string(s.promptBytes) + " is used");
 
     for (char& c : provider) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (provider == "azure" || provider == "openai") {
+    if (provider == "azure" || provider == "openai" || provider == "local") {
         s.provider = provider;
     } else {
-        engine::LogWarning("openai: provider \"" + provider + "\" is not known (azure or openai); azure is used");
+        engine::LogWarning("openai: provider \"" + provider + "\" is not known (azure, openai or local); azure is used");
     }
     for (const auto& [member, address] : {std::pair{"endpoint", &s.endpoint}, std::pair{"imageEndpoint", &s.imageEndpoint}}) {
         if (address->empty()) continue;

@@ -304,12 +304,17 @@ TEST(ProgramTest, ANormalRunSaysNothingAPlayerCannotUse) {
     EXPECT_NE(logged.find("Auth State Changed"), std::string::npos) << logged;
 }
 
-TEST(ProgramTest, AGameWithoutTheCompletionServiceSaysSoInOneLine) {
+// With no completion service the characters answer with the game's own model: nothing to warn
+// about; the log file says which brain is used.
+TEST(ProgramTest, AGameWithoutACompletionServiceUsesItsOwnModelQuietly) {
     testing_support::TempDir dir;
     const GameRun run = RunGame("--headless --fast --frames 30 --data-dir " + dir.Str(), testing_support::Capture::OutputAndErrors,
                                 "COMPANION_OPENAI_API_KEY= COMPANION_OPENAI_ENDPOINT= COMPANION_OPENAI_IMAGE_ENDPOINT=");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "warning: Please set api key and id for using open AI.\n");
+    EXPECT_EQ(run.output, "");
+    std::ifstream logFile(dir.Path() / "companion-house.log");
+    const std::string logged((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("the characters reply with the game's own language model"), std::string::npos) << logged;
 }
 
 using StartupTest = testing_support::EngineTest;

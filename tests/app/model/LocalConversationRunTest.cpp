@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/audio/WavFile.h"
+#include "engine/storage/SettingsStore.h"
+#include "tests/app/GameProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// Nova in the living room, as a first game leaves her once the player made her and signed in.
+const char* kSave =
+    R"({"uid":null,"characters":[{"name":"Nova","description":"Nova is a cheerful painter.","skinIndex":1,)"
+    R"("hairIndex":1,"hairColorHex":"6B3E26","bodyIndex":0,"eyeColorHex":"3A6EA5","eyeout":0.0,"eyein":0.0,)"
+    R"("smile":0.4,"closeeye":0.0,"brownout":0.0,"brownin":0.0,"audioPitch":1.1}],)"
+    R"("charactersPos":[{"roomIndex":0,"x":0.0,"y":0.0,"z":-0.4}],)"
+    R"("rooms":[{"position":null,"items":[{"objectType":0,"itemIndex":"livingroom",)"
+    R"("position":{"x":0.0,"y":0.0,"z":0.0},"euler":null,"parent":null}]}]})";
+
+// No completion service is set up: the player says hello and the game's own language model (the
+// hub's smallest chat model, made ready by the model fixture) answers. The game is entered
+// before the start menu greets, so all that the run plays is the reply's voice.
+const char* kFirstRun = R"(frames 2
+call start-game
+wait 1
+tap **/toggleChat
+wait 1.2
+tap **/inputChat
+type Hi
+tap **/buttonChat
+expect-text **/contentMessage/yourMessagePrefab/Bubble/textLegacy ^Hi$
+wait 1
+expect-text **/contentMessage/otherMessagePrefab/Bubble/text [A-Za-z]
+expect-inactive **/waittingOpponent
+expect-text **/textStamina ^<b>4</b>
+expect-setting listchat "Nova":\[\{"senderuid":"Player","sendername":"m","text":"Hi".*\{"senderuid":"Nova","sendername":"Nova","text":"[^"]+
+wait 8
+quit
+)";
+
+// The next start: both lines are there.
+const char* kSecondRun = R"(frames 2
+call start-game
+wait 1
+tap **/toggleChat
+wait 1.2
+expect-text **/contentMessage/yourMessagePrefab/Bubble/textLegacy ^Hi$
+expect-text **/contentMessage/otherMessagePrefab/Bubble/text [A-Za-z]
+quit
+)";
+
+float Loudest(const std::filesystem::path& wav) {
+    std::ifstream in(wav, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto decoded = engine::WavFile::Decode(bytes);
+    if (!decoded) return 0;
+    float peak = 0;
+    for (float s : decoded->samples) peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+TEST(LocalConversationRunTest, AFreshGameAnswersWithItsOwnModelAndKeepsBothLines) {
+    testing_support::TempDir dir;
+    {
+        auto store = engine::SettingsStore::Open(dir.Path() / "data");
+        ASSERT_TRUE(store);
+        store->SetString("UserData", kSave);
+    }
+    std::ofstream(dir.Path() / "first.script") << kFirstRun;
+    std::ofstream(dir.Path() / "second.script") << kSecondRun;
+    const std::string data = (dir.Path() / "data").string();
+    // No completion service anywhere; the model is the test model, read from the hub cache only.
+    const std::string environment =
+        "COMPANION_OPENAI_API_KEY= COMPANION_OPENAI_ENDPOINT= COMPANION_LOCAL_MODEL=HuggingFaceTB/SmolLM2-135M-Instruct "
+        "COMPANION_LOCAL_THREADS=2 HF_HUB_OFFLINE=1";
+    const auto first = testing_support::RunGame("--headless --fast --frames 20000 --data-dir " + data + " --audio-out " +
+                                                    (dir.Path() / "heard.wav").string() + " --script " +
+                                                    (dir.Path() / "first.script").string(),
+                                                testing_support::Capture::OutputAndErrors, environment);
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_GT(Loudest(dir.Path() / "heard.wav"), 0.05f) << "the reply is heard";
+
+    const auto second = testing_support::RunGame(
+        "--headless --fast --frames 2000 --data-dir " + data + " --script " + (dir.Path() / "second.script").string(),
+        testing_support::Capture::OutputAndErrors, environment);
+    EXPECT_EQ(second.status, 0) << second.output;
+}
+
+}  // namespace
