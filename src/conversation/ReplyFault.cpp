@@ -3,8 +3,7 @@
 namespace Scripts::NPC {
 
 std::string ReplyFault::NoService() {
-    return "I can't answer: no completion service is set. Set openai.endpoint or openai.organizationID, or openai.provider "
-           "\"local\".";
+    return "I can't answer: no completion service is set. Set openai.endpoint or openai.organizationID.";
 }
 
 std::string ReplyFault::AddressRefused() {
