@@ -160,13 +160,20 @@ CustomizeRoomUI* BuildBuildingScreen(const UiKit& ui, Transform* canvas, GameObj
     Button* close = ui.MakeButton(UiKit::Rect("btnClosePanelRoom", panel->rectUI.get(), {1, 1}, {1, 1}, {1, 0}, {200, 90}, {-30, 10}),
                                   "Close", ButtonStyle::Secondary);
     OnClick(close, panel, [](PanelRoom* p) { p->Open(false); });
-    OnClick(close, screen, [](CustomizeRoomUI* s) { s->OnPanelRoomClose(); });
+    // A confirmed deletion closes the panel too; every close brings the screen's buttons back.
+    panel->onClosed.AddPersistentListener(engine::Ref<CustomizeRoomUI>(screen), &CustomizeRoomUI::OnPanelRoomClose);
+    // Nothing under the creator can be pressed while it is open from the panel.
+    panel->hiddenWhileCreating = {engine::Ref<GameObject>(root), engine::Ref<GameObject>(screen->textRoomSlot->gameObject()),
+                                  engine::Ref<GameObject>(panel->rectUI->gameObject())};
 
     // Under the top bar on the right; while building, Done stands in its place.
     Button* build = ui.MakeButton(UiKit::Rect("btnBuild", gameMenu->transform(), {1, 1}, {1, 1}, {1, 1}, {240, 110},
                                               {-30, -230}),
                                   "Build", ButtonStyle::Secondary);
     OnClick(build, screen, [](CustomizeRoomUI* s) { s->Open(true); });
+    // Below the game menu's dialogs and the chat in drawing order, so they cover it.
+    if (Transform* dialog = gameMenu->transform()->Find("panelMenu"))
+        build->transform()->SetSiblingIndex(dialog->GetSiblingIndex());
     root->SetActive(false);
     return screen;
 }

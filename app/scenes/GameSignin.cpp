@@ -58,6 +58,10 @@ GameSignin BuildGameSignin(const UiKit& ui, engine::Transform* canvas, engine::B
     engine::Image* block = ui.Backdrop("panelBlock", canvas);
     ui.Label(UiKit::Fill("textWait", block->transform()), "Please wait...", UiKit::kTitleSize,
              engine::TextAnchor::MiddleCenter, engine::Color::white);
+    // A browser sign-in can wait minutes for the player; they can give it up.
+    engine::Button* cancelWait = ui.MakeButton(UiKit::Rect("btnCancelWait", block->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                                           {0.5f, 0.5f}, {400, UiKit::kButtonHeight}, {0, -200}),
+                                               "Cancel", UiKit::ButtonStyle::Secondary);
     block->gameObject()->SetActive(false);
 
     // ReloadGame destroys the manager's parent, so it lives under one of its own.
@@ -65,6 +69,7 @@ GameSignin BuildGameSignin(const UiKit& ui, engine::Transform* canvas, engine::B
     built.auth = GameObject::Create("FirebaseAuth", cloud->transform())->AddComponent<varnel::Cloud::FirebaseAuth>();
     built.auth->auth = service;
     built.auth->panelBlock = block->gameObject();
+    built.auth->btnCancelWait = cancelWait;
     built.auth->btnGuest = buttons[0];
     built.auth->btnGG = buttons[1];
     built.auth->btnApple = buttons[2];

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/ui/Slider.h"
 #include "platform/device/Haptics.h"
 #include "platform/device/Keyboard.h"
@@ -93,10 +94,18 @@ void BuildVibrationSwitch(const UiKit& ui, RectTransform* dialog) {
     toggle->switchHandle = knobImage;
     toggle->switchOn = KnobSprite(true);
     toggle->switchOff = KnobSprite(false);
+    // The player's choice is kept in the settings store, so it holds after a restart.
+    // A store without the entry (a new player, or after logging out) means on.
+    if (engine::SettingsStore* store = engine::SettingsStore::Current())
+        platform::device::Haptics::SetEnabled(!store->HasKey(SmallComponents::kVibrationKey) ||
+                                              store->GetInt(SmallComponents::kVibrationKey) != 0);
     toggle->isOn = platform::device::Haptics::Enabled();
     knobImage->sprite = toggle->isOn ? toggle->switchOn : toggle->switchOff;
     slider->SetValue(toggle->isOn ? 1.0f : 0.0f);
-    toggle->onSwitched.AddListener([](bool on) { platform::device::Haptics::SetEnabled(on); });
+    toggle->onSwitched.AddListener([](bool on) {
+        platform::device::Haptics::SetEnabled(on);
+        if (engine::SettingsStore* store = engine::SettingsStore::Current()) store->SetInt(SmallComponents::kVibrationKey, on ? 1 : 0);
+    });
 }
 
 void BuildCoin(RectTransform* bar) {

@@ -11,6 +11,8 @@ namespace app {
 class SmallComponents {
 public:
     static constexpr const char* kKeyboardHeight = "keyboard-height";
+    // Settings-store entry (integer, 1 on, 0 off) of the vibration switch; absent means on.
+    static constexpr const char* kVibrationKey = "Vibration";
 
     static void Attach(const UiKit& ui, engine::Transform* canvas);
 };

@@ -37,6 +37,23 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
 
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, const Vector2& screenPoint,
                                                         const Camera* camera) {
+    if (!rect) return false;
+    // A rectangle scaled flat in x or y (a panel that starts opening from scale 0) covers no
+    // point. One flat only in depth (scaled to z 0) still covers its area, but its world-to-local
+    // matrix has no inverse, whose garbage would place every point in it; the point is then read
+    // along the rectangle's own axes.
+    const Matrix4x4 toWorld = rect->localToWorldMatrix();
+    const Vector3 axisX = toWorld.MultiplyVector(Vector3::right);
+    const Vector3 axisY = toWorld.MultiplyVector(Vector3::up);
+    constexpr float kFlat = 1e-12f;
+    if (axisX.SqrMagnitude() < kFlat || axisY.SqrMagnitude() < kFlat) return false;
+    if (toWorld.MultiplyVector(Vector3::forward).SqrMagnitude() < kFlat) {
+        Vector3 world;
+        if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world)) return false;
+        const Vector3 offset = world - rect->position();
+        const Vector2 local(Vector3::Dot(offset, axisX) / axisX.SqrMagnitude(), Vector3::Dot(offset, axisY) / axisY.SqrMagnitude());
+        return rect->rect().Contains(local);
+    }
     Vector2 local;
     if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local)) return false;
     return rect->rect().Contains(local);

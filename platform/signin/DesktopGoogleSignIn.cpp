@@ -233,10 +233,20 @@ engine::Task<GoogleAccount> DesktopGoogleSignIn::SignIn() {
         if (!error.empty()) code.SetError(error);
     });
 
-    if (auto opened = opener_(url); !opened) {
-        attempt->result.SetError(opened.error().text);
+    // The opener may wait for the browser it starts (xdg-open does while a browser runs in its
+    // foreground), so it runs on a thread of its own and only its failure comes back here. It
+    // holds nothing of this object, so it may outlive it.
+    engine::TaskSource<engine::Unit> opened;
+    opened.GetTask().Then([this, alive, attempt](const engine::TaskResult<engine::Unit>& result) {
+        if (result.Succeeded() || !alive.lock() || attempt_ != attempt) return;
+        attempt->result.SetError(result.error);
         Finish();
-    }
+    });
+    std::thread([open = opener_, url, opened]() mutable {
+        engine::Result<void> done = open(url);
+        if (done) opened.SetResult(engine::Unit{});
+        else opened.SetError(done.error().text);
+    }).detach();
     return task;
 }
 

@@ -18,7 +18,7 @@ namespace platform::signin {
 
 class DesktopGoogleSignIn : public GoogleSignIn {
 public:
-    // Opens an address in the player's browser.
+    // Opens an address in the player's browser; called on a thread of its own, so it may wait.
     using BrowserOpener = std::function<engine::Result<void>(const std::string& url)>;
 
     // The default opener runs xdg-open with the address as its one argument (no shell).

@@ -60,6 +60,26 @@ void Bind(Slider* slider, std::function<void(PlayerCustomize&, float)> apply) {
 
 }  // namespace
 
+bool CharacterCreator::OnlyBlanks(std::string_view text) {
+    // ASCII blanks, the no-break space and the ideographic space (typed by some keyboards).
+    static constexpr std::string_view kWide[] = {"\xC2\xA0", "\xE3\x80\x80"};
+    while (!text.empty()) {
+        if (std::string_view(" \t\r\n\v\f").find(text.front()) != std::string_view::npos) {
+            text.remove_prefix(1);
+            continue;
+        }
+        bool wide = false;
+        for (std::string_view blank : kWide)
+            if (text.substr(0, blank.size()) == blank) {
+                text.remove_prefix(blank.size());
+                wide = true;
+                break;
+            }
+        if (!wide) return false;
+    }
+    return true;
+}
+
 PlayerCustomize* CharacterCreator::PreviewModel() {
     Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
     return menu ? menu->playerCustomize.get() : nullptr;
@@ -321,7 +341,8 @@ bool CharacterCreator::NameTakenByAnother(const std::string& name, const PlayerC
 
 void CharacterCreator::CreateCharacter() {
     const engine::InputField* nameField = inputName.get();
-    if (!nameField || nameField->text().empty()) return;
+    // A name of blanks alone is no name: it shows as nothing in the chat and the room panel.
+    if (!nameField || OnlyBlanks(nameField->text())) return;
     PlayerCustomize* model = PreviewModel();
     if (!model) {
         engine::LogError("CharacterCreator: no character model is being edited; nothing was created");

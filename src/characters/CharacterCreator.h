@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
@@ -103,9 +104,11 @@ public:
     void ResetCharacterInfo();
     void TestVoice();
     // Writes the design into the preview model's record (made if it has none), raises
-    // onCreateCharacterEvent and hides the screen at once. An empty name does nothing; a name
+    // onCreateCharacterEvent and hides the screen at once. An empty or blank name does nothing; a name
     // another character already has is refused with a notice and changes nothing.
     void CreateCharacter();
+    // Whether a name holds nothing but blanks (spaces, tabs, no-break and ideographic spaces).
+    static bool OnlyBlanks(std::string_view text);
     // Turns on the first active toggle under parent, in hierarchy order, named index.
     static void SetToggleIndexNameOn(engine::Transform* parent, int index);
     // Turns every toggle under parent off without telling their listeners.

@@ -51,6 +51,7 @@ void FirebaseAuth::SetupSignIn() {
         btnGG->gameObject()->SetActive(google && auth && auth->SupportsProvider(AuthCredential::kGoogle));
     }
     if (btnLogOut) btnLogOut->onClick.AddListener([self] { if (self) self->AskLogOut(); });
+    if (btnCancelWait) btnCancelWait->onClick.AddListener([self] { if (self) self->CancelSignIn(); });
     if (btnApple) btnApple->gameObject()->SetActive(false);
 }
 
@@ -131,8 +132,14 @@ void FirebaseAuth::SignedIn(const AuthUser& user, int kind) {
 
 void FirebaseAuth::FinishSignIn(engine::Task<AuthUser> signIn, int kind) {
     engine::Ref<FirebaseAuth> self = this;
-    signIn.Then([self, kind](const engine::TaskResult<AuthUser>& result) {
+    signIn.Then([self, kind, attempt = attempt_](const engine::TaskResult<AuthUser>& result) {
         if (!self) return;
+        if (attempt != self->attempt_) {
+            // Given up by the player: an account that signed in anyway is not kept either.
+            if (result.Succeeded() && self->auth) self->auth->SignOut();
+            self->Log("a cancelled sign-in ended; nobody is signed in");
+            return;
+        }
         self->PanelLoading(false);
         if (!result.Succeeded()) {
             self->Log(result.error);
@@ -155,8 +162,8 @@ void FirebaseAuth::SignInGoogle() {
     }
     PanelLoading(true);
     engine::Ref<FirebaseAuth> self = this;
-    google->SignIn().Then([self](const engine::TaskResult<platform::signin::GoogleAccount>& result) {
-        if (!self) return;
+    google->SignIn().Then([self, attempt = attempt_](const engine::TaskResult<platform::signin::GoogleAccount>& result) {
+        if (!self || attempt != self->attempt_) return;
         self->PanelLoading(false);
         if (!result.Succeeded()) {
             self->Log(result.error);
@@ -268,6 +275,13 @@ bool FirebaseAuth::CheckIsUserSignIn() const {
 
 void FirebaseAuth::PanelLoading(bool active) {
     if (panelBlock) panelBlock->SetActive(active);
+}
+
+void FirebaseAuth::CancelSignIn() {
+    ++attempt_;
+    PanelLoading(false);
+    Log("sign-in cancelled");
+    if (google) google->SignOut();
 }
 
 engine::Routine FirebaseAuth::LoadAvatar(std::string imageUri, std::function<void(bool)> callback) {

@@ -40,6 +40,8 @@ public:
     engine::Ref<engine::Button> btnGG;
     engine::Ref<engine::Button> btnApple;
     engine::Ref<engine::Button> btnLogOut;
+    // On the blocking panel: gives up the sign-in step it waits for.
+    engine::Ref<engine::Button> btnCancelWait;
 
     const std::optional<platform::cloud::AuthUser>& USER() const { return user_; }
     const std::shared_ptr<engine::Sprite>& UserSprite() const { return userSprite_; }
@@ -71,6 +73,9 @@ public:
     bool IsAnonymous() const;
     bool CheckIsUserSignIn() const;
     void PanelLoading(bool active);
+    // The player gives up the sign-in under way: the blocking panel goes, a Google sign-in in the
+    // browser is stopped, and a sign-in that still ends well afterwards is signed out again.
+    void CancelSignIn();
     // Runs on this component; callback(true) once userSprite holds the picture.
     engine::Routine LoadAvatar(std::string imageUri, std::function<void(bool)> callback);
     void Log(const std::string& something) const;
@@ -94,6 +99,8 @@ private:
     platform::cloud::AuthService* subscribed_ = nullptr;
     // Set while logging out or deleting the account, when losing the user is the point.
     bool leaving_ = false;
+    // Counts sign-in attempts; one that was cancelled finds a newer number when it ends.
+    int attempt_ = 0;
 };
 
 }  // namespace varnel::Cloud

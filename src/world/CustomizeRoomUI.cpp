@@ -2,7 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/tween/Tweens.h"
+#include "src/game/DisableControl.h"
+#include "src/game/HoldCameraWhileShown.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PlayerGame.h"
 
@@ -18,10 +21,21 @@ std::string CustomizeRoomUI::SlotLabel(int count, int max) {
 
 void CustomizeRoomUI::Start() { cam = engine::Camera::main(); }
 
+bool CustomizeRoomUI::PanelOverHouse() const {
+    const engine::Scene* scene = gameObject()->scene();
+    return scene && (!scene->FindObjectsOfType<DisableControl>().empty() || !scene->FindObjectsOfType<HoldCameraWhileShown>().empty());
+}
+
 void CustomizeRoomUI::Open(bool active) {
     engine::RectTransform* rect = rectUI.get();
     MenuGame* menu = MenuGame::instance.get();
     if (active) {
+        // Not under a panel that holds the house still (the menu, the chat, the coins): building
+        // opens from the house itself.
+        if (!gameObject()->activeSelf() && PanelOverHouse()) {
+            engine::Log("CustomizeRoomUI: a panel is open over the house; the building screen waits until it closes");
+            return;
+        }
         if (rect) rect->SetLocalScale(Vector3(10.0f, 10.0f, 0.0f));
         gameObject()->SetActive(true);
         if (rect) {
@@ -100,6 +114,10 @@ void CustomizeRoomUI::OpenPanelRoom(const BtnRoomUI& btn, Scripts::World::Object
         engine::LogWarning("CustomizeRoomUI: no room panel; the room cannot be edited");
         return;
     }
+    // The button kept over the spot while its panel is open marks the place: tapped again it
+    // would open a second panel for the spot and stack another room on it.
+    if (panelOpen_) return;
+    panelOpen_ = true;
     panelRoom->itemSelect = select;
     panelRoom->buildingPos = btn.pos;
     panelRoom->Open(true);
@@ -111,7 +129,10 @@ void CustomizeRoomUI::OpenPanelRoom(const BtnRoomUI& btn, Scripts::World::Object
     }
 }
 
-void CustomizeRoomUI::OnPanelRoomClose() { SetupButtons(); }
+void CustomizeRoomUI::OnPanelRoomClose() {
+    panelOpen_ = false;
+    SetupButtons();
+}
 
 void CustomizeRoomUI::LateUpdate() {
     engine::Camera* view = cam.get();

@@ -2,7 +2,8 @@
 // The room building screen: shows the building view, the room counter and buttons floating over
 // the house (an add button over every free spot while the limit allows another room, an edit
 // button over every room), opens the room panel for a tapped button and saves when it closes.
-// It owns the buttons it places; the panel, the layer and the templates are scene objects.
+// It does not open over a panel that holds the house still (the menu, the chat). It owns the
+// buttons it places; the panel, the layer and the templates are scene objects.
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ public:
     void SetupButtons();
     bool IsMaxRoom();
     void OpenPanelRoom(const BtnRoomUI& btn, Scripts::World::ObjectItem* select);
+    // Bound to the panel's onClosed: every way the panel closes brings the buttons back.
     void OnPanelRoomClose();
 
     // "{count}<size=50>/{max}</size>".
@@ -45,6 +47,13 @@ public:
 
     void Start() override;
     void LateUpdate() override;
+
+private:
+    // A panel that holds the house still is shown (the menu dialog, the chat, the coin panel).
+    bool PanelOverHouse() const;
+
+    // The room panel was opened from a button and has not been closed since.
+    bool panelOpen_ = false;
 };
 
 }  // namespace Scripts::UI::Build

@@ -57,6 +57,7 @@ void PanelRoom::Open(bool active) {
         Setup();
         return;
     }
+    onClosed.Invoke();
     if (!rect) {
         gameObject()->SetActive(false);
         return;
@@ -90,6 +91,20 @@ void PanelRoom::OnDisable() {
 
 void PanelRoom::SetCharacterSection(bool shown) {
     if (characterManager) characterManager->SetActive(shown);
+}
+
+void PanelRoom::HideForCreator(bool hidden) {
+    if (hidden) {
+        for (const Ref<GameObject>& object : hiddenWhileCreating) {
+            if (!object || !object->activeSelf()) continue;
+            object->SetActive(false);
+            hiddenForCreator_.push_back(object);
+        }
+        return;
+    }
+    for (const Ref<GameObject>& object : hiddenForCreator_)
+        if (object) object->SetActive(true);
+    hiddenForCreator_.clear();
 }
 
 void PanelRoom::Setup() {
@@ -182,6 +197,10 @@ void PanelRoom::OnRoomChoiceChanged() {
             if (other) other->roomObject = tempBuild;
         }
         SetCharacterSection(true);
+        // The entries were built for the spot as it was: only the new room's resident may be
+        // edited or asked to leave from here, as when the panel opens on a room.
+        playerSelect = nullptr;
+        SetupCharactersManager();
     } else {
         itemSelect = nullptr;
         if (playerSelect) {
@@ -342,7 +361,12 @@ void PanelRoom::OpenCharacterCreator(PlayerCustomize* character) {
     }
     editing_ = character;
     editingName_ = character->characterData ? character->characterData->name.value_or("") : std::string();
-    if (auto* rig = menu->cameraController.get()) rig->ActivePlayerInRoom(tempBuild.get());
+    // The creator edits the active model: the one edited here, wherever it lives.
+    if (auto* rig = menu->cameraController.get()) {
+        engine::GameObject* home = !isCreate_ && character->roomObject ? character->roomObject.get() : tempBuild.get();
+        rig->ActivePlayerInRoom(home);
+    }
+    HideForCreator(true);
 
     auto& creator = *menu->characterCreator;
     creator.onCloseEvent.RemoveAllListeners();
@@ -386,6 +410,7 @@ void PanelRoom::OnCreatorClosed() {
         editing_->LoadCharacter(editing_->characterData);
     }
     editing_ = nullptr;
+    HideForCreator(false);
     if (MenuGame* menu = MenuGame::instance.get()) {
         if (menu->gameMenu) menu->gameMenu->SetActive(true);
         menu->SetActiveCamera(2);
@@ -393,6 +418,7 @@ void PanelRoom::OnCreatorClosed() {
 }
 
 void PanelRoom::OnCreatorCreated() {
+    HideForCreator(false);
     if (isCreate_ && editing_) {
         editing_->LoadCharacter(editing_->characterData);
         Setup();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -42,6 +43,13 @@ public:
     engine::Ref<engine::ToggleGroup> characterSelectGroup;
     engine::Ref<CharacterSwitch> characterSwitchPrefab;
 
+    // Hidden while the creator is open from this panel (the building screen, its counter, this
+    // panel's sheet), so nothing under the creator can be pressed; shown again when it closes.
+    std::vector<engine::Ref<engine::GameObject>> hiddenWhileCreating;
+    // Raised each time the panel is asked to close (its Close, a confirmed deletion), so the
+    // building screen can show its buttons again.
+    engine::Event<> onClosed;
+
     std::shared_ptr<const Scripts::Data::ItemsAble> itemsAble;
     bool hadSetup = false;
     std::vector<engine::Ref<engine::Toggle>> listToggle;
@@ -73,6 +81,8 @@ private:
     void OnCreatorClosed();
     void OnCreatorCreated();
     void SetCharacterSection(bool shown);
+    // Hides hiddenWhileCreating (remembering what was shown) or shows it again.
+    void HideForCreator(bool hidden);
 
     // What the creator was opened for, so its close and create events know what to undo.
     bool isCreate_ = false;
@@ -81,6 +91,7 @@ private:
     engine::Ref<Scripts::Player::PlayerCustomize> editing_;
     // The edited character's name when the creator opened: its chat history is stored under it.
     std::string editingName_;
+    std::vector<engine::Ref<engine::GameObject>> hiddenForCreator_;
 };
 
 }  // namespace Scripts::UI::Build

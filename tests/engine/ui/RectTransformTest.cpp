@@ -88,6 +88,35 @@ TEST_F(RectTransformTest, ScreenPointsAndLocalPointsRoundTrip) {
     EXPECT_NEAR(back.y, 490, 1e-3f);
 }
 
+// A panel opening from scale 0 covers nothing in its first frame (it swallowed taps anywhere on
+// screen), and one scaled flat in depth only still covers exactly its own area.
+TEST_F(RectTransformTest, AFlatScaleCoversNothingAndAFlatDepthKeepsItsArea) {
+    Screen::SetResolution(540, 960);
+    canvas->UpdateCanvas();
+    RectTransform* box = MakeRect("Box", canvasRect(), {200, 100}, {100, 0});
+    box->SetPivot({0, 0});
+    struct Case {
+        const char* label;
+        Vector3 scale;
+        Vector2 point;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"scale 0, inside its area", Vector3::zero, {330, 490}, false},
+        {"scale 0, far away", Vector3::zero, {20, 900}, false},
+        {"x flat", Vector3(0, 1, 1), {320, 490}, false},
+        {"depth flat, inside", Vector3(1, 1, 0), {330, 490}, true},
+        {"depth flat, left of it", Vector3(1, 1, 0), {310, 490}, false},
+        {"depth flat, far away", Vector3(1, 1, 0), {20, 900}, false},
+        {"depth flat, twice as wide", Vector3(2, 1, 0), {500, 490}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        box->SetLocalScale(c.scale);
+        EXPECT_EQ(RectTransformUtility::RectangleContainsScreenPoint(box, c.point), c.inside);
+    }
+}
+
 TEST_F(RectTransformTest, WorldSpaceCanvasGoesThroughTheCamera) {
     GameObject* camObject = GameObject::Create("Camera");
     camObject->tag = "MainCamera";

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
+#include <atomic>
+#include <future>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include <httplib.h>
@@ -180,4 +183,29 @@ TEST_F(DesktopGoogleSignInTest, ARedirectFromTheTokenEndpointIsNotFollowed) {
     EXPECT_EQ(redirecting.RequestCount(), 1u);
     EXPECT_EQ(elsewhere.RequestCount(), 0u) << "the code and the client secret went to another host";
     browser.join();
+}
+
+// A browser opener that waits for its browser (xdg-open with a browser in the foreground) keeps
+// the game running, and stopping the sign-in meanwhile ends it at once.
+TEST_F(DesktopGoogleSignInTest, AnOpenerThatWaitsDoesNotHoldTheGameAndTheSignInCanBeStopped) {
+    auto letGo = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = letGo->get_future().share();
+    std::atomic<bool> called{false};
+    auto google = std::make_unique<DesktopGoogleSignIn>(settings, [released, &called](const std::string&) -> engine::Result<void> {
+        called = true;
+        released.wait();
+        return engine::Ok();
+    });
+    auto task = google->SignIn();
+    EXPECT_FALSE(task.IsDone()) << "SignIn came back while the opener still waits";
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return called.load(); }));
+    Step(3);
+    EXPECT_FALSE(task.IsDone());
+    google->SignOut();
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result().error, "the Google sign-in was stopped");
+    // The opener's thread holds nothing of the client, which may be gone before it returns.
+    google.reset();
+    letGo->set_value();
+    Step(2);
 }
