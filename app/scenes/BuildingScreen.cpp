@@ -171,9 +171,6 @@ CustomizeRoomUI* BuildBuildingScreen(const UiKit& ui, Transform* canvas, GameObj
                                               {-30, -230}),
                                   "Build", ButtonStyle::Secondary);
     OnClick(build, screen, [](CustomizeRoomUI* s) { s->Open(true); });
-    // Below the game menu's dialogs and the chat in drawing order, so they cover it.
-    if (Transform* dialog = gameMenu->transform()->Find("panelMenu"))
-        build->transform()->SetSiblingIndex(dialog->GetSiblingIndex());
     root->SetActive(false);
     return screen;
 }
