@@ -59,8 +59,9 @@ GameSignin BuildGameSignin(const UiKit& ui, engine::Transform* canvas, engine::B
     ui.Label(UiKit::Fill("textWait", block->transform()), "Please wait...", UiKit::kTitleSize,
              engine::TextAnchor::MiddleCenter, engine::Color::white);
     // A browser sign-in can wait minutes for the player; they can give it up.
-    engine::Button* cancelWait = ui.MakeButton(UiKit::Rect("btnCancelWait", block->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                           {0.5f, 0.5f}, {400, UiKit::kButtonHeight}, {0, -200}),
+    // At the foot of the screen, clear of the dialog behind it in any window shape.
+    engine::Button* cancelWait = ui.MakeButton(UiKit::Rect("btnCancelWait", block->transform(), {0.5f, 0}, {0.5f, 0},
+                                                           {0.5f, 0}, {400, UiKit::kButtonHeight}, {0, 160}),
                                                "Cancel", UiKit::ButtonStyle::Secondary);
     block->gameObject()->SetActive(false);
 

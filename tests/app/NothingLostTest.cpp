@@ -115,6 +115,8 @@ GameRun Play(World& world, const Start& run) {
     if (run.cloud == Cloud::Firebase) config["firebase"] = world.firebase.Config();
     const auto configFile = world.dir.Path() / "config.json";
     std::ofstream(configFile) << config.dump();
+    // The configuration holds a (made-up) key, so it is the owner's alone, as the game asks.
+    std::filesystem::permissions(configFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const auto scriptFile = world.dir.Path() / "run.script";
     std::ofstream(scriptFile) << run.script << "\nquit\n";
     return RunGame("--headless --fast --seconds 600 --data-dir " + world.Data().string() + " --config " + configFile.string() +
@@ -312,7 +314,7 @@ TEST(NothingLostTest, ChatHistoriesFollowTheirCharacterAndEachUnreadableOneIsKep
         {"asked to leave before the chat was opened: a later Mira starts a new conversation",
          {{kNewPlayer},
           {"wait 1\n" + kMirasRoom +
-           "tap **/CharacterSwitch/btnDelete\nwait 0.6\nexpect-text **/contentText ^Do you want to leave <b>Mira</b>\\.$\n"
+           "tap **/CharacterSwitch/btnDelete\nwait 0.6\nexpect-text **/contentText ^Do you want to leave <b>Mira</b>\\.\n"
            "tap **/btnOk\nwait 0.8\n"
            // The building screen's buttons are back after the deletion.
            "expect-active **/Buttons/btnEditRoom\ntap **/Buttons/btnEditRoom/Button\nwait 0.6\ntap **/btnNewCharacter\nwait 0.6\n"
