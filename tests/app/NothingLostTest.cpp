@@ -113,6 +113,8 @@ nlohmann::json Record(const nlohmann::json& coin, int slot, const std::string& u
 GameRun Play(World& world, const Start& run) {
     nlohmann::json config = run.config;
     if (run.cloud == Cloud::Firebase) config["firebase"] = world.firebase.Config();
+    // The packed voice: these runs are about what is kept, not how the characters sound.
+    config["voice"] = {{"model", "voices/en-female-1"}};
     const auto configFile = world.dir.Path() / "config.json";
     std::ofstream(configFile) << config.dump();
     // The configuration holds a (made-up) key, so it is the owner's alone, as the game asks.

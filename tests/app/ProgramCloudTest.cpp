@@ -5,8 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,14 +12,13 @@
 
 #include "engine/storage/SettingsStore.h"
 #include "tests/app/GameProcess.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/FakeFirebase.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using testing_support::Capture;
 using testing_support::GameRun;
-using testing_support::LoopbackHttpServer;
 using testing_support::RunGame;
 
 // The first character, the guest sign-in, then the record: the new account's (made as the game
@@ -150,85 +147,32 @@ quit
         EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " is left";
 }
 
-// Speaks as the account and Firestore emulators do, for one anonymous account: sign-up hands out
-// its tokens, documents are kept by path (404 when missing, a PATCH replaces the whole document)
-// and let in only with that account's ID token.
-class FakeFirebase {
-public:
-    static constexpr const char* kDocuments = "/v1/projects/house-1/databases/(default)/documents/";
-
-    FakeFirebase() : server_([this](const LoopbackHttpServer::Seen& seen, httplib::Response& res) { Serve(seen, res); }) {}
-
-    LoopbackHttpServer& server() { return server_; }
-    std::string Host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
-
-private:
-    void Serve(const LoopbackHttpServer::Seen& seen, httplib::Response& res) {
-        std::lock_guard lock(mutex_);
-        if (seen.path == "/identitytoolkit.googleapis.com/v1/accounts:signUp") {
-            res.set_content(R"({"idToken":"id-anon-1","refreshToken":"refresh-anon-1","expiresIn":"3600","localId":"uid-anon"})",
-                            "application/json");
-            return;
-        }
-        if (seen.path.rfind(kDocuments, 0) != 0 || seen.Header("Authorization") != "Bearer id-anon-1") {
-            res.status = 403;
-            return;
-        }
-        const std::string name = seen.path.substr(std::string(kDocuments).size());
-        if (seen.method == "GET") {
-            const auto it = documents_.find(name);
-            if (it == documents_.end()) {
-                res.status = 404;
-                res.set_content(R"({"error":{"code":404,"status":"NOT_FOUND"}})", "application/json");
-                return;
-            }
-            res.set_content(it->second.dump(), "application/json");
-        } else if (seen.method == "PATCH") {
-            const auto body = nlohmann::json::parse(seen.body, nullptr, false);
-            if (body.is_discarded() || !body.contains("fields")) {
-                res.status = 400;
-                return;
-            }
-            documents_[name] = {{"name", "projects/house-1/databases/(default)/documents/" + name}, {"fields", body["fields"]}};
-            res.set_content(documents_[name].dump(), "application/json");
-        } else {
-            res.status = 405;
-        }
-    }
-
-    std::mutex mutex_;
-    std::map<std::string, nlohmann::json> documents_;
-    LoopbackHttpServer server_;
-};
-
 TEST(ProgramCloudTest, AFirebaseProjectKeepsTheRecordInFirestore) {
     testing_support::TempDir dir;
-    FakeFirebase firebase;
-    const nlohmann::json config = {{"firebase",
-                                    {{"projectId", "house-1"},
-                                     {"apiKey", "test-key"},
-                                     {"authEmulatorHost", firebase.Host()},
-                                     {"firestoreEmulatorHost", firebase.Host()},
-                                     {"storageBucket", "house-1.appspot.com"},
-                                     {"storageEmulatorHost", firebase.Host()}}}};
+    testing_support::FakeFirebase firebase;
+    const nlohmann::json config = {{"firebase", firebase.Config()}};
     const GameRun run = Play(dir, std::string(kFirstRun) + "quit\n", config.dump());
     ASSERT_EQ(run.status, 0) << run.output;
 
+    ASSERT_EQ(firebase.Accounts().size(), 1u);
+    const std::string uid = firebase.Accounts().front();
+    const std::string documents = "/v1/projects/house-1/databases/(default)/documents/users/" + uid;
     bool read = false;
     std::vector<nlohmann::json> written;
     for (const auto& seen : firebase.server().Requests()) {
-        if (seen.path != std::string(FakeFirebase::kDocuments) + "users/uid-anon") continue;
+        if (seen.path != documents) continue;
         if (seen.method == "GET") read = true;
         if (seen.method == "PATCH") written.push_back(nlohmann::json::parse(seen.body)["fields"]);
     }
     EXPECT_TRUE(read);
     // The new account's record, made as the game starts, then the one the script wrote.
     ASSERT_EQ(written.size(), 2u);
-    const auto record = [](const char* coin) {
-        return nlohmann::json{{"coin", {{"integerValue", coin}}}, {"slot", {{"integerValue", "3"}}}, {"uid", {{"stringValue", "uid-anon"}}}};
+    const auto record = [&](const char* coin) {
+        return nlohmann::json{{"coin", {{"integerValue", coin}}}, {"slot", {{"integerValue", "3"}}}, {"uid", {{"stringValue", uid}}}};
     };
     EXPECT_EQ(written[0], record("0"));
     EXPECT_EQ(written[1], record("7"));
+    EXPECT_EQ(firebase.Document("users/" + uid), record("7"));
     // Nothing of the record is kept on the device when the cloud holds it.
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data" / "cloud" / "documents"));
 }

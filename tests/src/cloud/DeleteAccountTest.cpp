@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,7 @@
 #include "src/world/HouseBuilder.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GameKeeper.h"
-#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/FakeFirebase.h"
 #include "tests/support/StepUntil.h"
 
 namespace Scripts::UI {
@@ -34,60 +33,18 @@ namespace {
 
 using engine::GameObject;
 using engine::SettingsStore;
-using testing_support::LoopbackHttpServer;
 using varnel::Cloud::AuthUtils;
 
-// One anonymous account and its backup: sign-up, the account's deletion (refused when told to)
-// and the backup's deletion (404 once it is gone). Each request is named in `calls`, in order.
-class FakeFirebase {
-public:
-    FakeFirebase() : server_([this](const LoopbackHttpServer::Seen& seen, httplib::Response& res) { Serve(seen, res); }) {}
-
-    std::string Host() const { return "127.0.0.1:" + std::to_string(server_.port()); }
-    std::vector<std::string> Calls() {
-        std::lock_guard lock(mutex_);
-        return calls_;
+// The account and backup calls the deletion made, in order: "backup" for a deletion of the backup,
+// "account" for the account's.
+std::vector<std::string> Calls(testing_support::FakeFirebase& firebase) {
+    std::vector<std::string> calls;
+    for (const auto& seen : firebase.server().Requests()) {
+        if (seen.method == "DELETE" && seen.path.find("/data/game.data") != std::string::npos) calls.push_back("backup");
+        if (seen.path == "/identitytoolkit.googleapis.com/v1/accounts:delete") calls.push_back("account");
     }
-    void RefuseAccountDeletion() {
-        std::lock_guard lock(mutex_);
-        refuseDeletion_ = true;
-    }
-
-private:
-    void Serve(const LoopbackHttpServer::Seen& seen, httplib::Response& res) {
-        std::lock_guard lock(mutex_);
-        if (seen.path == "/identitytoolkit.googleapis.com/v1/accounts:signUp") {
-            res.set_content(R"({"idToken":"id-anon-1","refreshToken":"refresh-anon-1","expiresIn":"3600","localId":"uid-anon"})",
-                            "application/json");
-            return;
-        }
-        if (seen.path == "/identitytoolkit.googleapis.com/v1/accounts:delete") {
-            calls_.push_back("account");
-            if (refuseDeletion_) {
-                res.status = 400;
-                res.set_content(R"({"error":{"code":400,"message":"CREDENTIAL_TOO_OLD_LOGIN_AGAIN"}})", "application/json");
-                return;
-            }
-            res.set_content(R"({"kind":"identitytoolkit#DeleteAccountResponse"})", "application/json");
-            return;
-        }
-        const bool backup = seen.path == "/v0/b/house-1.appspot.com/o/users/uid-anon/data/game.data" ||
-                            seen.target == "/v0/b/house-1.appspot.com/o/users%2Fuid-anon%2Fdata%2Fgame.data";
-        if (seen.method == "DELETE" && backup && seen.Header("Authorization") == "Firebase id-anon-1") {
-            calls_.push_back("backup");
-            res.status = backupThere_ ? 204 : 404;
-            backupThere_ = false;
-            return;
-        }
-        res.status = 403;
-    }
-
-    std::mutex mutex_;
-    std::vector<std::string> calls_;
-    bool refuseDeletion_ = false;
-    bool backupThere_ = true;
-    LoopbackHttpServer server_;
-};
+    return calls;
+}
 
 // The panel with what it meets in scene 1: the sign-in manager (signed in as a guest, in the
 // game), the backup manager, the menu switcher; scene 0 is an empty scene to restart into.
@@ -102,7 +59,7 @@ protected:
         firebase_.authEmulatorHost = server_.Host();
         service_ = std::make_unique<platform::cloud::FirebaseAuthService>(firebase_, dataDir() / "firebase");
         account_ = std::make_unique<platform::cloud::AuthTokenSource>(*service_);
-        files_ = std::make_unique<platform::cloud::StorageFileStore>(*account_, "house-1.appspot.com", server_.Host());
+        files_ = std::make_unique<platform::cloud::StorageFileStore>(*account_, server_.Bucket(), server_.Host());
     }
     void TearDown() override {
         EngineTest::TearDown();
@@ -116,6 +73,7 @@ protected:
             ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return task.IsDone(); }));
             ASSERT_TRUE(task.Succeeded()) << task.Error();
             store_->SetInt(AuthUtils::LOGGED_TYPE, AuthUtils::GUEST);
+            server_.PutFile(varnel::Cloud::StorageManager::FilePath(task.Result().value->uid, "game"), kBackup);
         }
         {
             engine::BuildScope scope;
@@ -142,7 +100,8 @@ protected:
     std::string Countdown() const { return panel_->countdownText->text; }
     bool Restarted() { return engine::SceneManager::ActiveScene()->name() == "startup"; }
 
-    FakeFirebase server_;
+    static constexpr const char* kBackup = R"({"characters":[]})";
+    testing_support::FakeFirebase server_;
     std::unique_ptr<SettingsStore> store_;
     platform::cloud::FirebaseSettings firebase_;
     std::unique_ptr<platform::cloud::FirebaseAuthService> service_;
@@ -168,7 +127,7 @@ TEST_F(DeleteAccountTest, TheLabelsCountDownByWholeSecondsAndReadZeroInTheLastOn
     Step(1, 0.5f);
     EXPECT_EQ(Countdown(), "0") << "exactly 180 s counted: not yet over";
     EXPECT_TRUE(panel_->isDelete);
-    EXPECT_TRUE(server_.Calls().empty());
+    EXPECT_TRUE(Calls(server_).empty());
 }
 
 TEST_F(DeleteAccountTest, CancellingAfterThirtySecondsAndStartingAgainBeginsAt180) {
@@ -181,7 +140,7 @@ TEST_F(DeleteAccountTest, CancellingAfterThirtySecondsAndStartingAgainBeginsAt18
     EXPECT_EQ(panel_->timeCount, 0.0f);
     Step(300, 1.0f);
     EXPECT_EQ(Countdown(), "150") << "a stopped countdown keeps its last text";
-    EXPECT_TRUE(server_.Calls().empty()) << "nothing was deleted";
+    EXPECT_TRUE(Calls(server_).empty()) << "nothing was deleted";
     panel_->StartWaittingDelete();
     Step(1, 1.0f);
     EXPECT_EQ(Countdown(), "180");
@@ -212,7 +171,7 @@ TEST_F(DeleteAccountTest, TheBackupGoesFirstThenTheAccountAndTheGameRestartsWipe
     panel_->maxTimeWaitting = 2;
     panel_->StartWaittingDelete();
     ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return Restarted(); }, 1.0f));
-    EXPECT_EQ(server_.Calls(), (std::vector<std::string>{"backup", "account"}));
+    EXPECT_EQ(Calls(server_), (std::vector<std::string>{"backup", "account"}));
     EXPECT_FALSE(store_->HasKey("UserData"));
     EXPECT_FALSE(store_->HasKey(AuthUtils::LOGGED_TYPE));
     EXPECT_FALSE(service_->CurrentUser()) << "nobody is signed in after the restart";
@@ -227,16 +186,16 @@ TEST_F(DeleteAccountTest, AMissingBackupDoesNotStopTheAccountsDeletion) {
     panel_->maxTimeWaitting = 1;
     panel_->StartWaittingDelete();
     ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return Restarted(); }, 1.0f));
-    EXPECT_EQ(server_.Calls(), (std::vector<std::string>{"backup", "backup", "account"}));
+    EXPECT_EQ(Calls(server_), (std::vector<std::string>{"backup", "backup", "account"}));
 }
 
 TEST_F(DeleteAccountTest, ARefusedAccountDeletionStopsAndResetsTheCountdownAndKeepsEverything) {
-    server_.RefuseAccountDeletion();
+    server_.Fail({testing_support::FakeFirebase::Call::DeleteAccount, 0, 1, 400, "CREDENTIAL_TOO_OLD_LOGIN_AGAIN"});
     Build();
     store_->SetString("UserData", R"({"characters":[]})");
     panel_->maxTimeWaitting = 3;
     panel_->StartWaittingDelete();
-    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return server_.Calls().size() == 2; }, 1.0f));
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return Calls(server_).size() == 2; }, 1.0f));
     ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return panel_->timeCount == 0.0f; }, 1.0f));
     EXPECT_FALSE(panel_->isDelete);
     EXPECT_EQ(Countdown(), "3") << "the countdown is back at its start";
@@ -244,7 +203,11 @@ TEST_F(DeleteAccountTest, ARefusedAccountDeletionStopsAndResetsTheCountdownAndKe
     EXPECT_TRUE(log().Contains("CREDENTIAL_TOO_OLD_LOGIN_AGAIN")) << "the sign-in manager logs the error";
     EXPECT_FALSE(Restarted());
     EXPECT_TRUE(store_->HasKey("UserData"));
-    EXPECT_TRUE(service_->CurrentUser());
+    ASSERT_TRUE(service_->CurrentUser());
+    // The backup deleted before the account's refusal is back, byte for byte.
+    const std::string backup = varnel::Cloud::StorageManager::FilePath(service_->CurrentUser()->uid, "game");
+    ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return log().Contains("the account stays, and so does its backup"); }));
+    EXPECT_EQ(server_.File(backup), kBackup);
 }
 
 TEST_F(DeleteAccountTest, WithNobodySignedInNothingIsDeletedAndThePanelStaysStopped) {
@@ -253,7 +216,7 @@ TEST_F(DeleteAccountTest, WithNobodySignedInNothingIsDeletedAndThePanelStaysStop
     panel_->StartWaittingDelete();
     Step(5, 1.0f);
     EXPECT_FALSE(panel_->isDelete);
-    EXPECT_TRUE(server_.Calls().empty());
+    EXPECT_TRUE(Calls(server_).empty());
     EXPECT_FALSE(Restarted());
 }
 
