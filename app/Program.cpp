@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,34 +52,21 @@ void Say(const std::string& message) { std::fprintf(stderr, "companion-house: %s
 // been handed over on the main thread, so the waiting hands over what has arrived (as the next
 // frame would first thing). A server that keeps a request for a minute ends the waiting for the
 // rest of the run.
-// A --fast run steps game time faster than the local language model writes: before each frame it
-// waits for the replies being made (handing their pieces to the game as they come), as it waits
-// for the network.
-void WaitForLocalReplies() {
-    static bool stuck = false;
-    if (stuck) return;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-    while (Scripts::NPC::OpenAI::LocalRepliesInFlight() > 0) {
-        if (auto queue = engine::MainThread::CurrentQueue().lock(); queue && queue->Drain() > 0) continue;
-        if (std::chrono::steady_clock::now() > giveUp) {
-            stuck = true;
-            engine::LogWarning("local model: a reply has taken ten minutes; the run goes on without waiting for it");
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-class NetworkWait {
+// The same holds for the local language model, which writes slower than --fast steps game time:
+// its replies are waited for (their pieces handed over as they come) before each frame too.
+class OutsideWait {
 public:
+    OutsideWait(std::function<bool()> busy, std::chrono::seconds limit, std::string gaveUp)
+        : busy_(std::move(busy)), limit_(limit), gaveUp_(std::move(gaveUp)) {}
+
     void BeforeFrame() {
         if (stuck_) return;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (engine::WebRequest::ActiveCount() > 0) {
+        const auto giveUp = std::chrono::steady_clock::now() + limit_;
+        while (busy_()) {
             if (auto queue = engine::MainThread::CurrentQueue().lock(); queue && queue->Drain() > 0) continue;
             if (std::chrono::steady_clock::now() > giveUp) {
                 stuck_ = true;
-                engine::LogWarning("web: a request has been on the wire for a minute; the run goes on without waiting for it");
+                engine::LogWarning(gaveUp_);
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -86,6 +74,9 @@ public:
     }
 
 private:
+    std::function<bool()> busy_;
+    std::chrono::seconds limit_;
+    std::string gaveUp_;
     bool stuck_ = false;
 };
 
@@ -351,11 +342,14 @@ int Program::Play() {
     limits.frames = cl_.frames;
     limits.seconds = cl_.seconds;
     limits.fast = cl_.fast;
-    NetworkWait network;
+    OutsideWait network([] { return engine::WebRequest::ActiveCount() > 0; }, std::chrono::seconds(60),
+                        "web: a request has been on the wire for a minute; the run goes on without waiting for it");
+    OutsideWait localReplies([] { return Scripts::NPC::OpenAI::LocalRepliesInFlight() > 0; }, std::chrono::minutes(10),
+                             "local model: a reply has taken ten minutes; the run goes on without waiting for it");
     engine::FrameLoop::BeforeFrame beforeFrame = [&] {
         if (cl_.fast) voice.WaitForSpeech();
         if (cl_.fast) network.BeforeFrame();
-        if (cl_.fast) WaitForLocalReplies();
+        if (cl_.fast) localReplies.BeforeFrame();
         return runner ? runner->BeforeFrame() : true;
     };
     engine::FrameLoop::Run(application, limits, beforeFrame);

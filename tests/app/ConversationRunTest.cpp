@@ -5,23 +5,14 @@
 #include <fstream>
 #include <string>
 
-#include "engine/storage/SettingsStore.h"
 #include "tests/app/GameProcess.h"
+#include "tests/app/SavedHouse.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using testing_support::LoopbackHttpServer;
-
-// Nova in the living room, as a save of an earlier run leaves her.
-const char* kSave =
-    R"({"uid":null,"characters":[{"name":"Nova","description":"Nova is a cheerful painter.","skinIndex":1,)"
-    R"("hairIndex":1,"hairColorHex":"6B3E26","bodyIndex":0,"eyeColorHex":"3A6EA5","eyeout":0.0,"eyein":0.0,)"
-    R"("smile":0.4,"closeeye":0.0,"brownout":0.0,"brownin":0.0,"audioPitch":1.1}],)"
-    R"("charactersPos":[{"roomIndex":0,"x":0.0,"y":0.0,"z":-0.4}],)"
-    R"("rooms":[{"position":null,"items":[{"objectType":0,"itemIndex":"livingroom",)"
-    R"("position":{"x":0.0,"y":0.0,"z":0.0},"euler":null,"parent":null}]}]})";
 
 // The player's side only: the toggle, the field, the send button; the reply must come from the
 // server, be typed out and stored, and the energy go down by one.
@@ -53,11 +44,7 @@ TEST_P(ConversationRunTest, APlayerTalksWithTheCharacterOnScreen) {
                         "application/json");
     });
     testing_support::TempDir dir;
-    {
-        auto store = engine::SettingsStore::Open(dir.Path() / "data");
-        ASSERT_TRUE(store);
-        store->SetString("UserData", kSave);
-    }
+    ASSERT_TRUE(testing_support::SeedSave(dir.Path() / "data"));
     std::ofstream(dir.Path() / "talk.script") << kScript;
     std::ofstream(dir.Path() / "config.json")
         << nlohmann::json{{"openai", {{"provider", provider}, {"apiKey", "loopback-key"}, {"model", "local"}}}}.dump();

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/storage/SettingsStore.h"
 #include "tests/app/GameProcess.h"
+#include "tests/app/SavedHouse.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/platform/models/FakeHub.h"
 #include "tests/support/TempDir.h"
@@ -22,15 +22,6 @@
 namespace {
 
 using testing_support::LoopbackHttpServer;
-
-// Nova in the living room, with a voice pitch of her own.
-const char* kSave =
-    R"({"uid":null,"characters":[{"name":"Nova","description":"Nova is a cheerful painter.","skinIndex":1,)"
-    R"("hairIndex":1,"hairColorHex":"6B3E26","bodyIndex":0,"eyeColorHex":"3A6EA5","eyeout":0.0,"eyein":0.0,)"
-    R"("smile":0.4,"closeeye":0.0,"brownout":0.0,"brownin":0.0,"audioPitch":1.1}],)"
-    R"("charactersPos":[{"roomIndex":0,"x":0.0,"y":0.0,"z":-0.4}],)"
-    R"("rooms":[{"position":null,"items":[{"objectType":0,"itemIndex":"livingroom",)"
-    R"("position":{"x":0.0,"y":0.0,"z":0.0},"euler":null,"parent":null}]}]})";
 
 // The start menu greets for three seconds, then the player asks Nova and she answers aloud.
 const char* kScript = R"(wait 3
@@ -120,11 +111,7 @@ protected:
     // completion server on this machine, with the mix written to a WAV file.
     GameSound Play(const nlohmann::json& voice, const std::string& environment = {}) {
         testing_support::TempDir dir;
-        {
-            auto store = engine::SettingsStore::Open(dir.Path() / "data");
-            EXPECT_TRUE(store);
-            if (store) store->SetString("UserData", kSave);
-        }
+        EXPECT_TRUE(testing_support::SeedSave(dir.Path() / "data"));
         std::ofstream(dir.Path() / "talk.script") << kScript;
         nlohmann::json config{{"openai", {{"provider", "openai"}, {"apiKey", "loopback-key"}, {"model", "local"}}}};
         if (!voice.is_null()) config["voice"] = voice;

@@ -9,20 +9,11 @@
 #include <vector>
 
 #include "engine/audio/WavFile.h"
-#include "engine/storage/SettingsStore.h"
 #include "tests/app/GameProcess.h"
+#include "tests/app/SavedHouse.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-// Nova in the living room, as a first game leaves her once the player made her and signed in.
-const char* kSave =
-    R"({"uid":null,"characters":[{"name":"Nova","description":"Nova is a cheerful painter.","skinIndex":1,)"
-    R"("hairIndex":1,"hairColorHex":"6B3E26","bodyIndex":0,"eyeColorHex":"3A6EA5","eyeout":0.0,"eyein":0.0,)"
-    R"("smile":0.4,"closeeye":0.0,"brownout":0.0,"brownin":0.0,"audioPitch":1.1}],)"
-    R"("charactersPos":[{"roomIndex":0,"x":0.0,"y":0.0,"z":-0.4}],)"
-    R"("rooms":[{"position":null,"items":[{"objectType":0,"itemIndex":"livingroom",)"
-    R"("position":{"x":0.0,"y":0.0,"z":0.0},"euler":null,"parent":null}]}]})";
 
 // No completion service is set up: the player says hello and the game's own language model (the
 // hub's smallest chat model, made ready by the model fixture) answers. The game is entered
@@ -68,11 +59,7 @@ float Loudest(const std::filesystem::path& wav) {
 
 TEST(LocalConversationRunTest, AFreshGameAnswersWithItsOwnModelAndKeepsBothLines) {
     testing_support::TempDir dir;
-    {
-        auto store = engine::SettingsStore::Open(dir.Path() / "data");
-        ASSERT_TRUE(store);
-        store->SetString("UserData", kSave);
-    }
+    ASSERT_TRUE(testing_support::SeedSave(dir.Path() / "data"));
     std::ofstream(dir.Path() / "first.script") << kFirstRun;
     std::ofstream(dir.Path() / "second.script") << kSecondRun;
     const std::string data = (dir.Path() / "data").string();
