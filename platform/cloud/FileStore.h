@@ -4,6 +4,7 @@
 // deleted. Two implementations: Cloud Storage for Firebase over its REST API, and the files of
 // this device when no project is configured. Every task completes on the main thread.
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "engine/core/Task.h"
@@ -15,8 +16,10 @@ public:
     virtual ~FileStore() = default;
 
     virtual engine::Task<engine::Unit> Upload(const std::string& path, std::string bytes) = 0;
-    // Fails for a missing file and for one larger than `maxBytes`.
-    virtual engine::Task<std::string> Download(const std::string& path, std::size_t maxBytes) = 0;
+    // The file's bytes, or none when there is no such file (the store said so: for the cloud, a
+    // 404). Fails for every other outcome (no answer, another status, a file larger than
+    // `maxBytes`), so that a caller never takes a failed read for a missing file.
+    virtual engine::Task<std::optional<std::string>> Download(const std::string& path, std::size_t maxBytes) = 0;
     // Fails for a missing file.
     virtual engine::Task<engine::Unit> Delete(const std::string& path) = 0;
 

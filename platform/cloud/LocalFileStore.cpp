@@ -16,16 +16,18 @@ engine::Task<engine::Unit> LocalFileStore::Upload(const std::string& path, std::
     return engine::FromResult(engine::Unit{});
 }
 
-engine::Task<std::string> LocalFileStore::Download(const std::string& path, std::size_t maxBytes) {
-    if (!ValidPath(path)) return engine::FromError<std::string>("file download: not a valid file name");
+engine::Task<std::optional<std::string>> LocalFileStore::Download(const std::string& path, std::size_t maxBytes) {
+    using Bytes = std::optional<std::string>;
+    if (!ValidPath(path)) return engine::FromError<Bytes>("file download: not a valid file name");
     const auto file = folder_ / path;
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (!ec && size > maxBytes)
-        return engine::FromError<std::string>("downloading " + path + ": the file is larger than " + std::to_string(maxBytes) + " bytes");
+        return engine::FromError<Bytes>("downloading " + path + ": the file is larger than " + std::to_string(maxBytes) + " bytes");
     auto bytes = LocalFiles::Read(file);
-    if (!bytes) return engine::FromError<std::string>("downloading " + path + ": " + bytes.error().text);
-    return engine::FromResult(std::move(*bytes));
+    if (!bytes && bytes.error().kind == engine::ErrorKind::NotFound) return engine::FromResult(Bytes());
+    if (!bytes) return engine::FromError<Bytes>("downloading " + path + ": " + bytes.error().text);
+    return engine::FromResult(Bytes(std::move(*bytes)));
 }
 
 engine::Task<engine::Unit> LocalFileStore::Delete(const std::string& path) {

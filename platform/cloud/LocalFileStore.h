@@ -13,7 +13,7 @@ public:
     explicit LocalFileStore(std::filesystem::path folder);
 
     engine::Task<engine::Unit> Upload(const std::string& path, std::string bytes) override;
-    engine::Task<std::string> Download(const std::string& path, std::size_t maxBytes) override;
+    engine::Task<std::optional<std::string>> Download(const std::string& path, std::size_t maxBytes) override;
     engine::Task<engine::Unit> Delete(const std::string& path) override;
 
 private:

@@ -9,7 +9,11 @@ namespace platform::cloud {
 
 engine::Result<std::string> LocalFiles::Read(const std::filesystem::path& file) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return engine::Fail(engine::ErrorKind::NotFound, file.string() + " is not there");
+    const bool regular = std::filesystem::is_regular_file(file, ec);
+    // A folder that cannot be looked into is a failure to read, not a missing file.
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        return engine::Fail(engine::ErrorKind::Io, "cannot read " + file.string() + ": " + ec.message());
+    if (!regular) return engine::Fail(engine::ErrorKind::NotFound, file.string() + " is not there");
     const auto size = std::filesystem::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
     if (ec || !in) return engine::Fail(engine::ErrorKind::Io, "cannot read " + file.string());

@@ -65,8 +65,8 @@ engine::Task<engine::Unit> StorageFileStore::Upload(const std::string& path, std
     return task;
 }
 
-engine::Task<std::string> StorageFileStore::Download(const std::string& path, std::size_t maxBytes) {
-    engine::TaskSource<std::string> source;
+engine::Task<std::optional<std::string>> StorageFileStore::Download(const std::string& path, std::size_t maxBytes) {
+    engine::TaskSource<std::optional<std::string>> source;
     auto task = source.GetTask();
     if (!ValidPath(path)) {
         source.SetError("file download: not a valid file name");
@@ -75,6 +75,10 @@ engine::Task<std::string> StorageFileStore::Download(const std::string& path, st
     const std::string what = "downloading " + path;
     CloudCall::Send(tokens_, kScheme, [url = ObjectUrl(path) + "?alt=media"] { return engine::WebRequest::Get(url); },
                     [source, what, maxBytes](CloudAnswer answer) mutable {
+                        if (answer.status == 404) {
+                            source.SetResult(std::nullopt);
+                            return;
+                        }
                         if (answer.status != 200) {
                             source.SetError(Describe(what, answer));
                             return;
@@ -83,7 +87,7 @@ engine::Task<std::string> StorageFileStore::Download(const std::string& path, st
                             source.SetError(what + ": the file is larger than " + std::to_string(maxBytes) + " bytes");
                             return;
                         }
-                        source.SetResult(std::move(answer.body));
+                        source.SetResult(std::optional<std::string>(std::move(answer.body)));
                     },
                     timeout_);
     return task;

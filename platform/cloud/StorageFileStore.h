@@ -16,7 +16,7 @@ public:
     StorageFileStore(IdTokenSource& tokens, std::string bucket, std::string emulatorHost = {}, std::string serviceRoot = {});
 
     engine::Task<engine::Unit> Upload(const std::string& path, std::string bytes) override;
-    engine::Task<std::string> Download(const std::string& path, std::size_t maxBytes) override;
+    engine::Task<std::optional<std::string>> Download(const std::string& path, std::size_t maxBytes) override;
     engine::Task<engine::Unit> Delete(const std::string& path) override;
 
     // The REST address of the file's object (the whole path is one escaped name).

@@ -80,14 +80,32 @@ void DeleteAccount::Delete() {
         return;
     }
     // The backup can only be deleted while signed in, so it goes first; its bytes are read
-    // before, so that it can come back if the account stays.
-    storage->DownloadUserDataStorage(kBackupName, [deleteUser](std::string kept) {
-        varnel::Cloud::StorageManager* files = varnel::Cloud::StorageManager::instance.get();
-        if (!files) {
-            deleteUser(std::move(kept));
+    // before, so that it can come back if the account stays. A read that fails is not taken for
+    // a missing backup: nothing is deleted, and the panel says the deletion failed. So does a
+    // failed deletion of the backup (whose bytes are put back in case it went after all), so
+    // that no backup outlives its account.
+    storage->ReadUserDataStorage(kBackupName, [self, deleteUser](varnel::Cloud::StorageManager::Read found) {
+        if (!found.read) {
+            engine::LogError("DeleteAccount: the backup could not be read; neither it nor the account is deleted");
+            if (self) self->Failed();
             return;
         }
-        files->DeleteUserDataStorage(kBackupName, [deleteUser, kept = std::move(kept)](bool) { deleteUser(kept); });
+        varnel::Cloud::StorageManager* files = varnel::Cloud::StorageManager::instance.get();
+        if (!found.bytes || !files) {
+            deleteUser(found.bytes.value_or(std::string()));
+            return;
+        }
+        std::string kept = std::move(*found.bytes);
+        files->DeleteUserDataStorage(kBackupName, [self, deleteUser, kept](bool deleted) {
+            if (deleted) {
+                deleteUser(kept);
+                return;
+            }
+            engine::LogError("DeleteAccount: the backup could not be deleted; the account is not deleted");
+            if (varnel::Cloud::StorageManager* again = varnel::Cloud::StorageManager::instance.get())
+                again->UploadUserDataStorage(kBackupName, kRestoreLimitMb, kept, [](bool) {});
+            if (self) self->Failed();
+        });
     });
 }
 

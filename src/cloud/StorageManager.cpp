@@ -56,17 +56,24 @@ void StorageManager::UploadUserDataStorage(const std::string& key, int sizeMb, c
     });
 }
 
-void StorageManager::DownloadUserDataStorage(const std::string& key, std::function<void(std::string)> jsoncallback) {
+void StorageManager::ReadUserDataStorage(const std::string& key, std::function<void(Read)> callback) {
     Connect();
     const std::string user = SignedInUser("download");
     if (user.empty()) {
-        if (jsoncallback) jsoncallback({});
+        if (callback) callback({});
         return;
     }
     engine::Ref<StorageManager> self(this);
-    storage->Download(FilePath(user, key), kDownloadLimit).Then([self, jsoncallback = std::move(jsoncallback)](const auto& result) {
+    storage->Download(FilePath(user, key), kDownloadLimit).Then([self, key, callback = std::move(callback)](const auto& result) {
         if (!result.Succeeded()) engine::LogWarning("Cloud backup: " + result.error);
-        if (self && jsoncallback) jsoncallback(result.Succeeded() ? *result.value : std::string());
+        else if (!*result.value) engine::Log("Cloud backup: there is no " + key + " backup");
+        if (self && callback) callback(result.Succeeded() ? Read{true, *result.value} : Read{});
+    });
+}
+
+void StorageManager::DownloadUserDataStorage(const std::string& key, std::function<void(std::string)> jsoncallback) {
+    ReadUserDataStorage(key, [jsoncallback = std::move(jsoncallback)](Read found) {
+        if (jsoncallback) jsoncallback(found.bytes ? std::move(*found.bytes) : std::string());
     });
 }
 

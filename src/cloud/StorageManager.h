@@ -5,6 +5,7 @@
 // reaches the caller's callback on the main thread, and none after the component is gone.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -35,6 +36,14 @@ public:
     void Connect();
     // A text whose UTF-8 form has `sizeMb` × 2^20 bytes or more is not sent: callback(false).
     void UploadUserDataStorage(const std::string& key, int sizeMb, const std::string& json, std::function<void(bool)> callback);
+    // What a read of a file found: `read` is false when it failed (no store, nobody signed in, no
+    // answer, a refusal), with one log line saying why; otherwise `bytes` holds the file's text,
+    // none when there is no such file.
+    struct Read {
+        bool read = false;
+        std::optional<std::string> bytes;
+    };
+    void ReadUserDataStorage(const std::string& key, std::function<void(Read)> callback);
     // The file's text, or "" on any failure (a missing file included).
     void DownloadUserDataStorage(const std::string& key, std::function<void(std::string)> jsoncallback);
     // callback(false) on any failure, a missing file included.

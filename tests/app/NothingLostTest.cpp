@@ -290,6 +290,24 @@ TEST(NothingLostTest, AFailedAccountDeletionKeepsTheAccountAndPutsTheBackupBack)
              EXPECT_FALSE(world.Backup(world.FirstUser()));
              EXPECT_EQ(world.firebase.Count(Call::Upload), 0);
          }},
+        // A read that fails is not a missing backup: the deletion stops before anything goes.
+        {"the backup cannot be read: neither it nor the account is deleted",
+         {{std::string(kNewPlayer) + backUp},
+          {deleteAndFail, Cloud::Firebase,
+           [](World& world) {
+               world.notes["backup"] = world.Backup(world.FirstUser()).value_or("");
+               world.firebase.Fail({Call::Download, 0, 1, 503, "UNAVAILABLE"});
+           }},
+          {kBackInTheHouse}},
+         [](const World& world) {
+             ExpectMiraKept(world);
+             EXPECT_EQ(world.firebase.Accounts().size(), 1u);
+             ASSERT_FALSE(world.notes.at("backup").empty());
+             EXPECT_EQ(world.Backup(world.FirstUser()), world.notes.at("backup"));
+             EXPECT_EQ(world.firebase.Count(Call::DeleteFile), 0);
+             EXPECT_EQ(world.firebase.Count(Call::DeleteAccount), 0);
+             EXPECT_EQ(world.firebase.Count(Call::Upload), 1) << "only the backup the player made";
+         }},
     };
     for (const Case& c : cases) PlayCase(c);
 }

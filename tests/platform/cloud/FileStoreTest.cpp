@@ -113,21 +113,26 @@ TEST_P(FileStoreTest, UploadedBytesComeBackUnchanged) {
     ASSERT_TRUE(Wait(store_->Upload(kPath, text)).Succeeded());
     auto back = Wait(store_->Download(kPath, 524288000));
     ASSERT_TRUE(back.Succeeded()) << back.error;
-    EXPECT_EQ(*back.value, text);
+    EXPECT_EQ(**back.value, text);
     // A second upload replaces the first.
     ASSERT_TRUE(Wait(store_->Upload(kPath, "short")).Succeeded());
-    EXPECT_EQ(*Wait(store_->Download(kPath, 524288000)).value, "short");
+    EXPECT_EQ(**Wait(store_->Download(kPath, 524288000)).value, "short");
 }
 
-TEST_P(FileStoreTest, MissingFileFailsToDownloadAndToDelete) {
-    EXPECT_FALSE(Wait(store_->Download(kPath, 1000)).Succeeded());
+// A missing file is an answer, not a failure: the download gives no bytes.
+TEST_P(FileStoreTest, AMissingFileDownloadsAsNoneAndFailsToDelete) {
+    auto missing = Wait(store_->Download(kPath, 1000));
+    ASSERT_TRUE(missing.Succeeded()) << missing.error;
+    EXPECT_FALSE(*missing.value);
     EXPECT_FALSE(Wait(store_->Delete(kPath)).Succeeded());
 }
 
 TEST_P(FileStoreTest, DeletedFileIsGone) {
     ASSERT_TRUE(Wait(store_->Upload(kPath, "x")).Succeeded());
     EXPECT_TRUE(Wait(store_->Delete(kPath)).Succeeded());
-    EXPECT_FALSE(Wait(store_->Download(kPath, 1000)).Succeeded());
+    auto gone = Wait(store_->Download(kPath, 1000));
+    ASSERT_TRUE(gone.Succeeded()) << gone.error;
+    EXPECT_FALSE(*gone.value);
     EXPECT_FALSE(Wait(store_->Delete(kPath)).Succeeded());
 }
 
@@ -179,12 +184,15 @@ TEST_F(StorageWireTest, FailingServersFailEveryCall) {
     const std::function<void(const LoopbackHttpServer::Seen&, httplib::Response&)> handlers[] = {
         [](const auto&, httplib::Response& res) { res.status = 500; },
         [](const auto&, httplib::Response& res) { res.set_content("<html>oops", "text/html"); },
+        // Only a 404 says the file is missing: a refusal or an unavailable service is a failure.
+        [](const auto&, httplib::Response& res) { res.status = 403; },
+        [](const auto&, httplib::Response& res) { res.status = 503; },
     };
     for (size_t i = 0; i < std::size(handlers); ++i) {
         LoopbackHttpServer server(handlers[i]);
         StorageFileStore store(tokens_, "b", "", server.Url(""));
         EXPECT_FALSE(Wait(store.Upload(kPath, "x")).Succeeded()) << i;
-        if (i == 0) {
+        if (i != 1) {
             EXPECT_FALSE(Wait(store.Download(kPath, 100)).Succeeded()) << i;
             EXPECT_FALSE(Wait(store.Delete(kPath)).Succeeded()) << i;
         }
