@@ -60,6 +60,32 @@ ModelDownloadPanel::DownloadId ModelDownloadPanel::Show(std::string title, std::
     return shown->Add(std::move(title), std::move(files), std::move(onDone));
 }
 
+platform::models::ModelDownloads::StepView ModelDownloadPanel::ShowStep(std::string title, std::string line,
+                                                                     std::function<void()> cancel) {
+    ModelDownloadPanel* shown = instance.get();
+    if (!shown) return {};
+    engine::Log(title + ": " + line);
+    const DownloadId id = shown->nextStep_++;
+    shown->entries_.push_back(Entry{id, std::move(title), {}, std::move(cancel), std::move(line), -1});
+    shown->Refresh();
+    engine::Ref<ModelDownloadPanel> self(shown);
+    platform::models::ModelDownloads::StepView view;
+    view.update = [self, id](const std::string& text, float share) {
+        ModelDownloadPanel* panel = self.get();
+        if (!panel) return;
+        for (auto& entry : panel->entries_) {
+            if (entry.id != id) continue;
+            entry.line = text;
+            entry.share = share;
+        }
+        if (panel->Shown() == id) panel->Refresh();
+    };
+    view.end = [self, id] {
+        if (ModelDownloadPanel* panel = self.get()) panel->OnFinished(id);
+    };
+    return view;
+}
+
 ModelDownloadPanel::DownloadId ModelDownloadPanel::Add(std::string title, std::vector<FileRef> files, OnDone onDone) {
     engine::Log(title + ": fetching " + std::to_string(files.size()) + " file(s) from the model hub");
     // The callbacks run on the main thread after Start has returned the id they need.
@@ -76,7 +102,7 @@ ModelDownloadPanel::DownloadId ModelDownloadPanel::Add(std::string title, std::v
                 engine::LogWarning("model download failed: " + result.error().text);
             if (onDone) onDone(std::move(result));
         });
-    entries_.push_back(Entry{*id, std::move(title), {}});
+    entries_.push_back(Entry{*id, std::move(title), {}, {}, {}, -1});
     Refresh();
     return *id;
 }
@@ -93,7 +119,18 @@ void ModelDownloadPanel::OnFinished(DownloadId id) {
 }
 
 void ModelDownloadPanel::CancelShown() {
-    if (const DownloadId id = Shown()) ModelDownloads::Shared()->Cancel(id);
+    if (entries_.empty()) return;
+    if (entries_.front().cancel) {
+        // The step ends when its work has stopped; Cancel is not pressed twice meanwhile.
+        auto cancel = std::move(entries_.front().cancel);
+        entries_.front().cancel = {};
+        entries_.front().line = "Cancelling...";
+        Refresh();
+        cancel();
+        return;
+    }
+    if (!entries_.front().line.empty()) return;  // a step being cancelled
+    ModelDownloads::Shared()->Cancel(entries_.front().id);
 }
 
 void ModelDownloadPanel::Refresh() {
@@ -103,9 +140,16 @@ void ModelDownloadPanel::Refresh() {
     }
     if (panel && !panel->activeSelf()) panel->SetActive(true);
     const Entry& entry = entries_.front();
+    if (titleText) titleText->text = entry.title;
+    if (!entry.line.empty()) {
+        if (fileText) fileText->text = entry.line;
+        if (barFill) barFill->SetAnchorMax({std::clamp(entry.share, 0.0f, 1.0f), 1.0f});
+        for (engine::Text* text : {bytesText.get(), speedText.get(), timeLeftText.get()})
+            if (text) text->text = "";
+        return;
+    }
     const DownloadProgress& p = entry.progress;
     const auto& current = p.current;
-    if (titleText) titleText->text = entry.title;
     if (fileText) {
         std::string text = p.count == 0 ? "Asking the model hub..." : FileName(p.file.file);
         if (p.count > 1) text += "  (file " + std::to_string(p.index + 1) + " of " + std::to_string(p.count) + ")";
@@ -124,6 +168,7 @@ void ModelDownloadPanel::Awake() {
     instance = this;
     // Features below the program (the language model, the voice) show their downloads here.
     ModelDownloads::SetPresenter(&ModelDownloadPanel::Show);
+    ModelDownloads::SetStepPresenter(&ModelDownloadPanel::ShowStep);
     if (panel) panel->SetActive(!entries_.empty());
     automation::RegisterHook(kHook, FetchHook);
 }
@@ -132,6 +177,7 @@ void ModelDownloadPanel::OnDestroy() {
     if (instance.get() == this) {
         instance = nullptr;
         ModelDownloads::SetPresenter(nullptr);
+        ModelDownloads::SetStepPresenter(nullptr);
         automation::UnregisterHook(kHook);
     }
 }

@@ -6,6 +6,7 @@
 // the bytes done of the total, the speed, the time left and Cancel. Downloads asked for while
 // one is shown run at once and show in turn. The panel owns its entries; the dialog and its
 // labels are scene objects it refers to.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,14 @@ public:
     // paths in the order asked, the failure, or ErrorKind::Cancelled when the player cancelled.
     // Without a panel in the scene the files are fetched all the same.
     static DownloadId Show(std::string title, std::vector<platform::models::FileRef> files, OnDone onDone);
+    // A step after a download (converting, loading), shown in turn with the downloads: its line
+    // in place of the file, the bar when the share is known, Cancel calling `cancel`.
+    static platform::models::ModelDownloads::StepView ShowStep(std::string title, std::string line, std::function<void()> cancel);
 
     // Builds the hidden dialog as the last child of the canvas, so it covers the whole game.
     static ModelDownloadPanel* Build(const UiKit& ui, engine::Transform* canvas);
 
-    // Cancels the download the panel shows.
+    // Cancels the download or the step the panel shows.
     void CancelShown();
     // The download shown, 0 when none.
     DownloadId Shown() const { return entries_.empty() ? 0 : entries_.front().id; }
@@ -61,6 +65,10 @@ private:
         DownloadId id = 0;
         std::string title;
         platform::models::DownloadProgress progress;
+        // A step: its cancel, its line and its share (below 0: not known).
+        std::function<void()> cancel;
+        std::string line;
+        float share = -1;
     };
 
     DownloadId Add(std::string title, std::vector<platform::models::FileRef> files, OnDone onDone);
@@ -69,6 +77,8 @@ private:
     void Refresh();
 
     std::vector<Entry> entries_;
+    // Steps take ids from the top of the range, clear of the downloads'.
+    DownloadId nextStep_ = DownloadId(1) << 62;
 };
 
 }  // namespace app

@@ -11,7 +11,10 @@
 #include <set>
 #include <system_error>
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <ggml.h>
 #include <gguf.h>
@@ -233,6 +236,24 @@ engine::Result<std::vector<std::byte>> Encode(const Planned& p) {
     return out;
 }
 
+// Removes "<output>.part-<pid>" files whose process is gone (a conversion cut by a crash or a
+// kill), so that the cache holds no half file for long. A running converter's file stays.
+void RemoveAbandonedParts(const std::filesystem::path& output) {
+    std::error_code ec;
+    const std::string prefix = output.filename().string() + ".part-";
+    for (const auto& entry : std::filesystem::directory_iterator(output.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid == ::getpid() || (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+        std::error_code removeError;
+        std::filesystem::remove(entry.path(), removeError);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> GgufConverter::SourceFiles(const std::vector<std::string>& repositoryFiles) {
@@ -412,8 +433,10 @@ engine::Result<void> GgufConverter::Convert(const std::filesystem::path& folder,
         gguf_add_tensor(g, t);
     }
 
+    if (options.stop.stop_requested()) return Fail(ErrorKind::Cancelled, "the conversion was cancelled");
     std::error_code ec;
     std::filesystem::create_directories(output.parent_path(), ec);
+    RemoveAbandonedParts(output);
     // A name of this process's own, so two programs converting at once do not write one file.
     const std::filesystem::path temporary = output.string() + ".part-" + std::to_string(::getpid());
     std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(temporary.c_str(), "wb"), &std::fclose);
@@ -426,7 +449,13 @@ engine::Result<void> GgufConverter::Convert(const std::filesystem::path& folder,
     if (!gguf_write_to_file_ptr(g, out.get(), true)) return failWrite();
     const std::size_t alignment = gguf_get_alignment(g);
     const std::vector<char> zeros(alignment, 0);
+    std::size_t written = 0;
     for (const auto& p : plan) {
+        if (options.stop.stop_requested()) {
+            out.reset();
+            std::filesystem::remove(temporary, ec);
+            return Fail(ErrorKind::Cancelled, "the conversion was cancelled");
+        }
         auto bytes = Encode(p);
         if (!bytes) {
             out.reset();
@@ -436,6 +465,7 @@ engine::Result<void> GgufConverter::Convert(const std::filesystem::path& folder,
         if (std::fwrite(bytes->data(), 1, bytes->size(), out.get()) != bytes->size()) return failWrite();
         const std::size_t pad = GGML_PAD(bytes->size(), alignment) - bytes->size();
         if (pad && std::fwrite(zeros.data(), 1, pad, out.get()) != pad) return failWrite();
+        if (options.progress) options.progress(++written, plan.size());
     }
     if (std::fflush(out.get()) != 0 || ::fsync(fileno(out.get())) != 0) return failWrite();
     out.reset();

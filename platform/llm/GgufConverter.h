@@ -4,7 +4,10 @@
 // written with ggml's own GGUF writer and, for Q8_0, quantized by ggml itself. The rules (names,
 // hyper-parameters, the rotary layout of the query and key weights, the BPE vocabulary and its
 // special tokens) are llama.cpp's, as its own converter applies them to this family.
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,11 @@ struct ConvertOptions {
     // one PreTokenizerFor(name) gives.
     std::string preTokenizer;
     WeightType weights = WeightType::Q8_0;
+    // Asked to stop (the player cancelled, the game quits): the conversion ends before its next
+    // tensor with ErrorKind::Cancelled and leaves no file.
+    std::stop_token stop;
+    // After each tensor written, on the converting thread: how many of how many.
+    std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
 class GgufConverter {
@@ -34,7 +42,8 @@ public:
     static std::string PreTokenizerFor(const std::string& name);
 
     // Reads the model folder and writes `output` (through a temporary file beside it, so a cut
-    // conversion never leaves a file that looks whole). A model that is not Llama-family, a
+    // conversion never leaves a file that looks whole; the temporary files that conversions of
+    // programs no longer running left there go first). A model that is not Llama-family, a
     // tokenizer that is not byte-level BPE and damaged inputs fail with one line.
     static engine::Result<void> Convert(const std::filesystem::path& modelFolder, const std::filesystem::path& output,
                                         const ConvertOptions& options = {});

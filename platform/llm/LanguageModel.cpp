@@ -94,14 +94,24 @@ engine::Result<std::unique_ptr<LanguageModel>> LanguageModel::Load(const std::fi
     contextTokens = std::max<std::uint32_t>(contextTokens, 64);
     if (auto fits = file->CheckFits(contextTokens, AvailableMemory()); !fits) return fits.error();
 
+    const auto cancelled = [] { return Fail(ErrorKind::Cancelled, "loading the model was cancelled"); };
     LlamaBackend::Ensure();
     LlamaBackend::TakeLastError();
     llama_model_params modelParams = llama_model_default_params();
     modelParams.n_gpu_layers = 0;
+    // llama.cpp reports its progress as it reads the tensors; false stops the loading.
+    std::stop_token stop = options.stop;
+    modelParams.progress_callback = [](float, void* token) { return !static_cast<std::stop_token*>(token)->stop_requested(); };
+    modelParams.progress_callback_user_data = &stop;
     llama_model* model = llama_model_load_from_file(gguf.string().c_str(), modelParams);
     if (model == nullptr) {
+        if (stop.stop_requested()) return cancelled();
         const std::string why = LlamaBackend::TakeLastError();
         return Fail(ErrorKind::Invalid, "llama.cpp cannot load " + gguf.filename().string() + (why.empty() ? "" : ": " + why));
+    }
+    if (stop.stop_requested()) {
+        llama_model_free(model);
+        return cancelled();
     }
     const int threads = options.threads > 0 ? options.threads : DefaultThreads();
     llama_context_params contextParams = llama_context_default_params();

@@ -50,7 +50,21 @@ LocalModel::LocalModel(LocalSettings settings, std::shared_ptr<platform::models:
 
 LocalModel::~LocalModel() {
     *alive_ = false;
+    stop_.request_stop();
     if (worker_.joinable()) worker_.join();
+    step_.end();
+}
+
+void LocalModel::Cancel() { stop_.request_stop(); }
+
+void LocalModel::ShowStep(const std::string& line) {
+    if (downloads_ != platform::models::ModelDownloads::Shared()) return;
+    auto alive = alive_;
+    step_.end();
+    step_ = platform::models::ModelDownloads::ShowStep("Getting the companions' language model ready (" + settings_.model + ")", line,
+                                                       [this, alive] {
+                                                           if (*alive) Cancel();
+                                                       });
 }
 
 void LocalModel::SetFetcher(Fetcher fetcher) { fetcher_ = std::move(fetcher); }
@@ -87,6 +101,8 @@ void LocalModel::WhenReady(OnReady onReady) {
 
 void LocalModel::Start() {
     queue_ = engine::MainThread::CurrentQueue();
+    stop_ = std::stop_source();
+    fetched_ = false;
     const auto ref = ModelReference::Parse(settings_.model);
     if (!ref) {
         Finish(Fail(ErrorKind::Invalid, "local.model \"" + settings_.model +
@@ -95,8 +111,12 @@ void LocalModel::Start() {
         return;
     }
     if (ref->path) {
-        RunOnWorker([this, path = *ref->path] {
-            auto loaded = LanguageModel::Load(path, settings_.Load());
+        fetched_ = true;
+        ShowStep("Loading the model...");
+        RunOnWorker([this, path = *ref->path, stop = stop_.get_token()] {
+            LoadOptions options = settings_.Load();
+            options.stop = stop;
+            auto loaded = LanguageModel::Load(path, options);
             if (!loaded) return Finish(loaded.error());
             return Finish(std::shared_ptr<LanguageModel>(std::move(*loaded)));
         });
@@ -131,10 +151,25 @@ void LocalModel::OnFetched(const LocalModelFiles::Plan& plan, engine::Result<std
         std::lock_guard lock(mutex_);
         stage_ = Stage::Converting;
     }
-    RunOnWorker([this, plan, paths = *fetched] {
-        auto gguf = LocalModelFiles::Finish(plan, paths);
+    fetched_ = true;
+    const bool convert = LocalModelFiles::NeedsConversion(plan, *fetched);
+    ShowStep(convert ? "Converting the model for this game (once)..." : "Loading the model...");
+    auto alive = alive_;
+    RunOnWorker([this, alive, plan, paths = *fetched, stop = stop_.get_token()] {
+        // The share of the conversion done, on the panel's bar; loading follows it.
+        auto progress = [this, alive](std::size_t done, std::size_t total) {
+            auto queue = queue_.lock();
+            if (!queue) return;
+            const float share = static_cast<float>(done) / static_cast<float>(total);
+            queue->Post([this, alive, share, last = done == total] {
+                if (*alive) step_.update(last ? "Loading the model..." : "Converting the model for this game (once)...", share);
+            });
+        };
+        auto gguf = LocalModelFiles::Finish(plan, paths, stop, progress);
         if (!gguf) return Finish(gguf.error());
-        auto loaded = LanguageModel::Load(*gguf, settings_.Load());
+        LoadOptions options = settings_.Load();
+        options.stop = stop;
+        auto loaded = LanguageModel::Load(*gguf, options);
         if (!loaded) return Finish(loaded.error());
         engine::Log("local model ready: " + plan.name + " (" + std::to_string((*loaded)->threads()) + " threads, " +
                     std::to_string((*loaded)->contextTokens()) + " context tokens)");
@@ -151,6 +186,8 @@ void LocalModel::RunOnWorker(std::function<void()> work) {
 void LocalModel::Finish(engine::Result<std::shared_ptr<LanguageModel>> result) {
     auto deliver = [this, result = std::move(result)]() mutable {
         std::vector<OnReady> waiting;
+        step_.end();
+        step_ = {};
         {
             std::lock_guard lock(mutex_);
             stage_ = result ? Stage::Ready : Stage::Failed;
@@ -178,7 +215,9 @@ std::string LocalModel::Describe(const engine::Error& error) const {
     case ErrorKind::Unavailable:
         if (error.text.find("memory") != std::string::npos) return error.text;
         return "the local model " + settings_.model + " is not downloaded and the model hub cannot be reached: " + error.text;
-    case ErrorKind::Cancelled: return "the download of the local model was cancelled";
+    case ErrorKind::Cancelled:
+        if (fetched_) return "getting the local model " + settings_.model + " ready was cancelled; the next message tries again";
+        return "the download of the local model was cancelled";
     default: return "the local model " + settings_.model + " cannot be used: " + error.text + " (set local.model)";
     }
 }

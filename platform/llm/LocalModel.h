@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +34,8 @@ public:
     enum class Stage { Idle, Planning, Fetching, Converting, Ready, Failed };
 
     LocalModel(LocalSettings settings, std::shared_ptr<platform::models::ModelDownloads> downloads);
-    // Waits for the worker; askers still waiting are not called.
+    // Stops a conversion or a loading under way (promptly: before the next tensor) and waits for
+    // the worker; askers still waiting are not called.
     ~LocalModel();
     LocalModel(const LocalModel&) = delete;
     LocalModel& operator=(const LocalModel&) = delete;
@@ -48,6 +50,11 @@ public:
     // the reason in one line fit for the chat ("what is wrong and what to set"). Askers that
     // come while a preparation runs wait for the same one.
     void WhenReady(OnReady onReady);
+    // Stops the conversion or the loading under way (main thread): the askers get
+    // ErrorKind::Cancelled, nothing half made stays in the cache, and the next asker starts
+    // again. The download panel's Cancel comes here while it shows the step. A download under
+    // way is the panel's to cancel.
+    void Cancel();
     // The model when it is loaded, else null.
     std::shared_ptr<LanguageModel> Loaded() const;
     Stage stage() const;
@@ -60,6 +67,8 @@ private:
     void RunOnWorker(std::function<void()> work);
     void Finish(engine::Result<std::shared_ptr<LanguageModel>> result);
     std::string Describe(const engine::Error& error) const;
+    // Shows the step on the program's download panel, when the model fetches through it.
+    void ShowStep(const std::string& line);
 
     LocalSettings settings_;
     std::shared_ptr<platform::models::ModelDownloads> downloads_;
@@ -72,6 +81,11 @@ private:
     Stage stage_ = Stage::Idle;
     std::shared_ptr<LanguageModel> model_;
     std::vector<OnReady> waiting_;
+    // Asks the preparation under way to stop; a new one for each preparation.
+    std::stop_source stop_;
+    // The step on the panel (main thread only).
+    platform::models::ModelDownloads::StepView step_;
+    bool fetched_ = false;  // the preparation got past its download
     std::thread worker_;
 };
 

@@ -79,7 +79,14 @@ std::filesystem::path LocalModelFiles::ConvertedPath(const std::filesystem::path
     return snapshotFolder.parent_path().parent_path() / "companion-house" / snapshotFolder.filename() / "model-q8_0.gguf";
 }
 
-engine::Result<std::filesystem::path> LocalModelFiles::Finish(const Plan& plan, const std::vector<std::filesystem::path>& fetched) {
+bool LocalModelFiles::NeedsConversion(const Plan& plan, const std::vector<std::filesystem::path>& fetched) {
+    std::error_code ec;
+    return plan.convert && !fetched.empty() && !std::filesystem::is_regular_file(ConvertedPath(fetched.front().parent_path()), ec);
+}
+
+engine::Result<std::filesystem::path> LocalModelFiles::Finish(const Plan& plan, const std::vector<std::filesystem::path>& fetched,
+                                                              std::stop_token stop,
+                                                              std::function<void(std::size_t done, std::size_t total)> progress) {
     if (fetched.empty() || fetched.size() != plan.files.size()) return Fail(ErrorKind::Invalid, "the model's files were not all fetched");
     if (!plan.convert) return fetched.front();
     // Every file of the plan sits in the same snapshot folder; the config is the first.
@@ -90,6 +97,8 @@ engine::Result<std::filesystem::path> LocalModelFiles::Finish(const Plan& plan, 
     engine::Log("converting " + plan.name + " to GGUF (once) into " + converted.string());
     ConvertOptions options;
     options.name = plan.name;
+    options.stop = std::move(stop);
+    options.progress = std::move(progress);
     if (auto done = GgufConverter::Convert(folder, converted, options); !done) return done.error();
     return converted;
 }

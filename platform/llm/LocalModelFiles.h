@@ -8,6 +8,7 @@
 // panel in between; Prepare does all of it blocking, for tools and tests.
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,13 @@ public:
     // offline); a path reference needs no plan.
     static engine::Result<Plan> PlanFor(platform::models::ModelHub& hub, const ModelReference& model);
     // The GGUF file once the plan's files are fetched (their snapshot paths, in plan order),
-    // converting on the calling thread when needed and not done before.
-    static engine::Result<std::filesystem::path> Finish(const Plan& plan, const std::vector<std::filesystem::path>& fetched);
+    // converting on the calling thread when needed and not done before. `stop` and `progress`
+    // are the conversion's (ConvertOptions).
+    static engine::Result<std::filesystem::path> Finish(const Plan& plan, const std::vector<std::filesystem::path>& fetched,
+                                                        std::stop_token stop = {},
+                                                        std::function<void(std::size_t done, std::size_t total)> progress = {});
+    // Whether Finish has a conversion to do for these fetched files.
+    static bool NeedsConversion(const Plan& plan, const std::vector<std::filesystem::path>& fetched);
     // The converted file for a snapshot folder of safetensors files.
     static std::filesystem::path ConvertedPath(const std::filesystem::path& snapshotFolder);
 

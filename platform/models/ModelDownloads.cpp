@@ -33,7 +33,29 @@ ModelDownloads::Presenter& PresenterSlot() {
     static ModelDownloads::Presenter presenter;
     return presenter;
 }
+ModelDownloads::StepPresenter& StepPresenterSlot() {
+    static ModelDownloads::StepPresenter presenter;
+    return presenter;
+}
 }  // namespace
+
+void ModelDownloads::SetStepPresenter(StepPresenter presenter) {
+    std::lock_guard lock(PresenterMutex());
+    StepPresenterSlot() = std::move(presenter);
+}
+
+ModelDownloads::StepView ModelDownloads::ShowStep(std::string title, std::string line, std::function<void()> cancel) {
+    StepPresenter presenter;
+    {
+        std::lock_guard lock(PresenterMutex());
+        presenter = StepPresenterSlot();
+    }
+    if (!presenter) return {};
+    StepView view = presenter(std::move(title), std::move(line), std::move(cancel));
+    if (!view.update) view.update = [](const std::string&, float) {};
+    if (!view.end) view.end = [] {};
+    return view;
+}
 
 void ModelDownloads::SetPresenter(Presenter presenter) {
     std::lock_guard lock(PresenterMutex());

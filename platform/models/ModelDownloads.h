@@ -59,6 +59,19 @@ public:
     static void SetPresenter(Presenter presenter);
     static DownloadId Show(std::string title, std::vector<FileRef> files, OnDone onDone);
 
+    // A step after a download that may take a while (converting a model, loading it), shown on
+    // the same panel with a line saying what happens, a bar when the share done is known, and
+    // Cancel, which calls `cancel`. The view's functions update the line and the share (below 0:
+    // not known) and end the showing; all of it on the main thread. Without a panel nothing is
+    // shown and the view's functions do nothing.
+    struct StepView {
+        std::function<void(const std::string& line, float share)> update = [](const std::string&, float) {};
+        std::function<void()> end = [] {};
+    };
+    using StepPresenter = std::function<StepView(std::string title, std::string line, std::function<void()> cancel)>;
+    static void SetStepPresenter(StepPresenter presenter);
+    static StepView ShowStep(std::string title, std::string line, std::function<void()> cancel);
+
     // Fetches the files in order. `onProgress` (may be empty) and `onDone` run on the main
     // thread; `onDone` exactly once, with the snapshot paths in the order asked, the first
     // failure, or ErrorKind::Cancelled. Files already cached complete without a worker.

@@ -87,6 +87,41 @@ TEST_F(ModelDownloadPanelTest, CancelStopsTheDownloadShownAndTellsTheCaller) {
     EXPECT_FALSE(Shown());
 }
 
+// A step after a download (a conversion, a loading) shows in turn with the downloads: its line, its
+// bar, no figures; Cancel reaches the step once and says it is stopping until the step ends.
+TEST_F(ModelDownloadPanelTest, AStepShowsItsLineAndBarAndCancelReachesItOnce) {
+    int cancels = 0;
+    auto step = ModelDownloads::ShowStep("Getting the language model ready", "Converting the model for this game (once)...",
+                                         [&] { ++cancels; });
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(Panel()->titleText->text, "Getting the language model ready");
+    EXPECT_EQ(Panel()->fileText->text, "Converting the model for this game (once)...");
+    EXPECT_EQ(Panel()->bytesText->text, "");
+    EXPECT_EQ(Panel()->speedText->text, "");
+    EXPECT_FLOAT_EQ(Panel()->barFill->anchorMax().x, 0.0f);
+    step.update("Converting the model for this game (once)...", 0.5f);
+    EXPECT_FLOAT_EQ(Panel()->barFill->anchorMax().x, 0.5f);
+
+    // A download asked for meanwhile waits behind the step.
+    hub.StallAfter(50 * 1000);
+    ModelDownloadPanel::Show("Downloading the character's voice", voice, Done());
+    EXPECT_EQ(Panel()->titleText->text, "Getting the language model ready");
+
+    Panel()->btnCancel->onClick.Invoke();
+    Panel()->btnCancel->onClick.Invoke();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(Panel()->fileText->text, "Cancelling...");
+    EXPECT_FALSE(result.has_value()) << "the download behind is not cancelled";
+    step.end();
+    EXPECT_EQ(Panel()->titleText->text, "Downloading the character's voice");
+    hub.Release();
+    ASSERT_TRUE(StepUntil(app(), [&] { return result.has_value(); }));
+    EXPECT_TRUE(result->ok());
+    EXPECT_FALSE(Shown());
+    step.end();  // ending twice does nothing
+    EXPECT_FALSE(Shown());
+}
+
 TEST_F(ModelDownloadPanelTest, AFailedDownloadHidesThePanelAndReportsWhy) {
     ModelDownloadPanel::Show("Downloading the character's voice", {{"rhasspy/voices", "en/missing.onnx"}}, Done());
     ASSERT_TRUE(StepUntil(app(), [&] { return result.has_value(); }));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <stop_token>
 
 #include <ggml.h>
 #include <gguf.h>
@@ -121,6 +122,57 @@ TEST_F(GgufConverterTest, RefusesWhatItCannotConvertAndLeavesNoFile) {
         EXPECT_NE(result.error().text.find(c.text), std::string::npos) << result.error().text;
         EXPECT_FALSE(std::filesystem::exists(output));
     }
+}
+
+// Stopped before it starts or between two tensors, a conversion ends as cancelled and leaves
+// nothing beside its output: no file, no part of one.
+TEST_F(GgufConverterTest, AStoppedConversionLeavesNoFile) {
+    for (const std::size_t stopAfter : {std::size_t(0), std::size_t(1), std::size_t(5)}) {
+        SCOPED_TRACE(stopAfter);
+        std::stop_source stop;
+        if (stopAfter == 0) stop.request_stop();
+        std::size_t seen = 0, total = 0;
+        ConvertOptions options;
+        options.name = "tiny/SmolLM2-test";
+        options.stop = stop.get_token();
+        options.progress = [&](std::size_t done, std::size_t of) {
+            seen = done;
+            total = of;
+            if (done == stopAfter) stop.request_stop();
+        };
+        auto result = GgufConverter::Convert(folder, output, options);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().kind, engine::ErrorKind::Cancelled);
+        EXPECT_EQ(seen, stopAfter) << "no tensor is written after the stop";
+        if (stopAfter > 0) {
+            EXPECT_GT(total, stopAfter);
+        }
+        std::error_code ec;
+        EXPECT_TRUE(!std::filesystem::exists(output.parent_path()) || std::filesystem::is_empty(output.parent_path(), ec));
+    }
+    // Not stopped: every tensor is reported and the file is there.
+    std::size_t last = 0, total = 0;
+    ConvertOptions options;
+    options.name = "tiny/SmolLM2-test";
+    options.progress = [&](std::size_t done, std::size_t of) { last = done, total = of; };
+    ASSERT_TRUE(GgufConverter::Convert(folder, output, options));
+    EXPECT_EQ(last, total);
+    EXPECT_TRUE(std::filesystem::is_regular_file(output));
+}
+
+// A conversion cut by a crash leaves its part file; the next conversion there removes it, but
+// not the one a converter still running is writing.
+TEST_F(GgufConverterTest, PartFilesOfProgramsNoLongerRunningGo) {
+    std::filesystem::create_directories(output.parent_path());
+    // A pid no process has: above the kernel's pid_max.
+    const auto abandoned = std::filesystem::path(output.string() + ".part-999999999");
+    const auto running = std::filesystem::path(output.string() + ".part-1");  // init always runs
+    const auto other = output.parent_path() / "notes.part-999999999";
+    for (const auto& file : {abandoned, running, other}) std::ofstream(file) << "half";
+    ASSERT_TRUE(Convert());
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 TEST(GgufConverterFiles, SourceFilesAndPreTokenizers) {

@@ -72,6 +72,19 @@ protected:
 
 testing_support::TempDir* LanguageModelTest::folder_ = nullptr;
 
+// llama.cpp asks at each progress report whether to go on; a stop makes the load end there.
+TEST_F(LanguageModelTest, ALoadAskedToStopEndsAsCancelled) {
+    std::stop_source stop;
+    stop.request_stop();
+    LoadOptions options{1, 256};
+    options.stop = stop.get_token();
+    auto model = LanguageModel::Load(Gguf(), options);
+    ASSERT_FALSE(model);
+    EXPECT_EQ(model.error().kind, ErrorKind::Cancelled) << model.error().text;
+    options.stop = {};
+    EXPECT_TRUE(LanguageModel::Load(Gguf(), options)) << "the file is fine";
+}
+
 TEST_F(LanguageModelTest, AppliesTheModelsChatTemplateAndTokenizes) {
     auto model = Load();
     ASSERT_TRUE(model);

@@ -84,6 +84,60 @@ TEST_F(LocalModelTest, ConvertsACachedSafetensorsRepoOnceAndSharesTheModel) {
     EXPECT_EQ(later.result->value(), local.Loaded());
 }
 
+// The program's download panel shows the conversion and the loading as steps with a Cancel; here
+// a presenter stands in for the panel and presses Cancel as soon as the step shows, and again
+// when the model is a GGUF file that only loads. Cancelled, nothing half made stays in the cache,
+// the asker hears why, and the next asker gets the model.
+TEST_F(LocalModelTest, CancelDuringTheConversionOrTheLoadingStopsItAndTheNextAskerStartsAgain) {
+    const auto snapshot = CacheTinyRepo("tiny/SmolLM2-tiny");
+    const auto gguf = dataDir() / "tiny.gguf";
+    {
+        ConvertOptions options;
+        options.preTokenizer = "smollm";
+        ASSERT_TRUE(GgufConverter::Convert(snapshot, gguf, options));
+    }
+    for (const std::string& model : {std::string("tiny/SmolLM2-tiny"), gguf.string()}) {
+        SCOPED_TRACE(model);
+        auto downloads = OfflineDownloads();
+        platform::models::ModelDownloads::SetShared(downloads);
+        std::vector<std::string> shown;
+        int ended = 0;
+        bool cancelNext = true;
+        platform::models::ModelDownloads::SetStepPresenter([&](std::string, std::string line, std::function<void()> cancel) {
+            shown.push_back(line);
+            if (cancelNext) cancel();
+            cancelNext = false;
+            platform::models::ModelDownloads::StepView view;
+            view.end = [&] { ++ended; };
+            return view;
+        });
+        {
+            LocalModel local(Settings(model), downloads);
+            Outcome cancelled;
+            Ask(local, cancelled);
+            ASSERT_TRUE(Wait(cancelled));
+            ASSERT_FALSE(cancelled.result->ok());
+            EXPECT_EQ(cancelled.result->error().kind, ErrorKind::Cancelled);
+            EXPECT_NE(cancelled.result->error().text.find("ready was cancelled"), std::string::npos) << cancelled.result->error().text;
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0], model == gguf.string() ? "Loading the model..." : "Converting the model for this game (once)...");
+            EXPECT_EQ(ended, 1) << "the step goes with the preparation";
+            EXPECT_EQ(local.stage(), LocalModel::Stage::Failed);
+            // Nothing beside the snapshot: no converted file, whole or in part.
+            EXPECT_FALSE(std::filesystem::exists(LocalModelFiles::ConvertedPath(snapshot).parent_path()));
+
+            Outcome again;
+            Ask(local, again);
+            ASSERT_TRUE(Wait(again));
+            ASSERT_TRUE(again.result->ok()) << again.result->error().text;
+            EXPECT_EQ(ended, 2);
+        }
+        platform::models::ModelDownloads::SetStepPresenter(nullptr);
+        platform::models::ModelDownloads::SetShared(nullptr);
+        std::filesystem::remove_all(LocalModelFiles::ConvertedPath(snapshot).parent_path());
+    }
+}
+
 TEST_F(LocalModelTest, AGgufPathLoadsWithoutTheHub) {
     const auto folder = dataDir() / "tiny";
     testing_support::TinyLlama::Write(folder);
