@@ -47,13 +47,55 @@ expect-text **/contentMessage/otherMessagePrefab/Bubble/text [A-Za-z]
 quit
 )";
 
-float Loudest(const std::filesystem::path& wav) {
+// A new player's first game, through the screens from a fresh data folder: the creator, the guest
+// sign-in, the chat, "Hi". The start menu is left in the first frame, before it greets, and "Hi"
+// goes after kSendSeconds of game time (the waits before it), so what the run plays from then on
+// is the reply's voice.
+constexpr double kSendSeconds = 3.4;
+const char* kNewPlayerRun = R"(tap **/btnCreate
+wait 0.6
+tap **/inputName
+type Mira
+tap **/btnCreateCharacter
+wait 0.6
+tap **/btnGuest
+wait 1
+expect-active **/gameMenu
+tap **/toggleChat
+wait 1.2
+tap **/inputChat
+type Hi
+tap **/buttonChat
+expect-text **/contentMessage/yourMessagePrefab/Bubble/textLegacy ^Hi$
+wait 1
+expect-text **/contentMessage/otherMessagePrefab/Bubble/text [A-Za-z]
+expect-inactive **/waittingOpponent
+expect-text **/textStamina ^<b>4</b>
+expect-setting listchat "Mira":\[\{"senderuid":"Player","sendername":"[^"]*","text":"Hi".*\{"senderuid":"Mira","sendername":"Mira","text":"[^"]+
+wait 8
+quit
+)";
+
+// The next start goes back into the house: Mira, both lines.
+const char* kNewPlayerSecondRun = R"(wait 1
+expect-active **/gameMenu
+expect-setting UserData "name":"Mira"
+tap **/toggleChat
+wait 1.2
+expect-text **/contentMessage/yourMessagePrefab/Bubble/textLegacy ^Hi$
+expect-text **/contentMessage/otherMessagePrefab/Bubble/text [A-Za-z]
+quit
+)";
+
+// The loudest sample from `fromSeconds` on.
+float Loudest(const std::filesystem::path& wav, double fromSeconds = 0) {
     std::ifstream in(wav, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto decoded = engine::WavFile::Decode(bytes);
     if (!decoded) return 0;
+    const std::size_t from = static_cast<std::size_t>(fromSeconds * decoded->sampleRate) * decoded->channels;
     float peak = 0;
-    for (float s : decoded->samples) peak = std::max(peak, std::fabs(s));
+    for (std::size_t i = from; i < decoded->samples.size(); ++i) peak = std::max(peak, std::fabs(decoded->samples[i]));
     return peak;
 }
 
@@ -73,6 +115,28 @@ TEST(LocalConversationRunTest, AFreshGameAnswersWithItsOwnModelAndKeepsBothLines
                                                 testing_support::Capture::OutputAndErrors, environment);
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_GT(Loudest(dir.Path() / "heard.wav"), 0.05f) << "the reply is heard";
+
+    const auto second = testing_support::RunGame(
+        "--headless --fast --frames 2000 --data-dir " + data + " --script " + (dir.Path() / "second.script").string(),
+        testing_support::Capture::OutputAndErrors, environment);
+    EXPECT_EQ(second.status, 0) << second.output;
+}
+
+TEST(LocalConversationRunTest, ANewPlayerCreatesACharacterSaysHiAndHearsTheModelsReply) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.Path() / "first.script") << kNewPlayerRun;
+    std::ofstream(dir.Path() / "second.script") << kNewPlayerSecondRun;
+    const std::string data = (dir.Path() / "data").string();
+    const std::string environment =
+        "COMPANION_OPENAI_API_KEY= COMPANION_OPENAI_ENDPOINT= COMPANION_LOCAL_MODEL=HuggingFaceTB/SmolLM2-135M-Instruct "
+        "COMPANION_LOCAL_THREADS=2 HF_HUB_OFFLINE=1";
+    const auto heard = dir.Path() / "heard.wav";
+    const auto first = testing_support::RunGame("--headless --fast --frames 20000 --data-dir " + data + " --audio-out " +
+                                                    heard.string() + " --script " + (dir.Path() / "first.script").string(),
+                                                testing_support::Capture::OutputAndErrors, environment);
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_GT(Loudest(heard, kSendSeconds - 0.1), 0.05f) << "the reply is heard";
+    EXPECT_EQ(Loudest(heard, 0), Loudest(heard, kSendSeconds - 0.1)) << "and nothing before it";
 
     const auto second = testing_support::RunGame(
         "--headless --fast --frames 2000 --data-dir " + data + " --script " + (dir.Path() / "second.script").string(),
