@@ -7,7 +7,10 @@
 // The model: COMPANION_BENCH_MODEL (a .gguf path or a hub repository), by default the test
 // model HuggingFaceTB/SmolLM2-135M-Instruct converted as the game converts it.
 // llama-bench's prompt figure is of a prompt run from an empty context and its generation
-// figure of tokens generated after a prompt as long as ours (-d), as our reply is.
+// figure of tokens generated after a prompt as long as ours (-d), as our reply is. Both sides are
+// measured alike: one run first that is not counted (llama-bench's warm-up), then the mean of each
+// repetition's rate (llama-bench's avg_ts), so that one run a busy machine slowed weighs as much
+// as any other rather than as much as its time.
 // Threads: COMPANION_BENCH_THREADS, by default the game's (cores - 1). Run it pinned, e.g.
 //   taskset -c 0,1 build/release/bench/bench_llm
 #include <benchmark/benchmark.h>
@@ -36,6 +39,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPromptTokens = 128;
 constexpr int kReplyTokens = 64;
 constexpr int kContextTokens = 2048;
+constexpr int kRepetitions = 5;
 
 int Threads() {
     const char* env = std::getenv("COMPANION_BENCH_THREADS");
@@ -119,18 +123,19 @@ void BM_LanguageModelReply(benchmark::State& state) {
     auto& model = Model(state);
     if (!model) return;
     engine::Application app;
-    double promptTokens = 0, promptSeconds = 0, replyTokens = 0, replySeconds = 0, firstPiece = 0;
+    Generate(*model, app, 0);  // the warm-up, as llama-bench runs one
+    double promptTokens = 0, promptRate = 0, replyTokens = 0, replyRate = 0, firstPiece = 0;
     int iteration = 0;
     for (auto _ : state) {
         const Run run = Generate(*model, app, ++iteration);
         promptTokens += run.stats.promptTokensRun;
-        promptSeconds += run.stats.promptSeconds;
+        promptRate += run.stats.promptTokensRun / run.stats.promptSeconds;
         replyTokens += run.stats.replyTokens;
-        replySeconds += run.stats.replySeconds;
+        replyRate += run.stats.replyTokens / run.stats.replySeconds;
         firstPiece += run.stats.firstPieceSeconds;
     }
-    state.counters["prompt_tps"] = promptTokens / promptSeconds;
-    state.counters["gen_tps"] = replyTokens / replySeconds;
+    state.counters["prompt_tps"] = promptRate / iteration;
+    state.counters["gen_tps"] = replyRate / iteration;
     state.counters["first_piece_ms"] = 1000 * firstPiece / iteration;
     state.counters["prompt_tokens"] = promptTokens / iteration;
     state.counters["reply_tokens"] = replyTokens / iteration;
@@ -143,7 +148,7 @@ void BM_LlamaBench(benchmark::State& state) {
     if (ModelPath().empty()) return state.SkipWithError("no model");
     const std::string command = std::string(CH_LLAMA_BENCH_PROGRAM) + " -m '" + ModelPath().string() + "' -t " +
                                 std::to_string(Threads()) + " -p " + std::to_string(kPromptTokens) + " -n " +
-                                std::to_string(kReplyTokens) + " -d 0," + std::to_string(kPromptTokens) + " -r 3 -o json 2>/dev/null";
+                                std::to_string(kReplyTokens) + " -d 0," + std::to_string(kPromptTokens) + " -r " + std::to_string(kRepetitions) + " -o json 2>/dev/null";
     for (auto _ : state) {
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
         if (!pipe) return state.SkipWithError("cannot run llama-bench");
@@ -205,7 +210,7 @@ void BM_FrameWhileGenerating(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LlamaBench)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LanguageModelReply)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LanguageModelReply)->Iterations(kRepetitions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LanguageModelMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameIdle);
 BENCHMARK(BM_FrameWhileGenerating)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -139,6 +139,11 @@ engine::Result<std::unique_ptr<LanguageModel>> LanguageModel::Load(const std::fi
     std::unique_ptr<LanguageModel> loaded(new LanguageModel(std::move(*file), model, context, std::move(chatTemplate), threads));
     loaded->pool_ = pool;
     if (auto probe = loaded->FormatPrompt({{"user", "Hello"}}); !probe) return probe.error();
+    // One short run before the first reply, as llama.cpp's own tools do: it reads every weight
+    // in from the mapped file and wakes the thread pool, so the first reply (the player's first
+    // wait) runs as fast as the later ones and loading, which the panel shows, takes that time.
+    if (stop.stop_requested()) return cancelled();
+    if (auto warm = loaded->WarmUp(); !warm) return warm.error();
     return loaded;
 }
 
@@ -323,6 +328,18 @@ engine::Result<std::vector<std::int32_t>> LanguageModel::PromptTokens(std::vecto
         turns.erase(drop);
         ++stats.droppedTurns;
     }
+}
+
+engine::Result<void> LanguageModel::WarmUp() {
+    const llama_vocab* vocab = llama_model_get_vocab(model_);
+    std::vector<std::int32_t> tokens;
+    if (llama_vocab_bos(vocab) != LLAMA_TOKEN_NULL) tokens.push_back(llama_vocab_bos(vocab));
+    if (llama_vocab_eos(vocab) != LLAMA_TOKEN_NULL) tokens.push_back(llama_vocab_eos(vocab));
+    if (tokens.empty()) tokens.push_back(0);
+    auto fed = Feed(tokens, 0);
+    llama_memory_clear(llama_get_memory(context_), true);
+    cached_.clear();
+    return fed;
 }
 
 engine::Result<void> LanguageModel::Feed(const std::vector<std::int32_t>& tokens, std::size_t from) {

@@ -89,6 +89,8 @@ private:
     engine::Result<std::string> RunReply(Job& job, GenerationStats& stats);
     engine::Result<std::vector<std::int32_t>> PromptTokens(std::vector<ChatTurn>& turns, int replyRoom, GenerationStats& stats) const;
     engine::Result<void> Feed(const std::vector<std::int32_t>& tokens, std::size_t from);
+    // Runs a token or two through the model and forgets them (before the worker takes a reply).
+    engine::Result<void> WarmUp();
     void Deliver(Job& job, std::function<void()> work);
     static bool AbortRequested(void* self);
 
