@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "engine/audio/WavFile.h"
+#include "platform/llm/LocalModelFiles.h"
+#include "platform/models/HubSettings.h"
+#include "platform/models/ModelHub.h"
 #include "tests/app/GameProcess.h"
+#include "tests/platform/models/FakeHub.h"
 #include "tests/app/SavedHouse.h"
 #include "tests/support/TempDir.h"
 
@@ -142,6 +146,74 @@ TEST(LocalConversationRunTest, ANewPlayerCreatesACharacterSaysHiAndHearsTheModel
         "--headless --fast --frames 2000 --data-dir " + data + " --script " + (dir.Path() / "second.script").string(),
         testing_support::Capture::OutputAndErrors, environment);
     EXPECT_EQ(second.status, 0) << second.output;
+}
+
+// The model comes from a hub on loopback (serving the test model's GGUF) into an empty cache. The
+// first game's download breaks off every time it is tried: the chat says so, the energy stays
+// and the part stays in the cache; the next game asks only for the rest and answers.
+TEST(LocalConversationRunTest, ADownloadThatBrokeOffResumesInTheNextGame) {
+    // The test model's GGUF as the model fixture left it in the hub cache.
+    platform::models::HubSettings settings = platform::models::HubSettings::FromEnvironment();
+    settings.offline = true;
+    platform::models::ModelHub cached(settings);
+    auto gguf = platform::llm::LocalModelFiles::Prepare(cached, *platform::llm::ModelReference::Parse("HuggingFaceTB/SmolLM2-135M-Instruct"));
+    ASSERT_TRUE(gguf) << gguf.error().text;
+    testing_support::FakeHub hub;
+    hub.Add("house/Tiny-Chat-GGUF", "tiny-chat-q8_0.gguf", testing_support::ReadFile(*gguf), true);
+    constexpr std::size_t kCut = 8u << 20;
+    hub.CutAfter(kCut, 3);
+
+    testing_support::TempDir dir;
+    const std::string data = (dir.Path() / "data").string();
+    const std::string environment = "COMPANION_OPENAI_API_KEY= COMPANION_OPENAI_ENDPOINT= COMPANION_LOCAL_MODEL=house/Tiny-Chat-GGUF "
+                                    "COMPANION_LOCAL_THREADS=2 HF_HUB_OFFLINE= HF_TOKEN= HF_ENDPOINT=" + hub.hub().Url("") +
+                                    " HF_HOME=" + (dir.Path() / "hf").string() + " HF_HUB_CACHE=" + (dir.Path() / "hf" / "hub").string();
+    std::ofstream(dir.Path() / "first.script") << R"(tap **/btnCreate
+wait 0.6
+tap **/inputName
+type Mira
+tap **/btnCreateCharacter
+wait 0.6
+tap **/btnGuest
+wait 1
+tap **/toggleChat
+wait 1.2
+tap **/inputChat
+type Hi
+tap **/buttonChat
+wait 1
+expect-text **/contentMessage/otherMessagePrefab/Bubble/text the download of house/Tiny-Chat-GGUF/tiny-chat-q8_0\.gguf broke off
+expect-inactive **/waittingOpponent
+expect-text **/textStamina ^(<b>)?5(</b>)?$
+quit
+)";
+    std::ofstream(dir.Path() / "second.script") << R"(wait 1
+tap **/toggleChat
+wait 1.2
+expect-text **/contentMessage/yourMessagePrefab/Bubble/textLegacy ^Hi$
+tap **/inputChat
+type Hi again
+tap **/buttonChat
+wait 1
+expect-text **/contentMessage/otherMessagePrefab/Bubble/text [A-Za-z]
+expect-text **/textStamina ^<b>4</b>
+quit
+)";
+    // The packed voice: nothing but the model comes from this hub.
+    const auto config = dir.Path() / "config.json";
+    std::ofstream(config) << R"({"voice": {"model": "voices/en-female-1"}})";
+    const std::string args = "--headless --fast --frames 20000 --data-dir " + data + " --config " + config.string() + " --script ";
+    const auto first = testing_support::RunGame(args + (dir.Path() / "first.script").string(),
+                                                testing_support::Capture::OutputAndErrors, environment);
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(hub.CdnRequests().size(), 3u) << "three tries, each broken off";
+
+    const auto second = testing_support::RunGame(args + (dir.Path() / "second.script").string(),
+                                                 testing_support::Capture::OutputAndErrors, environment);
+    ASSERT_EQ(second.status, 0) << second.output;
+    const auto asked = hub.CdnRequests();
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked.back().Header("Range"), "bytes=" + std::to_string(3 * kCut) + "-") << "only the rest is asked for";
 }
 
 }  // namespace
