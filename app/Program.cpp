@@ -346,7 +346,11 @@ int Program::Play() {
                         "web: a request has been on the wire for a minute; the run goes on without waiting for it");
     OutsideWait localReplies([] { return Scripts::NPC::OpenAI::LocalRepliesInFlight() > 0; }, std::chrono::minutes(10),
                              "local model: a reply has taken ten minutes; the run goes on without waiting for it");
+    // The neural voice is built once the first two frames are shown (the start-up scene's and the
+    // start menu's), off the way to the first picture; the fallback voice speaks until then.
+    long framesShown = 0;
     engine::FrameLoop::BeforeFrame beforeFrame = [&] {
+        if (framesShown++ == 2) voice.StartBuilding();
         if (cl_.fast) voice.WaitForSpeech();
         if (cl_.fast) network.BeforeFrame();
         if (cl_.fast) localReplies.BeforeFrame();

@@ -120,7 +120,15 @@ void ProgramVoice::Downloaded(const engine::Result<std::vector<fs::path>>& files
     const auto config = hub.Cached(hubConfig_);
     if (!model || !config) return FallBack("its files are not in the hub cache after the download");
     settled_ = false;
+    mayBuild_ = true;
     Use(*model, *config);
+}
+
+void ProgramVoice::StartBuilding() {
+    mayBuild_ = true;
+    if (!buildWaiting_) return;
+    buildWaiting_ = false;
+    Build();
 }
 
 bool ProgramVoice::StartFetching() {
@@ -134,6 +142,14 @@ void ProgramVoice::Use(const fs::path& model, const fs::path& config) {
     engine::Resources::RegisterFile(kNeuralKey, model);
     engine::Resources::RegisterFile(std::string(kNeuralKey) + ".config", config);
     neural_->Forget(kNeuralKey);
+    if (!mayBuild_) {
+        buildWaiting_ = true;
+        return;
+    }
+    Build();
+}
+
+void ProgramVoice::Build() {
     std::weak_ptr<bool> alive = alive_;
     // The model is read and built on the voice's worker; until then the fallback speaks.
     neural_->Prepare(kNeuralKey).Then([this, alive](const engine::TaskResult<int>& built) {

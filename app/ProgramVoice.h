@@ -53,6 +53,12 @@ public:
     // download panel) and hands the outcome to Downloaded.
     bool StartFetching();
 
+    // Lets the neural model be built. Until the program calls this (once its first frames are
+    // shown) a model found at start waits, so that reading and building it (a second or more of
+    // several cores, and well over 100 MiB) does not hold up the window; meanwhile, as while it
+    // builds, the fallback voice is the one that speaks. A model downloaded later is built at once.
+    void StartBuilding();
+
     // In a run on virtual time (--fast) speech takes no game time: before each frame the program
     // waits here until every line asked for is synthesised (and the voice model built), so a line
     // is ready when it is due however slow or loaded the machine. A speech thread that stays busy
@@ -62,6 +68,7 @@ public:
 private:
     void Resolve(const Scripts::Voice::VoiceSettings& settings);
     void Use(const std::filesystem::path& model, const std::filesystem::path& config);
+    void Build();
     void FallBack(const std::string& why);
     void Settle();
 
@@ -71,6 +78,8 @@ private:
     bool settled_ = false;
     bool stuck_ = false;
     bool fetching_ = false;
+    bool mayBuild_ = false;
+    bool buildWaiting_ = false;
     std::vector<std::function<void()>> waiting_;
     std::vector<platform::models::FileRef> missing_;
     platform::models::FileRef hubModel_;
