@@ -3,6 +3,9 @@
 // video driver, the game over a data folder it has used before, --frames 1: up to its first
 // frame shown, then out) and times it from fork to exit; peak_MiB is the child's peak resident
 // memory. The game's counters hold its ratios to the bare window measured just before it.
+// The first frame is the start-up scene's (black); BM_GameStartMenuShown runs one frame more,
+// the game scene's first, so that the figures of a start up to the start menu on screen stand
+// beside those of the first frame.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -75,9 +78,9 @@ Figures Measure(benchmark::State& state, const std::vector<std::string>& args) {
 
 void BM_BareWindowStart(benchmark::State& state) { bare = Measure(state, {CH_BARE_WINDOW_BINARY}); }
 
-void BM_GameWindowStart(benchmark::State& state) {
+void GameStart(benchmark::State& state, const char* frames) {
     const fs::path data = fs::temp_directory_path() / ("bench-window-start-" + std::to_string(::getpid()));
-    const std::vector<std::string> args = {CH_GAME_BINARY, "--data-dir", data.string(), "--frames", "1"};
+    const std::vector<std::string> args = {CH_GAME_BINARY, "--data-dir", data.string(), "--frames", frames};
     Start(args);  // the first run makes the data folder, as a new player's first start does
     const Figures game = Measure(state, args);
     fs::remove_all(data);
@@ -87,9 +90,13 @@ void BM_GameWindowStart(benchmark::State& state) {
     }
 }
 
+void BM_GameWindowStart(benchmark::State& state) { GameStart(state, "1"); }
+void BM_GameStartMenuShown(benchmark::State& state) { GameStart(state, "2"); }
+
 }  // namespace
 
 BENCHMARK(BM_BareWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_GameWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_GameStartMenuShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BENCHMARK_MAIN();

@@ -92,6 +92,26 @@ void GlFrameTarget::BlitToWindow() const {
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlFrameTarget::ResolveAsClear(float r, float g, float b) const {
+    if (!resolved_) return;  // without multisampling the frame drawn is the frame read
+    gl::BindFramebuffer(GL_FRAMEBUFFER, resolved_);
+    gl::Viewport(0, 0, width_, height_);
+    gl::ClearColor(r, g, b, 1.0f);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+    // Mesa's software driver can leave a clear that nothing is drawn after unfinished when the
+    // buffer is read back (a screenshot then shows the frame before); a clear is quick to finish.
+    gl::Finish();
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlFrameTarget::ClearWindow(float r, float g, float b) const {
+    if (!framebuffer_) return;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Viewport(0, 0, width_, height_);
+    gl::ClearColor(r, g, b, 1.0f);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+}
+
 Texture2D GlFrameTarget::Read() const {
     Texture2D image(width_, height_);
     if (!framebuffer_) return image;

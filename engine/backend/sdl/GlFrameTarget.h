@@ -29,6 +29,11 @@ public:
     int samples() const { return samples_; }
     // Copies the frame to the window's framebuffer (which must be the same size or larger).
     void BlitToWindow() const;
+    // For a frame that is one colour all over, in place of Resolve and BlitToWindow: the plain
+    // frame and the window are cleared to it. A clear needs no shader, where a copy costs a
+    // software driver a compilation the first time.
+    void ResolveAsClear(float r, float g, float b) const;
+    void ClearWindow(float r, float g, float b) const;
     // The frame's pixels, bottom row first, with alpha forced opaque.
     Texture2D Read() const;
 

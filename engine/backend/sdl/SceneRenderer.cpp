@@ -146,13 +146,6 @@ struct SceneRenderer::Blob {
 };
 
 SceneRenderer::SceneRenderer(GlMeshCache& meshes, GlTextureCache& textures) : meshes_(meshes), textures_(textures) {
-    staticProgram_ = std::make_unique<GlProgram>("mesh", SceneShaders::kMeshVertex, SceneShaders::kMeshFragment);
-    skinnedProgram_ = std::make_unique<GlProgram>("skinned mesh", SceneShaders::kMeshVertex, SceneShaders::kMeshFragment,
-                                                  "#define SKINNED\n");
-    blobProgram_ = std::make_unique<GlProgram>("shadow blob", SceneShaders::kBlobVertex, SceneShaders::kBlobFragment);
-    staticLocations_ = std::make_unique<Locations>(*staticProgram_);
-    skinnedLocations_ = std::make_unique<Locations>(*skinnedProgram_);
-
     // A unit disc's bounding square in the xz plane, drawn as a fan.
     const float quad[] = {-1, 0, -1, -1, 0, 1, 1, 0, 1, 1, 0, -1};
     gl::GenVertexArrays(1, &blobArray_);
@@ -163,6 +156,18 @@ SceneRenderer::SceneRenderer(GlMeshCache& meshes, GlTextureCache& textures) : me
     gl::EnableVertexAttribArray(0);
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     gl::BindVertexArray(0);
+}
+
+void SceneRenderer::CompilePrograms() {
+    // Compiled when a camera first draws rather than with the window: the driver's compiler costs
+    // time and memory that a frame with nothing to draw (the start-up scene's) does not need.
+    if (staticProgram_) return;
+    staticProgram_ = std::make_unique<GlProgram>("mesh", SceneShaders::kMeshVertex, SceneShaders::kMeshFragment);
+    skinnedProgram_ = std::make_unique<GlProgram>("skinned mesh", SceneShaders::kMeshVertex, SceneShaders::kMeshFragment,
+                                                  "#define SKINNED\n");
+    blobProgram_ = std::make_unique<GlProgram>("shadow blob", SceneShaders::kBlobVertex, SceneShaders::kBlobFragment);
+    staticLocations_ = std::make_unique<Locations>(*staticProgram_);
+    skinnedLocations_ = std::make_unique<Locations>(*skinnedProgram_);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -416,6 +421,7 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height) {
     const int w = std::min(width - x, static_cast<int>(std::lround(r.width)));
     const int h = std::min(height - y, static_cast<int>(std::lround(r.height)));
     if (w <= 0 || h <= 0) return;
+    CompilePrograms();
     ++stats_.cameras;
     gl::Viewport(x, y, w, h);
     gl::Enable(GL_SCISSOR_TEST);

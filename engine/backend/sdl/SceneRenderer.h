@@ -68,6 +68,7 @@ private:
     void AddRenderer(const GameObject& object, const Matrix4x4& world, SkinnedMeshRenderer* skinned, Renderer& renderer,
                      const std::shared_ptr<Mesh>& mesh);
     GLuint DeformedArray(SkinnedMeshRenderer& renderer, const Mesh& mesh, const GlMesh& gpu, bool cpuSkinning);
+    void CompilePrograms();
     void DrawCamera(const Camera& camera, int width, int height);
     void DrawItems(const std::vector<const Item*>& items, const Matrix4x4& viewProjection);
     void DrawBlobs(const Matrix4x4& viewProjection);

@@ -131,7 +131,14 @@ void SdlBackend::DrawFrame() {
     target_->Bind();
     scene_->Render(target_->width(), target_->height());
     ui_->Render(target_->width(), target_->height());
-    target_->Resolve();
+    // Without a camera the scene renderer clears the frame to black; when the interface draws
+    // nothing on it either (the start-up scene's frame), the frame is black all over and is
+    // passed on by clearing rather than copying.
+    blank_ = scene_->stats().cameras == 0 && ui_->drawCalls() == 0;
+    if (blank_)
+        target_->ResolveAsClear(0.0f, 0.0f, 0.0f);
+    else
+        target_->Resolve();
     ++stats_.frames;
     stats_.drawCalls = scene_->stats().drawCalls + ui_->drawCalls();
     stats_.renderers = scene_->stats().renderers;
@@ -163,7 +170,10 @@ Result<void> SdlBackend::DrawOffscreen(const Camera& camera, RenderTexture& targ
 
 void SdlBackend::RenderFrame() {
     DrawFrame();
-    target_->BlitToWindow();
+    if (blank_)
+        target_->ClearWindow(0.0f, 0.0f, 0.0f);
+    else
+        target_->BlitToWindow();
     window_->Present();
 }
 

@@ -89,6 +89,7 @@ private:
     int drawableWidth_ = 0;
     int drawableHeight_ = 0;
     FrameStats stats_;
+    bool blank_ = false;  // the last frame drawn was black all over (nothing drew into it)
     CursorLockMode appliedLock_ = CursorLockMode::None;
     bool appliedVisible_ = true;
 };

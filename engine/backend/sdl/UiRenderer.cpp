@@ -62,9 +62,6 @@ Clip ClipOf(const UIQuad& quad) {
 }  // namespace
 
 UiRenderer::UiRenderer(GlTextureCache& textures) : textures_(textures) {
-    program_ = std::make_unique<GlProgram>("interface", kVertex, kFragment);
-    screenLocation_ = program_->Location("uScreen");
-    textureLocation_ = program_->Location("uTexture");
     gl::GenVertexArrays(1, &vertexArray_);
     gl::GenBuffers(1, &vertexBuffer_);
     gl::GenBuffers(1, &indexBuffer_);
@@ -114,7 +111,15 @@ void UiRenderer::Render(int width, int height) {
 
 void UiRenderer::Draw(const UIDrawList& list, int width, int height) {
     drawCalls_ = 0;
-    if (list.quads.empty() || !program_->valid()) return;
+    if (list.quads.empty()) return;
+    if (!program_) {
+        // Compiled for the first quads rather than with the window: the first compilation starts
+        // the driver's compiler, which a frame with nothing on it does without.
+        program_ = std::make_unique<GlProgram>("interface", kVertex, kFragment);
+        screenLocation_ = program_->Location("uScreen");
+        textureLocation_ = program_->Location("uTexture");
+    }
+    if (!program_->valid()) return;
 
     auto textureOf = [this](const UIQuad& quad) -> GLuint {
         switch (quad.source) {

@@ -245,6 +245,48 @@ TEST_F(SdlBackendTest, InterfaceDrawsOverTheSceneWithMasksAndText) {
     EXPECT_GT(bright, 40) << "the label's glyphs are missing";
 }
 
+// A frame that nothing draws into (no camera, no interface: the start-up scene's) is black all
+// over, whatever was drawn before it; an interface without a camera still draws over the black.
+TEST_F(SdlBackendTest, AFrameNothingDrawsIntoIsBlackAllOverBeforeAndAfterDrawnOnes) {
+    AddCube("Red", Vector3(0, 0, 0), Color(0.9f, 0.1f, 0.1f));
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    GameObject* panel = GameObject::Create("Panel", canvasObject->transform());
+    panel->AddComponent<RectTransform>()->SetSizeDelta(Vector2(400, 400));
+    panel->AddComponent<Image>()->color = Color(0.1f, 0.8f, 0.2f);
+
+    auto blackPixels = [](const Texture2D& frame) {
+        int black = 0;
+        for (const Color32& c : frame.GetPixels32()) black += c.r == 0 && c.g == 0 && c.b == 0 && c.a == 255;
+        return black;
+    };
+    struct Case {
+        const char* what;
+        bool camera;
+        bool interface;
+        bool blank;
+    };
+    for (const Case& c : {Case{"nothing to draw", false, false, true}, Case{"the scene", true, false, false},
+                          Case{"nothing again", false, false, true}, Case{"the interface alone", false, true, false},
+                          Case{"nothing at the end", false, false, true}}) {
+        camera->gameObject()->SetActive(c.camera);
+        canvasObject->SetActive(c.interface);
+        const Texture2D frame = Frame();
+        ASSERT_EQ(frame.width(), kWidth) << c.what;
+        ASSERT_EQ(frame.height(), kHeight) << c.what;
+        const Color centre = frame.GetPixel(kWidth / 2, kHeight / 2);
+        if (c.blank) {
+            EXPECT_EQ(blackPixels(frame), kWidth * kHeight) << c.what << " " << centre << " " << frame.GetPixel(1, 1);
+        } else if (c.camera) {
+            EXPECT_GT(centre.r, centre.g + 0.3f) << c.what << ": the cube, " << centre;
+            EXPECT_EQ(blackPixels(frame), 0) << c.what;
+        } else {
+            EXPECT_GT(centre.g, 0.6f) << c.what << ": the panel, " << centre;
+            EXPECT_GT(blackPixels(frame), 0) << c.what << ": the black around the panel";
+        }
+    }
+}
+
 TEST_F(SdlBackendTest, ScreenshotIsAPngOfTheLastFrame) {
     AddCube("Red", Vector3(0, 0, 0), Color(0.9f, 0.1f, 0.1f));
     Step();
