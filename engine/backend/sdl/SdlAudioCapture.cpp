@@ -14,17 +14,6 @@ Result<std::unique_ptr<SdlAudioCapture>> SdlAudioCapture::Open() {
     if (SDL_GetNumAudioDevices(1) <= 0)
         return Fail(ErrorKind::Unavailable, std::string("no microphone found (audio driver ") +
                                                 (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none") + ")");
-    SDL_AudioSpec want{};
-    want.freq = VoiceRecording::kSampleRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = 512;  // 32 ms: the meter moves smoothly
-    want.callback = &SdlAudioCapture::Callback;
-    want.userdata = capture.get();
-    SDL_AudioSpec have{};
-    capture->device_ = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
-    if (capture->device_ == 0)
-        return Fail(ErrorKind::Unavailable, std::string("the microphone will not open: ") + SDL_GetError());
     const char* name = SDL_GetAudioDeviceName(0, 1);
     capture->name_ = name ? name : "default";
     return capture;
@@ -35,7 +24,23 @@ SdlAudioCapture::~SdlAudioCapture() {
     if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+Result<void> SdlAudioCapture::OpenDevice() {
+    if (device_) return {};
+    SDL_AudioSpec want{};
+    want.freq = VoiceRecording::kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 512;  // 32 ms: the meter moves smoothly
+    want.callback = &SdlAudioCapture::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    if (device_ == 0) return Fail(ErrorKind::Unavailable, std::string("the microphone will not open: ") + SDL_GetError());
+    return {};
+}
+
 Result<void> SdlAudioCapture::Start(VoiceRecording& into) {
+    if (auto opened = OpenDevice(); !opened) return opened;
     SDL_LockAudioDevice(device_);
     into_ = &into;
     SDL_UnlockAudioDevice(device_);
@@ -44,6 +49,7 @@ Result<void> SdlAudioCapture::Start(VoiceRecording& into) {
 }
 
 void SdlAudioCapture::Stop() {
+    if (!device_) return;  // never started
     SDL_PauseAudioDevice(device_, 1);
     // The lock waits for a callback in progress, so the recording is not written after this.
     SDL_LockAudioDevice(device_);

@@ -1,8 +1,9 @@
 #pragma once
 // The default microphone through SDL's capture device, opened at 16 kHz mono float (SDL
-// converts from whatever the device records). The device is opened once and stays paused
-// between presses; SDL's capture thread appends to the recording that Start names. Owns the
-// device and its reference on the SDL audio subsystem.
+// converts from whatever the device records). The device is opened at the first Start, not
+// before (a game that never records never holds the microphone open, and starts and quits the
+// quicker for it), and stays paused between presses; SDL's capture thread appends to the
+// recording that Start names. Owns the device and its reference on the SDL audio subsystem.
 #include <memory>
 #include <string>
 
@@ -12,7 +13,8 @@ namespace engine {
 
 class SdlAudioCapture : public AudioCapture {
 public:
-    // Says why (kind Unavailable) when there is no capture device or it will not open.
+    // Says why (kind Unavailable) when there is no capture device; one that will not open says
+    // so at Start.
     static Result<std::unique_ptr<SdlAudioCapture>> Open();
     ~SdlAudioCapture() override;
     SdlAudioCapture(const SdlAudioCapture&) = delete;
@@ -27,6 +29,7 @@ public:
 
 private:
     SdlAudioCapture() = default;
+    Result<void> OpenDevice();
     static void Callback(void* self, unsigned char* stream, int length);
 
     unsigned device_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/SdlAudioDevice.h"
 
+#include "engine/backend/sdl/SdlAudioCapture.h"
+
 #include <chrono>
 #include <thread>
 
@@ -8,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioVoice.h"
 #include "engine/audio/Mixer.h"
+#include "engine/audio/VoiceRecording.h"
 
 namespace engine {
 namespace {
@@ -41,6 +44,23 @@ TEST(SdlAudioDeviceTest, PullsTheMixWhileOpenAndStopsWhenClosed) {
     const auto mixed = mixer.FramesMixed();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_EQ(mixer.FramesMixed(), mixed) << "a closed device still mixes";
+}
+
+// The microphone is found at start but opened only by the first Start; a Stop before any Start
+// has nothing to stop, and the device opened once serves every later press.
+TEST(SdlAudioCaptureTest, TheMicrophoneOpensAtTheFirstStartAndServesEveryPressAfter) {
+    auto opened = SdlAudioCapture::Open();
+    if (!opened) GTEST_SKIP() << "no SDL capture device here: " << opened.error().text;
+    auto microphone = std::move(opened).value();
+    EXPECT_FALSE(microphone->deviceName().empty());
+    EXPECT_EQ(microphone->unavailableReason(), "");
+    microphone->Stop();
+    VoiceRecording recording(5.0);
+    for (int press = 0; press < 3; ++press) {
+        const auto started = microphone->Start(recording);
+        ASSERT_TRUE(started.ok()) << "press " << press << ": " << started.error().text;
+        microphone->Stop();
+    }
 }
 
 }  // namespace
