@@ -57,14 +57,26 @@ bool GlFrameTarget::Allocate(int width, int height, int samples) {
     return true;
 }
 
+int GlFrameTarget::PlannedSamples() const {
+    GLint offered = 1;
+    gl::GetIntegerv(GL_MAX_SAMPLES, &offered);
+    return std::clamp(wantedSamples_, 1, std::max(1, static_cast<int>(offered)));
+}
+
+bool GlFrameTarget::Usable(int width, int height) const {
+    GLint largest = 0;
+    gl::GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    if (width > largest || height > largest) return false;
+    GlFrameTarget probe(wantedSamples_);
+    return probe.Resize(1, 1);
+}
+
 bool GlFrameTarget::Resize(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
     if (framebuffer_ && width == width_ && height == height_) return true;
     Release();
-    GLint offered = 1;
-    gl::GetIntegerv(GL_MAX_SAMPLES, &offered);
-    const int samples = std::clamp(wantedSamples_, 1, std::max(1, static_cast<int>(offered)));
+    const int samples = PlannedSamples();
     if (Allocate(width, height, samples)) return true;
     Release();
     // A driver may list more samples than it can give at this size; plain pixels still work.
@@ -102,14 +114,6 @@ void GlFrameTarget::ResolveAsClear(float r, float g, float b) const {
     // buffer is read back (a screenshot then shows the frame before); a clear is quick to finish.
     gl::Finish();
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-void GlFrameTarget::ClearWindow(float r, float g, float b) const {
-    if (!framebuffer_) return;
-    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl::Viewport(0, 0, width_, height_);
-    gl::ClearColor(r, g, b, 1.0f);
-    gl::Clear(GL_COLOR_BUFFER_BIT);
 }
 
 Texture2D GlFrameTarget::Read() const {

@@ -23,17 +23,20 @@ public:
 
     // (Re)allocates for the size when it changed. False when the driver refuses the buffer.
     bool Resize(int width, int height);
+    // Whether a frame of this size can be had here (the size within the driver's limits, and its
+    // formats and samples complete as a framebuffer), without allocating one of that size.
+    bool Usable(int width, int height) const;
     void Bind() const;
     // Turns the samples of the frame just drawn into its pixels; call once drawing is done.
     void Resolve() const;
-    int samples() const { return samples_; }
+    // Once allocated, the samples it has; before, the samples it will ask for.
+    int samples() const { return framebuffer_ ? samples_ : PlannedSamples(); }
     // Copies the frame to the window's framebuffer (which must be the same size or larger).
     void BlitToWindow() const;
-    // For a frame that is one colour all over, in place of Resolve and BlitToWindow: the plain
-    // frame and the window are cleared to it. A clear needs no shader, where a copy costs a
-    // software driver a compilation the first time.
+    // For a frame that is one colour all over, in place of Resolve: the plain frame is cleared
+    // to it. A clear needs no shader, where a copy costs a software driver a compilation the
+    // first time.
     void ResolveAsClear(float r, float g, float b) const;
-    void ClearWindow(float r, float g, float b) const;
     // The frame's pixels, bottom row first, with alpha forced opaque.
     Texture2D Read() const;
 
@@ -42,6 +45,7 @@ public:
 
 private:
     void Release();
+    int PlannedSamples() const;
 
     bool Allocate(int width, int height, int samples);
 

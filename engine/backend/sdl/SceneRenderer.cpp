@@ -179,6 +179,12 @@ SceneRenderer::~SceneRenderer() {
     gl::DeleteBuffers(1, &blobBuffer_);
 }
 
+bool SceneRenderer::HasCameraToDraw() {
+    for (const Camera* camera : Camera::allCameras())
+        if (!camera->targetTexture) return true;
+    return false;
+}
+
 void SceneRenderer::Render(int width, int height) {
     ++frame_;
     stats_ = Stats{};

@@ -41,6 +41,9 @@ public:
     };
 
     SceneRenderer(GlMeshCache& meshes, GlTextureCache& textures);
+    // Whether Render has a camera to draw (one without a target texture); without one it only
+    // clears the frame to black.
+    static bool HasCameraToDraw();
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;

@@ -37,7 +37,8 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Create(Application& app, const S
     if (!window) return window.error();
     Log("window: " + (*window)->glDescription());
     std::unique_ptr<SdlBackend> backend(new SdlBackend(app, std::move(window).value(), options.samples));
-    if (!backend->target_->width()) return Fail(ErrorKind::Unavailable, "the frame buffer could not be created");
+    if (!backend->target_->Usable(backend->drawableWidth_, backend->drawableHeight_))
+        return Fail(ErrorKind::Unavailable, "the frame buffer could not be created");
     return backend;
 }
 
@@ -91,7 +92,8 @@ void SdlBackend::FollowDrawableSize() {
         // SDL reports the density of points; drawable pixels may be denser still.
         Screen::SetDpi(dpi * (windowWidth > 0 ? static_cast<float>(width) / static_cast<float>(windowWidth) : 1.0f));
     }
-    target_->Resize(width, height);
+    // The frame buffer is allocated by the first frame that draws; one there already follows.
+    if (target_->width()) target_->Resize(width, height);
 }
 
 void SdlBackend::PollEvents() {
@@ -128,17 +130,23 @@ void SdlBackend::ApplyCursor() {
 }
 
 void SdlBackend::DrawFrame() {
-    target_->Bind();
-    scene_->Render(target_->width(), target_->height());
-    ui_->Render(target_->width(), target_->height());
-    // Without a camera the scene renderer clears the frame to black; when the interface draws
-    // nothing on it either (the start-up scene's frame), the frame is black all over and is
-    // passed on by clearing rather than copying.
-    blank_ = scene_->stats().cameras == 0 && ui_->drawCalls() == 0;
-    if (blank_)
-        target_->ResolveAsClear(0.0f, 0.0f, 0.0f);
-    else
+    ui_->Collect();
+    // Without a camera the scene renderer only clears to black; when the interface has nothing to
+    // draw either (the start-up scene's frame), the frame is black all over. It is cleared into
+    // the window directly: the frame buffer is allocated, and the driver's copy shaders compiled,
+    // for the first frame that draws something.
+    blank_ = !SceneRenderer::HasCameraToDraw() && ui_->quadCount() == 0;
+    if (blank_) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        scene_->Render(drawableWidth_, drawableHeight_);
+        target_->ResolveAsClear(0.0f, 0.0f, 0.0f);  // a frame buffer from earlier frames reads black too
+    } else {
+        target_->Resize(drawableWidth_, drawableHeight_);  // says so in the log when it cannot
+        target_->Bind();
+        scene_->Render(target_->width(), target_->height());
+        ui_->DrawCollected(target_->width(), target_->height());
         target_->Resolve();
+    }
     ++stats_.frames;
     stats_.drawCalls = scene_->stats().drawCalls + ui_->drawCalls();
     stats_.renderers = scene_->stats().renderers;
@@ -170,16 +178,21 @@ Result<void> SdlBackend::DrawOffscreen(const Camera& camera, RenderTexture& targ
 
 void SdlBackend::RenderFrame() {
     DrawFrame();
-    if (blank_)
-        target_->ClearWindow(0.0f, 0.0f, 0.0f);
-    else
-        target_->BlitToWindow();
+    if (!blank_) target_->BlitToWindow();  // a blank frame is in the window already
     window_->Present();
 }
 
 int SdlBackend::samples() const { return target_->samples(); }
 
-Texture2D SdlBackend::CaptureFrame() const { return target_->Read(); }
+Texture2D SdlBackend::CaptureFrame() const {
+    if (target_->width()) return target_->Read();
+    // Nothing has been drawn into a frame buffer yet: every frame so far was black.
+    Texture2D black(std::max(1, drawableWidth_), std::max(1, drawableHeight_));
+    auto pixels = black.rawData();
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    black.Apply();
+    return black;
+}
 
 Result<void> SdlBackend::SaveScreenshot(const std::string& path) const {
     const Texture2D frame = CaptureFrame();

@@ -2,7 +2,9 @@
 // The backend of a run with a window: it opens the SDL window and its GL context, feeds SDL's
 // events to the engine's input at the start of every frame (Input phase) and draws the frame
 // (Render phase): the 3D scene for every camera, then the interface canvases, into its own
-// framebuffer, which is then copied to the window and presented. The engine Screen follows the
+// framebuffer, which is then copied to the window and presented. A frame with nothing to draw
+// (no camera, no interface: the start-up scene's) is black and is cleared into the window
+// directly; the framebuffer is allocated for the first frame that draws something. The engine Screen follows the
 // window's drawable size. Owns the window, the GPU caches, both renderers and the event
 // translation; the last frame stays readable for screenshots. While it runs it is also what draws
 // cameras into their target textures (Camera::Render), into a framebuffer of its own.
@@ -58,7 +60,7 @@ public:
     // the target's texture. The frame's own buffer and statistics are left alone.
     Result<void> DrawOffscreen(const Camera& camera, RenderTexture& target, const GameObject* only);
 
-    // The last drawn frame, rows bottom to top (blank before the first frame).
+    // The last drawn frame, rows bottom to top (black before the first frame).
     Texture2D CaptureFrame() const;
     // Writes the last drawn frame as a PNG file; false (with the reason logged) on failure.
     Result<void> SaveScreenshot(const std::string& path) const;

@@ -103,11 +103,12 @@ void UiRenderer::EnsureIndexCapacity(std::size_t quads) {
     indexCapacity_ = capacity;
 }
 
-void UiRenderer::Render(int width, int height) {
+void UiRenderer::Collect() {
     list_.Clear();
     Canvas::BuildAllDrawLists(list_);
-    Draw(list_, width, height);
 }
+
+void UiRenderer::DrawCollected(int width, int height) { Draw(list_, width, height); }
 
 void UiRenderer::Draw(const UIDrawList& list, int width, int height) {
     drawCalls_ = 0;

@@ -23,8 +23,10 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    // Builds the canvases' draw lists and draws them into the bound framebuffer (width x height).
-    void Render(int width, int height);
+    // Builds the canvases' draw lists (quadCount() then tells whether there is anything to draw),
+    // then draws them into the bound framebuffer (width x height).
+    void Collect();
+    void DrawCollected(int width, int height);
     // Draws a list that was built elsewhere.
     void Draw(const UIDrawList& list, int width, int height);
 
