@@ -2,7 +2,8 @@
 // in one run: each iteration starts the program as a player would (a window on the offscreen
 // video driver, the game over a data folder it has used before, --frames 1: up to its first
 // frame shown, then out) and times it from fork to exit; peak_MiB is the child's peak resident
-// memory. The game's counters hold its ratios to the bare window measured just before it.
+// memory. The game's counters hold its ratios to bare window starts run alternately with its own
+// (one just before each), so that a machine's changing load weighs on both alike.
 // The first frame is the start-up scene's (black); BM_GameStartMenuShown runs one frame more,
 // the game scene's first, so that the figures of a start up to the start menu on screen stand
 // beside those of the first frame.
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,38 +58,58 @@ struct Figures {
     double ms = 0;
     double peakMiB = 0;
 };
-Figures bare;
 
-Figures Measure(benchmark::State& state, const std::vector<std::string>& args) {
-    double total = 0, peak = 0;
-    for (auto _ : state) {
-        const Run run = Start(args);
-        if (!run.ok) {
-            state.SkipWithError("the program did not start and stop cleanly");
-            return {};
-        }
-        state.SetIterationTime(run.seconds);
-        total += run.seconds;
-        peak = std::max(peak, run.peakMiB);
-    }
-    Figures f{1000.0 * total / static_cast<double>(state.iterations()), peak};
-    state.counters["start_ms"] = f.ms;
-    state.counters["peak_MiB"] = f.peakMiB;
-    return f;
+void Report(benchmark::State& state, const Figures& f, const char* ms, const char* peak) {
+    state.counters[ms] = f.ms;
+    state.counters[peak] = f.peakMiB;
 }
 
-void BM_BareWindowStart(benchmark::State& state) { bare = Measure(state, {CH_BARE_WINDOW_BINARY}); }
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Each iteration starts `args`; with `beside`, the bare window is started just before it, every
+// time, so that both see the same load on a busy machine. start_ms is the median of the starts
+// (one start slowed by the machine's other work does not move it), peak_MiB the highest peak.
+void Measure(benchmark::State& state, const std::vector<std::string>& args, bool beside) {
+    std::vector<double> times, bareTimes;
+    double peak = 0, barePeak = 0;
+    for (auto _ : state) {
+        const Run reference = beside ? Start({CH_BARE_WINDOW_BINARY}) : Run{0, 0, true};
+        const Run run = Start(args);
+        if (!run.ok || !reference.ok) {
+            state.SkipWithError("the program did not start and stop cleanly");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        times.push_back(1000.0 * run.seconds);
+        peak = std::max(peak, run.peakMiB);
+        bareTimes.push_back(1000.0 * reference.seconds);
+        barePeak = std::max(barePeak, reference.peakMiB);
+    }
+    const Figures f{Median(times), peak};
+    Report(state, f, "start_ms", "peak_MiB");
+    if (!beside) return;
+    const Figures bare{Median(bareTimes), barePeak};
+    Report(state, bare, "bare_start_ms", "bare_peak_MiB");
+    state.counters["start_ratio"] = f.ms / bare.ms;
+    state.counters["memory_ratio"] = f.peakMiB / bare.peakMiB;
+}
+
+void BM_BareWindowStart(benchmark::State& state) { Measure(state, {CH_BARE_WINDOW_BINARY}, false); }
 
 void GameStart(benchmark::State& state, const char* frames) {
     const fs::path data = fs::temp_directory_path() / ("bench-window-start-" + std::to_string(::getpid()));
-    const std::vector<std::string> args = {CH_GAME_BINARY, "--data-dir", data.string(), "--frames", frames};
+    // CH_BENCH_GAME names another build of the game to start instead (an earlier one, to compare).
+    const char* other = std::getenv("CH_BENCH_GAME");
+    const std::string game = other && *other ? other : CH_GAME_BINARY;
+    const std::vector<std::string> args = {game, "--data-dir", data.string(), "--frames", frames};
     Start(args);  // the first run makes the data folder, as a new player's first start does
-    const Figures game = Measure(state, args);
+    Measure(state, args, true);
     fs::remove_all(data);
-    if (bare.ms > 0) {
-        state.counters["start_ratio"] = game.ms / bare.ms;
-        state.counters["memory_ratio"] = game.peakMiB / bare.peakMiB;
-    }
 }
 
 void BM_GameWindowStart(benchmark::State& state) { GameStart(state, "1"); }
@@ -95,8 +117,8 @@ void BM_GameStartMenuShown(benchmark::State& state) { GameStart(state, "2"); }
 
 }  // namespace
 
-BENCHMARK(BM_BareWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_GameWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_GameStartMenuShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BareWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_GameWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_GameStartMenuShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 BENCHMARK_MAIN();
