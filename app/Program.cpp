@@ -282,9 +282,12 @@ int Program::Play() {
     if (cl_.audioOut) pushedAudio = std::make_unique<engine::WavFileAudioOutput>(*cl_.audioOut, std::move(pushedAudio));
     engine::AudioSystem audio(application, std::move(pushedAudio));
     if (cl_.audioOut && !renderer.headless) engine::Log("audio: the mix goes to " + *cl_.audioOut + ", not to the sound card");
+    // The sound card is opened once the first frames are shown (see beforeFrame): opening it
+    // (a sound server to reach) is off the way to the first picture, and nothing plays before.
 #ifdef CH_HAVE_WINDOW
     std::unique_ptr<engine::SdlAudioDevice> audioDevice;
-    if (pullAudio) {
+    auto openSoundCard = [&] {
+        if (!pullAudio) return;
         auto opened = engine::SdlAudioDevice::Open(audio.mixer());
         if (opened) {
             audioDevice = std::move(opened).value();
@@ -293,7 +296,9 @@ int Program::Play() {
             engine::LogWarning("audio: " + opened.error().text + "; the game plays without sound");
             audio.mixer().SetOutput(std::make_unique<engine::NullAudioOutput>());
         }
-    }
+    };
+#else
+    auto openSoundCard = [] {};
 #endif
     // The microphone for the chat's talk button: SDL's capture device with a window; a headless
     // run has none (automation speaks into the game with speak-into instead).
@@ -346,11 +351,15 @@ int Program::Play() {
                         "web: a request has been on the wire for a minute; the run goes on without waiting for it");
     OutsideWait localReplies([] { return Scripts::NPC::OpenAI::LocalRepliesInFlight() > 0; }, std::chrono::minutes(10),
                              "local model: a reply has taken ten minutes; the run goes on without waiting for it");
-    // The neural voice is built once the first two frames are shown (the start-up scene's and the
-    // start menu's), off the way to the first picture; the fallback voice speaks until then.
+    // The sound card is opened and the neural voice built once the first two frames are shown
+    // (the start-up scene's and the start menu's), off the way to the first picture; nothing
+    // plays before, and the fallback voice speaks until the neural one is built.
     long framesShown = 0;
     engine::FrameLoop::BeforeFrame beforeFrame = [&] {
-        if (framesShown++ == 2) voice.StartBuilding();
+        if (framesShown++ == 2) {
+            openSoundCard();
+            voice.StartBuilding();
+        }
         if (cl_.fast) voice.WaitForSpeech();
         if (cl_.fast) network.BeforeFrame();
         if (cl_.fast) localReplies.BeforeFrame();

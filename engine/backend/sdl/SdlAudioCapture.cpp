@@ -4,10 +4,13 @@
 
 #include <SDL.h>
 
+#include "engine/backend/sdl/SdlAudioDevice.h"
+
 namespace engine {
 
 Result<std::unique_ptr<SdlAudioCapture>> SdlAudioCapture::Open() {
     std::unique_ptr<SdlAudioCapture> capture(new SdlAudioCapture());
+    QuietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return Fail(ErrorKind::Unavailable, std::string("no microphone: SDL audio could not start: ") + SDL_GetError());
     capture->subsystem_ = true;

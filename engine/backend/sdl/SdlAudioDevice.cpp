@@ -11,6 +11,8 @@ namespace {
 
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
+}  // namespace
+
 // ALSA writes its own lines ("ALSA lib confmisc.c:855:(parse_card) cannot find card '0'", eight of
 // them) straight to standard error when a machine has no sound card; the reason also reaches
 // SDL_GetError, which is what the player is told. The handler is set in the same copy of the
@@ -26,8 +28,6 @@ void QuietenAlsa() {
     }();
     (void)done;
 }
-
-}  // namespace
 
 Result<std::unique_ptr<SdlAudioDevice>> SdlAudioDevice::Open(Mixer& mixer) {
     std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice(mixer));

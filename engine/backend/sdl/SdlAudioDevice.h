@@ -12,6 +12,11 @@ namespace engine {
 
 class Mixer;
 
+// ALSA writes its own lines straight to standard error when a machine has no sound card; this
+// quietens them for the process. Whatever starts SDL's audio first (the device, the microphone)
+// calls it before.
+void QuietenAlsa();
+
 class SdlAudioDevice {
 public:
     // Says why (kind Unavailable) when no device opens (then the caller should give the mixer a
