@@ -10,8 +10,9 @@
 namespace testing_support {
 
 inline engine::Result<std::unique_ptr<engine::SdlBackend>> OpenHiddenWindow(engine::Application& app, int width,
-                                                                            int height) {
+                                                                            int height, int samples = 4) {
     engine::SdlWindowOptions options;
+    options.samples = samples;
     options.width = width;
     options.height = height;
     options.hidden = true;

@@ -105,8 +105,9 @@ void GlFrameTarget::BlitToWindow() const {
 }
 
 void GlFrameTarget::ResolveAsClear(float r, float g, float b) const {
-    if (!resolved_) return;  // without multisampling the frame drawn is the frame read
-    gl::BindFramebuffer(GL_FRAMEBUFFER, resolved_);
+    const GLuint read = resolved_ ? resolved_ : framebuffer_;
+    if (!read) return;  // not allocated yet: there is no frame to read
+    gl::BindFramebuffer(GL_FRAMEBUFFER, read);
     gl::Viewport(0, 0, width_, height_);
     gl::ClearColor(r, g, b, 1.0f);
     gl::Clear(GL_COLOR_BUFFER_BIT);

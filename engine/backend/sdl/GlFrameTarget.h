@@ -33,9 +33,9 @@ public:
     int samples() const { return framebuffer_ ? samples_ : PlannedSamples(); }
     // Copies the frame to the window's framebuffer (which must be the same size or larger).
     void BlitToWindow() const;
-    // For a frame that is one colour all over, in place of Resolve: the plain frame is cleared
-    // to it. A clear needs no shader, where a copy costs a software driver a compilation the
-    // first time.
+    // For a frame that is one colour all over, in place of drawing and Resolve: the frame that
+    // is read (the plain one) is cleared to it. A clear needs no shader, where a copy costs a
+    // software driver a compilation the first time.
     void ResolveAsClear(float r, float g, float b) const;
     // The frame's pixels, bottom row first, with alpha forced opaque.
     Texture2D Read() const;

@@ -246,7 +246,8 @@ TEST_F(SdlBackendTest, InterfaceDrawsOverTheSceneWithMasksAndText) {
 }
 
 // A frame that nothing draws into (no camera, no interface: the start-up scene's) is black all
-// over, whatever was drawn before it; an interface without a camera still draws over the black.
+// over, whatever was drawn before it, with multisampling and without; an interface without a
+// camera still draws over the black.
 TEST_F(SdlBackendTest, AFrameNothingDrawsIntoIsBlackAllOverBeforeAndAfterDrawnOnes) {
     AddCube("Red", Vector3(0, 0, 0), Color(0.9f, 0.1f, 0.1f));
     GameObject* canvasObject = GameObject::Create("Canvas");
@@ -264,25 +265,31 @@ TEST_F(SdlBackendTest, AFrameNothingDrawsIntoIsBlackAllOverBeforeAndAfterDrawnOn
         const char* what;
         bool camera;
         bool interface;
-        bool blank;
     };
-    for (const Case& c : {Case{"nothing to draw", false, false, true}, Case{"the scene", true, false, false},
-                          Case{"nothing again", false, false, true}, Case{"the interface alone", false, true, false},
-                          Case{"nothing at the end", false, false, true}}) {
-        camera->gameObject()->SetActive(c.camera);
-        canvasObject->SetActive(c.interface);
-        const Texture2D frame = Frame();
-        ASSERT_EQ(frame.width(), kWidth) << c.what;
-        ASSERT_EQ(frame.height(), kHeight) << c.what;
-        const Color centre = frame.GetPixel(kWidth / 2, kHeight / 2);
-        if (c.blank) {
-            EXPECT_EQ(blackPixels(frame), kWidth * kHeight) << c.what << " " << centre << " " << frame.GetPixel(1, 1);
-        } else if (c.camera) {
-            EXPECT_GT(centre.r, centre.g + 0.3f) << c.what << ": the cube, " << centre;
-            EXPECT_EQ(blackPixels(frame), 0) << c.what;
-        } else {
-            EXPECT_GT(centre.g, 0.6f) << c.what << ": the panel, " << centre;
-            EXPECT_GT(blackPixels(frame), 0) << c.what << ": the black around the panel";
+    const Case cases[] = {{"nothing to draw", false, false}, {"the scene", true, false}, {"nothing again", false, false},
+                          {"the interface alone", false, true}, {"nothing at the end", false, false}};
+    for (const int samples : {4, 1}) {
+        SCOPED_TRACE(std::to_string(samples) + " samples asked for");
+        backend.reset();
+        auto opened = testing_support::OpenHiddenWindow(app(), kWidth, kHeight, samples);
+        ASSERT_TRUE(opened.ok()) << opened.error().text;
+        backend = std::move(opened).value();
+        for (const Case& c : cases) {
+            camera->gameObject()->SetActive(c.camera);
+            canvasObject->SetActive(c.interface);
+            const Texture2D frame = Frame();
+            ASSERT_EQ(frame.width(), kWidth) << c.what;
+            ASSERT_EQ(frame.height(), kHeight) << c.what;
+            const Color centre = frame.GetPixel(kWidth / 2, kHeight / 2);
+            if (!c.camera && !c.interface) {
+                EXPECT_EQ(blackPixels(frame), kWidth * kHeight) << c.what << ": " << centre;
+            } else if (c.camera) {
+                EXPECT_GT(centre.r, centre.g + 0.3f) << c.what << ": the cube, " << centre;
+                EXPECT_EQ(blackPixels(frame), 0) << c.what;
+            } else {
+                EXPECT_GT(centre.g, 0.6f) << c.what << ": the panel, " << centre;
+                EXPECT_GT(blackPixels(frame), 0) << c.what << ": the black around the panel";
+            }
         }
     }
 }
