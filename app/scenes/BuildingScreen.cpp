@@ -60,7 +60,7 @@ engine::Toggle* BuildRoomChoice(const UiKit& ui, Transform* templates) {
 }
 
 CharacterSwitch* BuildEntry(const UiKit& ui, Transform* templates) {
-    RectTransform* rect = UiKit::Rect("CharacterSwitch", templates, {0, 0}, {0, 0}, {0.5f, 0.5f}, {900, 110});
+    RectTransform* rect = UiKit::Rect("CharacterSwitch", templates, {0, 0}, {0, 0}, {0.5f, 0.5f}, {900, PanelRoom::kEntryHeight});
     ui.Panel(rect, UiKit::kSecondary);
     auto* entry = rect->gameObject()->AddComponent<CharacterSwitch>();
     entry->toggle = MakeToggle(ui, UiKit::Rect("Toggle", rect, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {80, 80}, {20, 0}));
@@ -79,11 +79,15 @@ CharacterSwitch* BuildEntry(const UiKit& ui, Transform* templates) {
 PanelRoom* BuildPanelRoom(const UiKit& ui, Transform* canvas, Transform* templates) {
     GameObject* holder = UiKit::Fill("panelRoom", canvas)->gameObject();
     auto* panel = holder->AddComponent<PanelRoom>();
-    RectTransform* sheet = UiKit::Rect("Sheet", holder->transform(), {0, 0}, {1, 0}, {0.5f, 0}, PanelRoom::kOpenSize);
+    // The sheet is sized to what it shows (PanelRoom::SheetHeight); its parts keep their places
+    // from the top.
+    RectTransform* sheet = UiKit::Rect("Sheet", holder->transform(), {0, 0}, {1, 0}, {0.5f, 0},
+                                       {0, PanelRoom::SheetHeight(false, 0)});
     ui.Panel(sheet);
     panel->rectUI = sheet;
 
-    RectTransform* choices = UiKit::Rect("RoomToggles", sheet, {0, 1}, {1, 1}, {0.5f, 1}, {-60, 180}, {0, -30});
+    RectTransform* choices = UiKit::Rect("RoomToggles", sheet, {0, 1}, {1, 1}, {0.5f, 1}, {-60, PanelRoom::kChoicesHeight - 30},
+                                         {0, -30});
     auto* row = choices->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
     row->spacing = 14;
     row->childControlWidth = row->childControlHeight = false;
@@ -92,16 +96,25 @@ PanelRoom* BuildPanelRoom(const UiKit& ui, Transform* canvas, Transform* templat
     panel->roomToggles->allowSwitchOff = true;
     panel->toggleRoomPrefab = BuildRoomChoice(ui, templates);
 
-    RectTransform* section = UiKit::Rect("characterManager", sheet, {0, 0}, {1, 1}, {0.5f, 0}, {-60, -260}, {0, 30});
+    engine::Text* hint = ui.Label(UiKit::Rect("choiceHint", sheet, {0, 1}, {1, 1}, {0.5f, 1}, {-60, PanelRoom::kHintHeight - 50},
+                                              {0, -(PanelRoom::kChoicesHeight + 10)}),
+                                  PanelRoom::kChoiceHint, UiKit::kBodySize, engine::TextAnchor::MiddleCenter, UiKit::kInkSoft);
+    hint->raycastTarget = false;
+    panel->choiceHint = hint->gameObject();
+
+    // Below the choices down to the sheet's foot: the resident's number and New, then the entries.
+    RectTransform* section = UiKit::Rect("characterManager", sheet, {0, 0}, {1, 1}, {0.5f, 0},
+                                         {-60, -(PanelRoom::kSectionMargins + PanelRoom::kChoicesHeight)}, {0, 30});
     panel->characterManager = section->gameObject();
     panel->textBtnSwitchCharacter = ui.Label(UiKit::Rect("textID", section, {0, 1}, {0, 1}, {0, 1}, {300, 80}), "",
                                              UiKit::kTitleSize, engine::TextAnchor::MiddleLeft);
     Button* create = ui.MakeButton(UiKit::Rect("btnNewCharacter", section, {1, 1}, {1, 1}, {1, 1}, {300, 90}),
                                    "New", ButtonStyle::Primary);
     OnClick(create, panel, [](PanelRoom* p) { p->CreateCharacter(); });
-    RectTransform* list = UiKit::Rect("CharacterSelect", section, {0, 0}, {1, 1}, {0.5f, 1}, {0, -110}, {0, -100});
+    RectTransform* list = UiKit::Rect("CharacterSelect", section, {0, 0}, {1, 1}, {0.5f, 1}, {0, -PanelRoom::kSectionTop},
+                                      {0, -PanelRoom::kSectionTop});
     auto* column = list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
-    column->spacing = 12;
+    column->spacing = PanelRoom::kEntrySpacing;
     column->childControlWidth = column->childControlHeight = false;
     column->childForceExpandWidth = column->childForceExpandHeight = false;
     panel->characterSelectGroup = list->gameObject()->AddComponent<engine::ToggleGroup>();
@@ -139,10 +152,12 @@ CustomizeRoomUI* BuildBuildingScreen(const UiKit& ui, Transform* canvas, GameObj
     auto* screen = root->AddComponent<CustomizeRoomUI>();
     BuildRoomPictures(root, templates, houseView, mainCamera);
     screen->rectUI = UiKit::Fill("Buttons", root->transform());
-    // The counter stands in the badge row, right of the coins: clear of the badges, of Done and
-    // of the house (and the character's head) below, in portrait and landscape alike.
-    screen->textRoomSlot = ui.Label(UiKit::Rect("textRoomSlot", canvas, {0, 1}, {0, 1}, {0, 1}, {220, 110}, {560, -200}),
-                                    "", 80, engine::TextAnchor::MiddleLeft, UiKit::kInk, engine::FontStyle::Bold);
+    // The counter stands under the energy meter, left-aligned: the badge row beside the meter
+    // grows with the coins and the room slots, and Done holds the right; in portrait and
+    // landscape alike it keeps clear of all three.
+    screen->textRoomSlot = ui.Label(UiKit::Rect("textRoomSlot", canvas, {0, 1}, {0, 1}, {0, 1}, {260, 100}, {40, -316}),
+                                    "", 72, engine::TextAnchor::MiddleLeft, UiKit::kInk, engine::FontStyle::Bold);
+    screen->textRoomSlot->raycastTarget = false;
     screen->textRoomSlot->gameObject()->SetActive(false);
     Button* done = ui.MakeButton(UiKit::Rect("btnBuildDone", root->transform(), {1, 1}, {1, 1}, {1, 1}, {240, 110}, {-30, -230}),
                                  "Done", ButtonStyle::Secondary);

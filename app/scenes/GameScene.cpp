@@ -317,7 +317,8 @@ void BuildGameScene(engine::Scene&) {
     framing->fieldOfView = closeUp->fieldOfView;
     Button* logOut = nullptr;
     GameObject* gameMenu = BuildGameMenu(ui, root, &logOut);
-    GameObject::Create("ChatHooks")->AddComponent<ChatHooks>()->chat = ChatWindow::Build(ui, gameMenu->transform(), templates->transform());
+    Varnel::ChatConversation* chat = ChatWindow::Build(ui, gameMenu->transform(), templates->transform());
+    GameObject::Create("ChatHooks")->AddComponent<ChatHooks>()->chat = chat;
     GameObject* startMenu = BuildStartMenu(ui, root, menu);
     framing->createButton = static_cast<RectTransform*>(startMenu->transform()->Find("btnCreate"));
     framing->Fit();
@@ -328,6 +329,10 @@ void BuildGameScene(engine::Scene&) {
     BuildGameOpenAI();
     // Under the creator, which opens over the room panel for a new character.
     BuildBuildingScreen(ui, root, gameMenu, templates->transform(), *houseView, *camera);
+    // Build would stand over the chat sheet's Close, and the building screen does not open over
+    // the chat: it makes way while the sheet is shown.
+    if (Transform* build = gameMenu->transform()->Find("btnBuild"); build && chat->chatUI)
+        chat->chatUI->gameObject()->AddComponent<CoverWhileShown>()->covered.emplace_back(build->gameObject());
     CharacterCreator* creator = BuildCreatorScreen(ui, canvas, templates->transform(), catalogue, closeUp);
     // Opened from the room panel, the creator shows the model without the building screen over it.
     auto* cover = creator->gameObject()->AddComponent<CoverWhileShown>();

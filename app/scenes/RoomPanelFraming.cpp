@@ -33,22 +33,28 @@ CanvasSize SizeOf(const engine::Canvas* canvas) {
 bool Landscape() { return engine::Screen::width() > engine::Screen::height(); }
 
 // In landscape the sheet keeps its height in canvas units but is scaled to fit under the header.
-float SheetScale(const CanvasSize& size, float header, float close) {
+float SheetScale(const CanvasSize& size, float sheet, float header, float close) {
     if (!Landscape()) return 1.0f;
-    return std::clamp((size.height - header - close) / (PanelRoom::kOpenSize.y + close), 0.3f, 1.0f);
+    return std::clamp((size.height - header - close) / (sheet + close), 0.3f, 1.0f);
 }
+
+float SheetHeight(const PanelRoom* panel) { return panel ? panel->OpenHeight() : PanelRoom::kMaxHeight; }
 
 }  // namespace
 
 void RoomPanelFraming::OnEnable() { Fit(); }
 
 void RoomPanelFraming::LateUpdate() {
-    if (engine::Screen::width() != fittedWidth_ || engine::Screen::height() != fittedHeight_) Fit();
+    // Again when the window changes or the sheet grows or shrinks for what it shows.
+    if (engine::Screen::width() != fittedWidth_ || engine::Screen::height() != fittedHeight_ ||
+        SheetHeight(panel.get()) != fittedSheet_)
+        Fit();
 }
 
 void RoomPanelFraming::Fit() {
     fittedWidth_ = engine::Screen::width();
     fittedHeight_ = engine::Screen::height();
+    fittedSheet_ = SheetHeight(panel.get());
     LayOutSheet();
     FrameSpot();
 }
@@ -57,7 +63,7 @@ void RoomPanelFraming::LayOutSheet() {
     engine::RectTransform* sheet = panel ? panel->rectUI.get() : nullptr;
     if (!sheet) return;
     const CanvasSize size = SizeOf(canvas.get());
-    const float scale = SheetScale(size, headerHeight, closeHeight);
+    const float scale = SheetScale(size, SheetHeight(panel.get()), headerHeight, closeHeight);
     if (Landscape()) {
         sheet->SetAnchors({landscapeLeft, 0}, {1, 0});
         sheet->SetPivot({1, 0});
@@ -70,13 +76,14 @@ void RoomPanelFraming::LayOutSheet() {
 
 engine::Rect RoomPanelFraming::FreeViewport() const {
     const CanvasSize size = SizeOf(canvas.get());
-    const float scale = SheetScale(size, headerHeight, closeHeight);
+    const float sheet = SheetHeight(panel.get());
+    const float scale = SheetScale(size, sheet, headerHeight, closeHeight);
     const float top = std::clamp(1.0f - headerHeight / size.height, 0.1f, 1.0f);
     if (Landscape()) {
         const float right = std::clamp(1.0f - (1.0f - landscapeLeft) * scale, 0.1f, 1.0f);
         return engine::Rect(0, 0, right, top);
     }
-    const float bottom = std::clamp((PanelRoom::kOpenSize.y + closeHeight) / size.height, 0.0f, top - 0.05f);
+    const float bottom = std::clamp((sheet + closeHeight) / size.height, 0.0f, top - 0.05f);
     return engine::Rect(0, bottom, 1, top - bottom);
 }
 

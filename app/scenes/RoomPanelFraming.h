@@ -20,9 +20,9 @@ namespace app {
 
 class RoomPanelFraming : public engine::Cloneable<RoomPanelFraming> {
 public:
-    // Canvas units at the top kept for the top bar, the badges and the Done button, and above
+    // Canvas units at the top kept for the top bar, the badges, the room counter and Done, and above
     // the sheet for its Close button.
-    float headerHeight = 350.0f;
+    float headerHeight = 420.0f;
     float closeHeight = 110.0f;
     // In landscape the sheet starts this far across the screen.
     float landscapeLeft = 0.42f;
@@ -48,6 +48,7 @@ private:
 
     int fittedWidth_ = 0;
     int fittedHeight_ = 0;
+    float fittedSheet_ = -1.0f;
 };
 
 }  // namespace app

@@ -45,18 +45,41 @@ Scripts::UI::Controller::CameraController* Rig() {
 
 std::string PanelRoom::IdLabel(int number) { return "<size=20>ID:</size>" + std::to_string(number); }
 
+float PanelRoom::SheetHeight(bool characterSection, int entries) {
+    if (!characterSection) return kChoicesHeight + kHintHeight;
+    const int n = std::max(entries, 0);
+    const float list = static_cast<float>(n) * kEntryHeight + static_cast<float>(std::max(n - 1, 0)) * kEntrySpacing;
+    return std::min(kChoicesHeight + kSectionTop + list + kSectionMargins, kMaxHeight);
+}
+
+float PanelRoom::OpenHeight() const {
+    const bool section = characterManager && characterManager->activeSelf();
+    const int entries = characterSelectGroup ? characterSelectGroup->transform()->childCount() : 0;
+    return SheetHeight(section, entries);
+}
+
+void PanelRoom::FitHeight() {
+    engine::RectTransform* rect = rectUI.get();
+    if (!open_ || !rect) return;
+    const float height = OpenHeight();
+    if (height == fittedHeight_) return;
+    fittedHeight_ = height;
+    Tweens::Kill(rect, false);
+    Tweens::SizeDelta(rect, engine::Vector2(0.0f, height), kDuration);  // the project's default ease
+}
+
 void PanelRoom::Open(bool active) {
     engine::RectTransform* rect = rectUI.get();
     if (active) {
         if (rect) rect->SetSizeDelta(engine::Vector2(0.0f, 0.0f));
         gameObject()->SetActive(true);
-        if (rect) {
-            Tweens::Kill(rect, false);
-            Tweens::SizeDelta(rect, kOpenSize, kDuration);  // the project's default ease
-        }
+        open_ = true;
+        fittedHeight_ = -1.0f;
         Setup();
+        FitHeight();
         return;
     }
+    open_ = false;
     onClosed.Invoke();
     if (!rect) {
         gameObject()->SetActive(false);
@@ -91,6 +114,8 @@ void PanelRoom::OnDisable() {
 
 void PanelRoom::SetCharacterSection(bool shown) {
     if (characterManager) characterManager->SetActive(shown);
+    if (choiceHint) choiceHint->SetActive(!shown);
+    FitHeight();
 }
 
 void PanelRoom::HideForCreator(bool hidden) {
@@ -254,6 +279,7 @@ void PanelRoom::SetupCharactersManager() {
         }
     }
     if (!playerSelect && textBtnSwitchCharacter) textBtnSwitchCharacter->text.clear();
+    FitHeight();
 }
 
 std::string PanelRoom::LeaveQuestion(const std::string& name) {

@@ -25,13 +25,25 @@ namespace Scripts::UI::Build {
 class PanelRoom : public engine::Cloneable<PanelRoom> {
 public:
     static constexpr float kDuration = 0.5f;
-    static constexpr engine::Vector2 kOpenSize{0.0f, 900.0f};
+    // The sheet is as tall as what it shows (reference units): the room choices along its top,
+    // then either a line asking for a choice or the character section, whose entries stand one
+    // under another; it grows no taller than kMaxHeight.
+    static constexpr float kChoicesHeight = 210.0f;
+    static constexpr float kHintHeight = 130.0f;
+    static constexpr float kSectionTop = 100.0f;
+    static constexpr float kEntryHeight = 110.0f;
+    static constexpr float kEntrySpacing = 12.0f;
+    static constexpr float kSectionMargins = 50.0f;
+    static constexpr float kMaxHeight = 1100.0f;
+    static constexpr const char* kChoiceHint = "Choose a room to build here.";
     // The camera looks at a spot from this far above it while the panel is open.
     static constexpr float kCameraDrop = 6.0f;
     static constexpr const char* kLimitMessage = "Please add more space to be able to create more characters.";
     // The delete question, and the notice when a character moves into a room someone lives in.
     static std::string LeaveQuestion(const std::string& name);
     static std::string MoveOutNotice(const std::string& movedIn, const std::string& movedOut);
+    // The sheet's height for a character section shown or not, with this many entries.
+    static float SheetHeight(bool characterSection, int entries);
 
     // Scene settings.
     engine::Ref<engine::RectTransform> rectUI;
@@ -42,6 +54,8 @@ public:
     engine::Ref<engine::Text> textBtnSwitchCharacter;
     engine::Ref<engine::ToggleGroup> characterSelectGroup;
     engine::Ref<CharacterSwitch> characterSwitchPrefab;
+    // Shown in the section's place while the spot has no room: what to do first.
+    engine::Ref<engine::GameObject> choiceHint;
 
     // Hidden while the creator is open from this panel (the building screen, its counter, this
     // panel's sheet), so nothing under the creator can be pressed; shown again when it closes.
@@ -61,6 +75,8 @@ public:
     engine::Vector3 oldCameraPos;
 
     void Open(bool active);
+    // The height the sheet has (or grows to) for what it shows now.
+    float OpenHeight() const;
     void Setup();
     void SetupItems();
     void SetupCharactersManager();
@@ -83,9 +99,14 @@ private:
     void SetCharacterSection(bool shown);
     // Hides hiddenWhileCreating (remembering what was shown) or shows it again.
     void HideForCreator(bool hidden);
+    // Grows or shrinks an open sheet to OpenHeight().
+    void FitHeight();
 
     // What the creator was opened for, so its close and create events know what to undo.
     bool isCreate_ = false;
+    // Open and not closing; the height the sheet was last sent to.
+    bool open_ = false;
+    float fittedHeight_ = -1.0f;
     // The resident whose entry the toggle group just turned off for the entry being turned on.
     std::string movedOut_;
     engine::Ref<Scripts::Player::PlayerCustomize> editing_;

@@ -388,7 +388,7 @@ TEST(NothingLostTest, TheBuildingScreenKeepsTheHouseWhateverIsTapped) {
         {"Build opens neither over the menu dialog nor over the chat",
          {{kNewPlayer},
           {"wait 1\ntap **/btnMenu\nwait 0.7\ntap **/btnBuild\nwait 0.6\nexpect-inactive **/customizeRoom\nexpect-active **/panelMenu\n"
-           "tap **/panelMenu/Dialog/btnClose\nwait 0.7\ncall chat-open Mira\nwait 1.1\ntap **/btnBuild\nwait 0.6\n"
+           "tap **/panelMenu/Dialog/btnClose\nwait 0.7\ncall chat-open Mira\nwait 1.1\nexpect-inactive **/btnBuild\nwait 0.6\n"
            "expect-inactive **/customizeRoom\n"},
           {kBackInTheHouse}},
          onlyMira},

@@ -1,12 +1,14 @@
 // The building screen and its room panel framed for the screen's shape: the spot being chosen
 // stands in the free part of the screen (below the top bar and its badges, clear of the sheet),
-// the room counter keeps clear of the badges and Done, and the creator opened from the panel
-// shows the model without the building screen over it. Headless, at a phone's portrait size and
-// a laptop's landscape one.
+// the room counter keeps clear of the badges and Done, the sheet is as tall as what it shows,
+// and the creator opened from the panel shows the model without the building screen over it.
+// Headless, at a phone's portrait size and a laptop's landscape one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/automation/Hooks.h"
 #include "app/automation/ObjectProbe.h"
@@ -63,6 +65,28 @@ protected:
         return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
     }
 
+    // What the sheet shows (the choices, then the hint or the character entries) lies inside it,
+    // and the lowest of it ends near the sheet's foot: no empty half below.
+    void ExpectSheetFitsItsContent(int screenHeight) const {
+        const Rect sheet = ScreenRectOf("panelRoom/Sheet");
+        std::vector<engine::GameObject*> parts = {Find("panelRoom/Sheet/RoomToggles"), Find("panelRoom/Sheet/choiceHint")};
+        engine::Transform* entries = Find("panelRoom/Sheet/characterManager/CharacterSelect")->transform();
+        for (int i = 0; i < entries->childCount(); ++i) parts.push_back(entries->GetChild(i)->gameObject());
+        std::erase_if(parts, [](engine::GameObject* part) { return !part->activeInHierarchy(); });
+        ASSERT_GT(parts.size(), 1u);
+        float lowest = sheet.yMax();
+        for (engine::GameObject* part : parts) {
+            const Rect rect = app::automation::ObjectProbe::ScreenRect(*part).value_or(Rect());
+            EXPECT_GE(rect.yMin(), sheet.yMin() - 1.0f) << part->name;
+            EXPECT_LE(rect.yMax(), sheet.yMax() + 1.0f) << part->name;
+            EXPECT_GE(rect.xMin(), sheet.xMin() - 1.0f) << part->name;
+            EXPECT_LE(rect.xMax(), sheet.xMax() + 1.0f) << part->name;
+            lowest = std::min(lowest, rect.yMin());
+        }
+        // Screen rectangles grow upward: yMin is the bottom edge.
+        EXPECT_LT(lowest - sheet.yMin(), 0.06f * static_cast<float>(screenHeight)) << "empty space under the content";
+    }
+
     std::unique_ptr<engine::HeadlessBackend> backend;
     CustomizeRoomUI* screen = nullptr;
 };
@@ -74,9 +98,15 @@ TEST_F(RoomPanelFramingTest, TheChosenSpotStandsInTheFreePartAndTheCreatorCovers
     for (const Case& c : {Case{540, 960}, Case{1280, 720}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         Start(c.width, c.height);
-        // The counter beside the badges, never on them or on Done.
+        // The counter near the badges, never on them (the room slots' pill shown too), on the
+        // energy meter or on Done.
+        ASSERT_TRUE(Find("gameMenu/header/btnSlot"));
+        Find("gameMenu/header/btnSlot")->SetActive(true);
+        Step();
         const Rect counter = ScreenRectOf("textRoomSlot");
-        for (const char* badge : {"customizeRoom/btnBuildDone", "gameMenu/TopBar"}) EXPECT_FALSE(Overlap(counter, ScreenRectOf(badge))) << badge;
+        for (const char* badge : {"customizeRoom/btnBuildDone", "gameMenu/TopBar", "gameMenu/header/btnCoin",
+                                  "gameMenu/header/btnSlot", "gameMenu/btnStamina"})
+            EXPECT_FALSE(Overlap(counter, ScreenRectOf(badge))) << badge;
 
         // Every spot and room the screen offers, each framed in its turn.
         const size_t buttons = screen->listBtnRoom.size();
@@ -100,10 +130,23 @@ TEST_F(RoomPanelFramingTest, TheChosenSpotStandsInTheFreePartAndTheCreatorCovers
             const bool clearOfSheet = free.xMax() * c.width <= sheet.xMin() + 1.0f || free.yMin() * c.height >= sheet.yMax() - 1.0f;
             EXPECT_TRUE(clearOfSheet) << "sheet " << sheet.x << "," << sheet.y << " " << sheet.width << "x" << sheet.height;
             EXPECT_FALSE(Overlap(sheet, bar));
+            ExpectSheetFitsItsContent(c.height);
             panel->Open(false);
             screen->OnPanelRoomClose();
             StepSeconds(0.6f);
         }
+
+        // A room chosen for a free spot: the sheet grows for the character entries and holds them.
+        screen->OpenPanelRoom(screen->listBtnRoom.front(), nullptr);
+        StepSeconds(1.0f);
+        ASSERT_FALSE(screen->panelRoom->listToggle.empty());
+        screen->panelRoom->listToggle.front()->SetIsOn(true);
+        StepSeconds(1.0f);
+        ASSERT_TRUE(Find("panelRoom/Sheet/characterManager")->activeInHierarchy());
+        ExpectSheetFitsItsContent(c.height);
+        screen->panelRoom->Open(false);
+        screen->OnPanelRoomClose();
+        StepSeconds(0.6f);
 
         // The creator opened from the panel: the sheet, Done and the counter make way for the
         // model, and come back when it closes.

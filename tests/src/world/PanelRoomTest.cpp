@@ -52,6 +52,35 @@ TEST_F(PanelRoomTest, AFreeSpotHasNoChoiceOnNoCharacterSectionAndNoRoomUntilOneI
     EXPECT_TRUE(panel->characterManager->activeSelf());
 }
 
+TEST_F(PanelRoomTest, TheSheetIsAsTallAsWhatItShowsAndFollowsTheChoice) {
+    BuildScene(1);
+    AddCharacter("Ann", 0);
+    AddCharacter("Bea", -1);
+    AddCharacter("Cid", -1);
+    const auto sheetHeight = [&] {
+        StepSeconds(PanelRoom::kDuration + 0.1f);
+        return panel->rectUI->sizeDelta().y;
+    };
+    // A free spot: the choices and the line asking for one, nothing below.
+    OpenOn(-1);
+    EXPECT_TRUE(panel->choiceHint->activeSelf());
+    const float choicesOnly = sheetHeight();
+    EXPECT_EQ(choicesOnly, PanelRoom::SheetHeight(false, 0));
+    // A choice brings the three entries in, and the sheet grows to hold them, one under another.
+    Choice("kitchen")->SetIsOn(true);
+    EXPECT_FALSE(panel->choiceHint->activeSelf());
+    const float withEntries = sheetHeight();
+    EXPECT_EQ(withEntries, PanelRoom::SheetHeight(true, 3));
+    EXPECT_GE(withEntries - choicesOnly, 3 * PanelRoom::kEntryHeight - PanelRoom::kHintHeight);
+    // Taking the choice back shrinks it again; a long list stops growing it at the cap.
+    Choice("kitchen")->SetIsOn(false);
+    EXPECT_EQ(sheetHeight(), choicesOnly);
+    EXPECT_EQ(PanelRoom::SheetHeight(true, 40), PanelRoom::kMaxHeight);
+    // Closing takes it down to nothing, whatever it showed.
+    panel->Open(false);
+    EXPECT_EQ(sheetHeight(), 0.0f);
+}
+
 TEST_F(PanelRoomTest, AnExistingRoomShowsItsChoiceAndItsResidentWithTheOnlyEditAndDeleteButtons) {
     BuildScene(2);
     AddCharacter("Ann", 0);

@@ -93,6 +93,7 @@ protected:
         panel->characterSelectGroup = GameObject::Create("Entries", panel->characterManager->transform())->AddComponent<engine::ToggleGroup>();
         panel->characterSelectGroup->allowSwitchOff = true;
         panel->characterSwitchPrefab = entry;
+        panel->choiceHint = GameObject::Create("Hint", panel->rectUI->transform());
 
         GameObject* screenObject = GameObject::Create("CustomizeRoom");
         screenObject->SetActive(false);
