@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/scenes/ChatFraming.h"
+
 #include "engine/math/Quaternion.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -33,6 +35,14 @@ constexpr float kHeaderHeight = 150.0f;
 constexpr float kModeHeight = 110.0f;
 constexpr float kInputHeight = 170.0f;
 constexpr float kIndicatorHeight = 80.0f;
+// In a landscape window the name keeps this much of the header, and the tabs stand between it
+// and Close.
+constexpr float kWideNameWidth = 560.0f;
+constexpr float kNameLeft = 50.0f;
+constexpr float kCloseWidth = 220.0f;
+constexpr float kCloseRight = 40.0f;
+// A picture bubble's row and bubble padding, spacing and time line around its picture.
+constexpr float kPictureChrome = 24.0f + 40.0f + 6.0f + 36.0f;
 constexpr int kMessageSize = 40;
 constexpr int kTimeSize = 28;
 // The player's bubbles in the accent colour, the character's in a light grey, both rounded.
@@ -138,9 +148,13 @@ ChatConversation* ChatWindow::Build(const UiKit& ui, Transform* parent, Transfor
     chat->chatUI = sheet;
 
     RectTransform* header = UiKit::Rect("Header", sheet, {0, 1}, {1, 1}, {0.5f, 1}, {0, kHeaderHeight});
-    chat->nameChat = ui.Label(UiKit::Rect("nameChat", header, {0, 0}, {1, 1}, {0, 0.5f}, {-360, 0}, {50, 0}), "",
-                              UiKit::kTitleSize, TextAnchor::MiddleLeft, UiKit::kInk, engine::FontStyle::Bold);
-    engine::Button* close = ui.MakeButton(UiKit::Rect("btnCloseChat", header, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {220, 110}, {-40, 0}),
+    RectTransform* nameRect = UiKit::Rect("nameChat", header, {0, 0}, {1, 1}, {0, 0.5f}, {-360, 0}, {kNameLeft, 0});
+    chat->nameChat = ui.Label(nameRect, "", UiKit::kTitleSize, TextAnchor::MiddleLeft, UiKit::kInk, engine::FontStyle::Bold);
+    // A long name shrinks to its place rather than running under the tabs or Close.
+    chat->nameChat->bestFit = true;
+    chat->nameChat->bestFitMinSize = 30;
+    engine::Button* close = ui.MakeButton(UiKit::Rect("btnCloseChat", header, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {kCloseWidth, 110},
+                                                      {-kCloseRight, 0}),
                                           "Close", UiKit::ButtonStyle::Secondary);
     close->onClick.AddPersistentListener(engine::Ref<ChatConversation>(chat),
                                          std::function<void(ChatConversation*)>([](ChatConversation* c) { c->Open(false); }));
@@ -212,6 +226,26 @@ ChatConversation* ChatWindow::Build(const UiKit& ui, Transform* parent, Transfor
     chat->yourMessagePrefab = BuildBubble(ui, "yourMessagePrefab", templates, BubbleKind::Yours);
     chat->otherMessagePrefab = BuildBubble(ui, "otherMessagePrefab", templates, BubbleKind::Other);
     chat->otherMessageImagePrefab = BuildBubble(ui, "otherMessageImagePrefab", templates, BubbleKind::OtherPicture);
+
+    // The header, tabs and list for the window's shape (see ChatFraming).
+    auto* framing = sheet->gameObject()->AddComponent<ChatFraming>();
+    using Placement = ChatFraming::Placement;
+    const float tabsLeft = kNameLeft + kWideNameWidth + 30, tabsRight = kCloseRight + kCloseWidth + 30;
+    const float wideListTop = kHeaderHeight + 10;
+    framing->parts = {
+        {nameRect, Placement{{0, 0}, {1, 1}, {0, 0.5f}, {-360, 0}, {kNameLeft, 0}},
+         Placement{{0, 0}, {0, 1}, {0, 0.5f}, {kWideNameWidth, 0}, {kNameLeft, 0}}},
+        {modes, Placement{{0, 1}, {1, 1}, {0.5f, 1}, {-100, kModeHeight}, {0, -kHeaderHeight}},
+         Placement{{0, 1}, {1, 1}, {0.5f, 1}, {-(tabsLeft + tabsRight), kModeHeight}, {(tabsLeft - tabsRight) / 2,
+                                                                                      -(kHeaderHeight - kModeHeight) / 2}}},
+        {view, Placement{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -(listTop + listBottom)}, {0, (listBottom - listTop) / 2}},
+         Placement{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -(wideListTop + listBottom)}, {0, (listBottom - wideListTop) / 2}}},
+    };
+    framing->view = view;
+    framing->content = content;
+    framing->bubbleChrome = kPictureChrome;
+    if (auto* picture = chat->otherMessageImagePrefab->textImage.get())
+        framing->templatePicture = picture->gameObject()->GetComponent<engine::LayoutElement>();
 
     sheet->gameObject()->SetActive(false);
     window->SetActive(false);

@@ -11,7 +11,9 @@ void CoverWhileShown::OnEnable() {
     }
 }
 
-void CoverWhileShown::OnDisable() {
+void CoverWhileShown::OnDisable() { Uncover(); }
+
+void CoverWhileShown::Uncover() {
     for (const auto& object : hidden_)
         if (object) object->SetActive(true);
     hidden_.clear();

@@ -17,6 +17,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // Shows again at once what it hid, for an object that is leaving but still shown while it
+    // slides away.
+    void Uncover();
 
 private:
     std::vector<engine::Ref<engine::GameObject>> hidden_;

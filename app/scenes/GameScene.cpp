@@ -330,9 +330,14 @@ void BuildGameScene(engine::Scene&) {
     // Under the creator, which opens over the room panel for a new character.
     BuildBuildingScreen(ui, root, gameMenu, templates->transform(), *houseView, *camera);
     // Build would stand over the chat sheet's Close, and the building screen does not open over
-    // the chat: it makes way while the sheet is shown.
-    if (Transform* build = gameMenu->transform()->Find("btnBuild"); build && chat->chatUI)
-        chat->chatUI->gameObject()->AddComponent<CoverWhileShown>()->covered.emplace_back(build->gameObject());
+    // the chat: it makes way while the sheet is shown, and is back as soon as Close is pressed.
+    if (Transform* build = gameMenu->transform()->Find("btnBuild"); build && chat->chatUI) {
+        auto* cover = chat->chatUI->gameObject()->AddComponent<CoverWhileShown>();
+        cover->covered.emplace_back(build->gameObject());
+        if (Transform* close = chat->chatUI->transform()->Find("Header/btnCloseChat"))
+            if (auto* button = close->gameObject()->GetComponent<Button>())
+                button->onClick.AddPersistentListener(engine::Ref<CoverWhileShown>(cover), &CoverWhileShown::Uncover);
+    }
     CharacterCreator* creator = BuildCreatorScreen(ui, canvas, templates->transform(), catalogue, closeUp);
     // Opened from the room panel, the creator shows the model without the building screen over it.
     auto* cover = creator->gameObject()->AddComponent<CoverWhileShown>();

@@ -24,8 +24,12 @@ PanelViewImage* ImageViewer::Build(const UiKit& ui, engine::Transform* canvas, e
     auto* viewer = backdrop->gameObject()->AddComponent<PanelViewImage>();
     viewer->rectUI = rectUI;
 
-    // The picture keeps its shape in a square as wide as the reference layout allows.
-    RectTransform* picture = UiKit::Rect("imageContent", rectUI, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {1000, 1000}, {0, 80});
+    // The picture keeps its shape in the screen above Save and Close, as large as that allows
+    // (the reference layout's width across a portrait window, the height left in a landscape
+    // one), so the buttons never stand on it.
+    constexpr float kAboveButtons = 160 + UiKit::kButtonHeight + 40, kTop = 60, kSides = 40;
+    RectTransform* picture = UiKit::Rect("imageContent", rectUI, {0, 0}, {1, 1}, {0.5f, 0.5f},
+                                         {-2 * kSides, -(kAboveButtons + kTop)}, {0, (kAboveButtons - kTop) / 2});
     viewer->imageContent = picture->gameObject()->AddComponent<engine::Image>();
     viewer->imageContent->preserveAspect = true;
 
