@@ -189,10 +189,12 @@ void ProgramVoice::WhenSettled(std::function<void()> settled) {
 
 void ProgramVoice::WaitForSpeech() {
     if (stuck_) return;
-    const auto bound = std::chrono::seconds(60);
+    // Generous: the neural voice of a sanitizer build on a busy two-core machine takes well over a
+    // minute for a long line; the bound is only there so that a hung engine cannot hold the run.
+    const auto bound = std::chrono::minutes(5);
     if (neural_->WaitUntilIdle(bound) && espeak_->WaitUntilIdle(bound)) return;
     stuck_ = true;
-    engine::LogWarning("voice: the speech engine has been busy for a minute; the run goes on without waiting for it");
+    engine::LogWarning("voice: the speech engine has been busy for five minutes; the run goes on without waiting for it");
 }
 
 }  // namespace app
