@@ -7,7 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "src/game/PlayerGame.h"
-#include "src/world/PanelRoom.h"
+#include "src/game/PanelRoom.h"
 #include "src/world/RoomPictures.h"
 
 namespace app {

@@ -14,8 +14,8 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/VerticalLayoutGroup.h"
-#include "src/world/CustomizeRoomUI.h"
-#include "src/world/PanelRoom.h"
+#include "src/game/CustomizeRoomUI.h"
+#include "src/game/PanelRoom.h"
 #include "src/world/RoomPictures.h"
 
 namespace app {

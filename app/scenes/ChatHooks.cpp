@@ -8,7 +8,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelGame.h"
+#include "src/ui/PanelGame.h"
 
 namespace app {
 

@@ -14,8 +14,8 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/VerticalLayoutGroup.h"
-#include "src/game/HoldCameraWhileShown.h"
-#include "src/game/PanelGame.h"
+#include "src/ui/HoldCameraWhileShown.h"
+#include "src/ui/PanelGame.h"
 #include "src/voice/HoldToTalk.h"
 
 namespace app {

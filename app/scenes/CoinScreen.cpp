@@ -10,8 +10,8 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "src/game/DisableControl.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/DisableControl.h"
+#include "src/ui/PanelScale.h"
 
 namespace app {
 

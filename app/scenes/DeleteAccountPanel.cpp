@@ -7,9 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "src/game/DisableControl.h"
-#include "src/game/PanelGame.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/DisableControl.h"
+#include "src/ui/PanelGame.h"
+#include "src/ui/PanelScale.h"
 
 namespace app {
 

@@ -13,7 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
 #include "src/characters/CameraFollow.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelScale.h"
 
 namespace app {
 

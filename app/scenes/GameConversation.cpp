@@ -9,7 +9,7 @@
 #include "engine/ui/Toggle.h"
 #include "src/conversation/NPCBehaviour.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelScale.h"
 #include "src/voice/TextToVoice.h"
 
 namespace app {

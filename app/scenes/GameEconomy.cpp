@@ -15,7 +15,7 @@
 #include "platform/ads/PromoPanel.h"
 #include "src/economy/AdsManager.h"
 #include "src/economy/LimitStamina.h"
-#include "src/game/DisableControl.h"
+#include "src/ui/DisableControl.h"
 #include "src/world/ObjectItem.h"
 
 namespace app {

@@ -7,7 +7,7 @@
 #include "app/automation/Hooks.h"
 #include "engine/core/Log.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelQuest.h"
 #include "src/game/PlayerGame.h"
 
 namespace app {

@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "src/cloud/FirebaseAuth.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelScale.h"
 
 namespace app {
 

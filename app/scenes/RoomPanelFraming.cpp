@@ -9,7 +9,7 @@
 #include "engine/render/VirtualCamera.h"
 #include "src/characters/CameraController.h"
 #include "src/game/MenuGame.h"
-#include "src/world/PanelRoom.h"
+#include "src/game/PanelRoom.h"
 
 namespace app {
 

@@ -15,7 +15,7 @@
 #include "src/characters/PlayerCustomize.h"
 #include "src/characters/PlayerMovement.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelScale.h"
 #include "src/game/PlayerGame.h"
 #include "src/world/RoomConnect.h"
 #include "src/world/RoomManager.h"

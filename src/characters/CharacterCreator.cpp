@@ -14,7 +14,7 @@
 #include "engine/ui/ToggleGroup.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelQuest.h"
 #include "src/game/PlayerGame.h"
 #include "src/voice/TextToVoice.h"
 

@@ -9,7 +9,7 @@
 #include "src/cloud/FirestoreManager.h"
 #include "src/cloud/RawNonce.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelQuest.h"
 
 namespace varnel::Cloud {
 

@@ -11,7 +11,7 @@
 #include "platform/cloud/FirestoreValue.h"
 #include "platform/cloud/IdTokenSource.h"
 #include "src/conversation/OpenAI.h"
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelQuest.h"
 
 namespace varnel::Cloud {
 

@@ -17,7 +17,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/VerticalLayoutGroup.h"
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelQuest.h"
 
 namespace Varnel {
 

@@ -3,7 +3,7 @@
 // looks at and hides the movement controls, leaving shows them again. Owns nothing.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelScale.h"
 
 namespace Scripts::UI::Chat {
 

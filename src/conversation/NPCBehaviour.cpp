@@ -14,8 +14,8 @@
 #include "src/economy/GameNetwork.h"
 #include "src/economy/LimitStamina.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelGame.h"
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelGame.h"
+#include "src/ui/PanelQuest.h"
 #include "src/game/PlayerGame.h"
 
 namespace Scripts::NPC {

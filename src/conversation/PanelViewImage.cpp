@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "platform/device/Gallery.h"
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelQuest.h"
 
 namespace Scripts::UI {
 

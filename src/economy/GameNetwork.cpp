@@ -14,9 +14,9 @@
 #include "src/economy/AdsManager.h"
 #include "src/economy/LimitStamina.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelQuest.h"
 #include "src/game/PlayerGame.h"
-#include "src/world/CustomizeRoomUI.h"
+#include "src/game/CustomizeRoomUI.h"
 
 namespace Scripts::Network {
 

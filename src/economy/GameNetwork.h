@@ -16,7 +16,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "src/cloud/UserData.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelScale.h"
 
 namespace varnel::Cloud {
 class FirebaseAuth;

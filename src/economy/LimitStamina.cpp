@@ -11,7 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/SettingsStore.h"
 #include "src/economy/AdsManager.h"
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelQuest.h"
 
 namespace {
 

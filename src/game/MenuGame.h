@@ -13,7 +13,7 @@
 #include "src/conversation/PanelViewImage.h"
 #include "src/economy/AdsManager.h"
 #include "src/economy/LimitStamina.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelScale.h"
 
 namespace Scripts::UI {
 

@@ -33,7 +33,7 @@
 #include "src/economy/GameNetwork.h"
 #include "src/economy/LimitStamina.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelQuest.h"
 #include "src/game/PlayerGame.h"
 #include "src/voice/NPCVoice.h"
 #include "tests/app/GameSceneFixture.h"

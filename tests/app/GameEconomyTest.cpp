@@ -16,7 +16,7 @@
 #include "src/economy/AdsManager.h"
 #include "src/economy/LimitStamina.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelQuest.h"
 #include "tests/app/GameSceneFixture.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "src/cloud/StorageManager.h"
 #include "src/data/UserDataJson.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelQuest.h"
 #include "src/game/PlayerGame.h"
 #include "src/game/StartMenu.h"
 #include "src/world/ObjectItem.h"

@@ -20,7 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelQuest.h"
 #include "tests/app/GameSceneFixture.h"
 #include "tests/support/HiddenWindow.h"
 

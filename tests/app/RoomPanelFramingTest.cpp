@@ -21,8 +21,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "src/game/MenuGame.h"
-#include "src/world/CustomizeRoomUI.h"
-#include "src/world/PanelRoom.h"
+#include "src/game/CustomizeRoomUI.h"
+#include "src/game/PanelRoom.h"
 #include "tests/app/GameSceneFixture.h"
 
 namespace {

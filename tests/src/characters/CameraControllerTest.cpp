@@ -19,7 +19,7 @@
 #include "src/characters/CameraController.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelScale.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GameKeeper.h"
 

@@ -10,8 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "src/conversation/ChatHistoryJson.h"
-#include "src/game/PanelQuest.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelQuest.h"
+#include "src/ui/PanelScale.h"
 #include "tests/src/conversation/ChatWindowFixture.h"
 
 namespace conversation_testing {

@@ -20,8 +20,8 @@
 #include "src/economy/AdsManager.h"
 #include "src/economy/GameNetwork.h"
 #include "src/economy/LimitStamina.h"
-#include "src/game/PanelQuest.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelQuest.h"
+#include "src/ui/PanelScale.h"
 #include "tests/support/EngineFixture.h"
 
 namespace testing_support {

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "src/characters/CameraController.h"
-#include "src/game/DisableControl.h"
+#include "src/ui/DisableControl.h"
 #include "src/game/MenuGame.h"
 #include "tests/support/EngineFixture.h"
 

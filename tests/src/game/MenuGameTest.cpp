@@ -16,7 +16,7 @@
 #include "src/economy/AdsManager.h"
 #include "src/economy/GameNetwork.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelScale.h"
 #include "src/game/PlayerGame.h"
 #include "src/world/HouseBuilder.h"
 #include "tests/support/EngineFixture.h"

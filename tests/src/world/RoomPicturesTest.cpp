@@ -9,7 +9,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTexture.h"
-#include "tests/src/world/RoomBuildingFixture.h"
+#include "tests/src/game/RoomBuildingFixture.h"
 
 namespace {
 

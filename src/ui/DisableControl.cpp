@@ -1,4 +1,4 @@
-#include "src/game/DisableControl.h"
+#include "src/ui/DisableControl.h"
 
 #include "engine/core/GameObject.h"
 #include "src/characters/CameraController.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/InputField.h"
-#include "tests/src/world/RoomBuildingFixture.h"
+#include "tests/src/game/RoomBuildingFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/game/PanelGame.h"
+#include "src/ui/PanelGame.h"
 
 #include "engine/core/Log.h"
 

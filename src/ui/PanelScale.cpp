@@ -1,4 +1,4 @@
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelScale.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -1,8 +1,8 @@
-#include "src/game/HoldCameraWhileShown.h"
+#include "src/ui/HoldCameraWhileShown.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "src/game/DisableControl.h"
+#include "src/ui/DisableControl.h"
 
 namespace Scripts::UI {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/src/world/RoomBuildingFixture.h"
+#include "tests/src/game/RoomBuildingFixture.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "src/conversation/ChatConversation.h"
 #include "src/data/UserDataJson.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelQuest.h"
-#include "src/world/CustomizeRoomUI.h"
+#include "src/ui/PanelQuest.h"
+#include "src/game/CustomizeRoomUI.h"
 #include "src/world/HouseBuilder.h"
-#include "src/world/PanelRoom.h"
+#include "src/game/PanelRoom.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GameKeeper.h"
 

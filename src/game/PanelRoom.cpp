@@ -1,4 +1,4 @@
-#include "src/world/PanelRoom.h"
+#include "src/game/PanelRoom.h"
 
 #include <algorithm>
 #include <string>
@@ -10,7 +10,7 @@
 #include "src/conversation/ChatConversation.h"
 #include "src/conversation/NPCBehaviour.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelQuest.h"
 #include "src/game/PlayerGame.h"
 
 namespace Scripts::UI::Build {

@@ -10,7 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelScale.h"
 
 namespace Scripts::UI {
 

@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 #include "src/world/BtnRoomUI.h"
 #include "src/world/ObjectItem.h"
-#include "src/world/PanelRoom.h"
+#include "src/game/PanelRoom.h"
 
 namespace Scripts::UI::Build {
 

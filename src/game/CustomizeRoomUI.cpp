@@ -1,11 +1,11 @@
-#include "src/world/CustomizeRoomUI.h"
+#include "src/game/CustomizeRoomUI.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tweens.h"
-#include "src/game/DisableControl.h"
-#include "src/game/HoldCameraWhileShown.h"
+#include "src/ui/DisableControl.h"
+#include "src/ui/HoldCameraWhileShown.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PlayerGame.h"
 

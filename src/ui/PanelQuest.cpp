@@ -1,4 +1,4 @@
-#include "src/game/PanelQuest.h"
+#include "src/ui/PanelQuest.h"
 
 #include <algorithm>
 

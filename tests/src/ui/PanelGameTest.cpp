@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "src/game/PanelGame.h"
+#include "src/ui/PanelGame.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/ui/Text.h"
 #include "platform/device/CountingHaptics.h"
 #include "platform/device/Haptics.h"
-#include "src/game/PanelQuest.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelQuest.h"
+#include "src/ui/PanelScale.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
