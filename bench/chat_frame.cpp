@@ -23,6 +23,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Canvas.h"
+#include "src/characters/PlayerCustomize.h"
 #include "src/conversation/ChatConversation.h"
 #include "src/conversation/ChatHistoryJson.h"
 #include "src/conversation/NPCBehaviour.h"

@@ -47,6 +47,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "platform/speech/DefaultVoices.h"
 #include "platform/speech/EspeakSpeechEngine.h"
+#include "src/characters/PlayerCustomize.h"
 #include "src/conversation/ChatConversation.h"
 #include "src/conversation/NPCBehaviour.h"
 #include "src/conversation/OpenAI.h"

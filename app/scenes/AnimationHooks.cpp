@@ -6,6 +6,7 @@
 
 #include "app/automation/Hooks.h"
 #include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/game/MenuGame.h"

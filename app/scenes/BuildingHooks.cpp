@@ -9,6 +9,9 @@
 #include "src/game/PlayerGame.h"
 #include "src/game/PanelRoom.h"
 #include "src/world/RoomPictures.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "src/data/ItemsAble.h"
 
 namespace app {
 

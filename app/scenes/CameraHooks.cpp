@@ -10,10 +10,13 @@
 
 #include "app/assets/rooms/RoomAssets.h"
 #include "app/automation/Hooks.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "src/characters/CameraController.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/data/CharacterData.h"
+#include "src/data/ItemsAble.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PlayerGame.h"
 #include "src/world/HouseBuilder.h"

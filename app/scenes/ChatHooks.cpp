@@ -5,6 +5,7 @@
 
 #include "app/automation/Hooks.h"
 #include "engine/core/Base64.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "src/game/MenuGame.h"

@@ -8,6 +8,7 @@
 #include "app/automation/Hooks.h"
 #include "engine/core/Log.h"
 #include "engine/storage/SettingsStore.h"
+#include "src/characters/PlayerCustomize.h"
 #include "src/data/UserDataJson.h"
 #include "src/economy/LimitStamina.h"
 #include "src/game/MenuGame.h"

@@ -4,9 +4,12 @@
 
 #include "app/scenes/ChatExit.h"
 #include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
+#include "src/characters/PlayerCustomize.h"
 #include "src/conversation/NPCBehaviour.h"
 #include "src/game/MenuGame.h"
 #include "src/ui/PanelScale.h"

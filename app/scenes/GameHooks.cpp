@@ -9,6 +9,9 @@
 #include "src/game/MenuGame.h"
 #include "src/ui/PanelQuest.h"
 #include "src/game/PlayerGame.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "src/economy/GameNetwork.h"
 
 namespace app {
 

@@ -58,6 +58,13 @@
 #include "src/game/StartMenu.h"
 #include "src/voice/TextToVoice.h"
 #include "src/world/HouseBuilder.h"
+#include "src/conversation/PanelViewImage.h"
+#include "src/economy/AdsManager.h"
+#include "src/economy/LimitStamina.h"
+#include "engine/core/Transform.h"
+#include "src/data/ItemsAble.h"
+#include "src/world/RoomManager.h"
+#include "src/world/WorldBuild.h"
 
 namespace app {
 

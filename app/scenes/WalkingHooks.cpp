@@ -7,7 +7,9 @@
 
 #include "app/automation/Hooks.h"
 #include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/SettingsStore.h"

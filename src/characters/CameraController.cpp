@@ -19,6 +19,7 @@
 #include "src/game/PlayerGame.h"
 #include "src/world/RoomConnect.h"
 #include "src/world/RoomManager.h"
+#include "engine/core/Transform.h"
 
 namespace Scripts::UI::Controller {
 

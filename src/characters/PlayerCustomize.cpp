@@ -7,6 +7,7 @@
 #include "src/characters/CharacterCreator.h"
 #include "src/game/MenuGame.h"
 #include "src/conversation/NPCBehaviour.h"
+#include "engine/core/GameObject.h"
 
 namespace Scripts::Player {
 

@@ -1,5 +1,6 @@
 #include "src/cloud/FirebaseAuth.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -10,6 +11,7 @@
 #include "src/cloud/RawNonce.h"
 #include "src/game/MenuGame.h"
 #include "src/ui/PanelQuest.h"
+#include "src/ui/PanelScale.h"
 
 namespace varnel::Cloud {
 

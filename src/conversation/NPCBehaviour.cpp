@@ -17,6 +17,8 @@
 #include "src/ui/PanelGame.h"
 #include "src/ui/PanelQuest.h"
 #include "src/game/PlayerGame.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 namespace Scripts::NPC {
 

@@ -17,6 +17,7 @@
 #include "src/ui/PanelQuest.h"
 #include "src/game/PlayerGame.h"
 #include "src/game/CustomizeRoomUI.h"
+#include "engine/core/GameObject.h"
 
 namespace Scripts::Network {
 

@@ -8,6 +8,8 @@
 #include "src/ui/HoldCameraWhileShown.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PlayerGame.h"
+#include "engine/core/Transform.h"
+#include "src/world/RoomManager.h"
 
 namespace Scripts::UI::Build {
 

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "src/characters/CameraController.h"
+#include "src/characters/CharacterCreator.h"
+#include "src/characters/PlayerCustomize.h"
+#include "src/economy/AdsManager.h"
 #include "src/game/PlayerGame.h"
+#include "src/ui/PanelScale.h"
 
 namespace Scripts::UI {
 

@@ -5,17 +5,27 @@
 // the free camera and the current character model through its instance. It owns nothing; every
 // field refers to a scene object.
 #include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "src/characters/CameraController.h"
-#include "src/characters/CharacterCreator.h"
-#include "src/characters/PlayerCustomize.h"
-#include "src/conversation/PanelViewImage.h"
-#include "src/economy/AdsManager.h"
-#include "src/economy/LimitStamina.h"
-#include "src/ui/PanelScale.h"
+
+// The switcher only points at these; whoever calls into them includes their headers.
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+namespace Scripts::Player {
+class CharacterCreator;
+class PlayerCustomize;
+}  // namespace Scripts::Player
+namespace Scripts::UI::Controller {
+class CameraController;
+}  // namespace Scripts::UI::Controller
+class AdsManager;
+class LimitStamina;
 
 namespace Scripts::UI {
+
+class PanelScale;
+class PanelViewImage;
 
 class MenuGame : public engine::Cloneable<MenuGame> {
 public:

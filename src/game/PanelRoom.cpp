@@ -12,6 +12,12 @@
 #include "src/game/MenuGame.h"
 #include "src/ui/PanelQuest.h"
 #include "src/game/PlayerGame.h"
+#include "src/characters/CharacterCreator.h"
+#include "src/characters/PlayerCustomize.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "src/data/ItemsAble.h"
+#include "src/world/RoomManager.h"
 
 namespace Scripts::UI::Build {
 

@@ -4,13 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/storage/SettingsStore.h"
 #include "src/characters/CameraController.h"
 #include "src/characters/FloorKeeper.h"
+#include "src/characters/PlayerCustomize.h"
+#include "src/data/ItemsAble.h"
 #include "src/data/UserDataJson.h"
+#include "src/economy/GameNetwork.h"
 #include "src/game/MenuGame.h"
 #include "src/world/ObjectItem.h"
+#include "src/world/WorldBuild.h"
 
 namespace Scripts::Player {
 

@@ -10,18 +10,30 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Quaternion.h"
-#include "src/characters/PlayerCustomize.h"
-#include "src/data/ItemsAble.h"
 #include "src/data/UserData.h"
-#include "src/economy/GameNetwork.h"
-#include "src/world/RoomManager.h"
-#include "src/world/WorldBuild.h"
+
+// The keeper only points at these; whoever calls into them includes their headers.
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+namespace Scripts::Data {
+struct ItemsAble;
+}  // namespace Scripts::Data
+namespace Scripts::World {
+class RoomManager;
+class WorldBuild;
+}  // namespace Scripts::World
+namespace Scripts::Network {
+class GameNetwork;
+}  // namespace Scripts::Network
 
 namespace Scripts::Player {
+
+class PlayerCustomize;
 
 class PlayerGame : public engine::Cloneable<PlayerGame> {
 public:

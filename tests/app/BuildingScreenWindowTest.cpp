@@ -22,6 +22,8 @@
 #include "src/world/RoomPictures.h"
 #include "tests/app/GameSceneFixture.h"
 #include "tests/support/HiddenWindow.h"
+#include "engine/core/Transform.h"
+#include "src/data/ItemsAble.h"
 
 namespace {
 

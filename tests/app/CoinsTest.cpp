@@ -28,6 +28,10 @@
 #include "tests/app/GameSceneFixture.h"
 #include "tests/support/LocalCloud.h"
 #include "tests/support/StepUntil.h"
+#include "src/characters/PlayerCustomize.h"
+#include "src/data/ItemsAble.h"
+#include "src/world/RoomManager.h"
+#include "src/world/WorldBuild.h"
 
 namespace {
 

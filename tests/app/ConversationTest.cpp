@@ -41,6 +41,8 @@
 #include "tests/support/LocalCloud.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/StepUntil.h"
+#include "src/characters/PlayerCustomize.h"
+#include "engine/core/Transform.h"
 
 namespace {
 

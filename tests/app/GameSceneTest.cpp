@@ -37,6 +37,12 @@
 #include "src/world/WorldBuild.h"
 #include "tests/app/GameSceneFixture.h"
 #include "tests/support/StepUntil.h"
+#include "src/characters/CameraController.h"
+#include "src/characters/CharacterCreator.h"
+#include "src/characters/PlayerCustomize.h"
+#include "src/ui/PanelScale.h"
+#include "engine/core/Transform.h"
+#include "src/data/ItemsAble.h"
 
 namespace {
 

@@ -9,10 +9,13 @@
 #include "app/scenes/RoomCutaway.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
 #include "src/characters/CameraController.h"
+#include "src/characters/PlayerCustomize.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PlayerGame.h"
+#include "src/world/RoomManager.h"
 #include "tests/app/GameSceneFixture.h"
 
 namespace {

@@ -24,6 +24,8 @@
 #include "src/game/CustomizeRoomUI.h"
 #include "src/game/PanelRoom.h"
 #include "tests/app/GameSceneFixture.h"
+#include "src/characters/CharacterCreator.h"
+#include "engine/core/Transform.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "src/game/PlayerGame.h"
 #include "src/world/WorldBuild.h"
 #include "tests/app/GameSceneFixture.h"
+#include "engine/core/Transform.h"
 
 namespace {
 

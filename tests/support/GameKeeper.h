@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"
+#include "src/data/ItemsAble.h"
 #include "src/economy/GameNetwork.h"
 #include "src/game/PlayerGame.h"
 #include "src/world/HouseBuilder.h"
 #include "src/world/ObjectItem.h"
+#include "src/world/RoomManager.h"
+#include "src/world/WorldBuild.h"
 
 namespace testing_support {
 

@@ -35,6 +35,7 @@
 #include "src/voice/TextToVoice.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestMeshes.h"
+#include "engine/core/Transform.h"
 
 namespace {
 

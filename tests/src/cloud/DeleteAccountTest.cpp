@@ -27,6 +27,7 @@
 #include "tests/support/GameKeeper.h"
 #include "tests/support/FakeFirebase.h"
 #include "tests/support/StepUntil.h"
+#include "engine/core/Transform.h"
 
 namespace Scripts::UI {
 namespace {

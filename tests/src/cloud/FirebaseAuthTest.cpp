@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/storage/SettingsStore.h"
 #include "platform/cloud/LocalAuthService.h"
 #include "src/cloud/AuthUtils.h"

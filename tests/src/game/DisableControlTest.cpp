@@ -5,6 +5,7 @@
 #include "src/ui/DisableControl.h"
 #include "src/game/MenuGame.h"
 #include "tests/support/EngineFixture.h"
+#include "engine/core/Transform.h"
 
 namespace {
 

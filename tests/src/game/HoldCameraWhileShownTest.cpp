@@ -6,6 +6,7 @@
 #include "src/ui/HoldCameraWhileShown.h"
 #include "src/game/MenuGame.h"
 #include "tests/support/EngineFixture.h"
+#include "engine/core/Transform.h"
 
 namespace {
 

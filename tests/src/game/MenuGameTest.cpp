@@ -21,6 +21,7 @@
 #include "src/world/HouseBuilder.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GameKeeper.h"
+#include "engine/core/Transform.h"
 
 namespace {
 

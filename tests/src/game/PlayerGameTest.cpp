@@ -6,12 +6,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/Transform.h"
 #include "engine/storage/SettingsStore.h"
 #include "src/characters/CameraController.h"
+#include "src/characters/PlayerCustomize.h"
 #include "src/data/UserDataJson.h"
+#include "src/economy/GameNetwork.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PlayerGame.h"
 #include "src/world/HouseBuilder.h"
+#include "src/world/WorldBuild.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GameKeeper.h"
 

@@ -25,6 +25,10 @@
 #include "src/game/PanelRoom.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/GameKeeper.h"
+#include "src/characters/PlayerCustomize.h"
+#include "engine/core/Transform.h"
+#include "src/data/ItemsAble.h"
+#include "src/economy/GameNetwork.h"
 
 namespace testing_support {
 
