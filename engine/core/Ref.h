@@ -60,13 +60,21 @@ public:
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
-    explicit operator bool() const { return get() != nullptr; }
+    // Whether the target lives; needs no more of T than its name.
+    explicit operator bool() const { return handle_ && handle_->target; }
 
     const std::shared_ptr<ObjectHandle>& RawHandle() const { return handle_; }
 
+    // The target as an interface it implements, or null; T may be only declared here, so a
+    // folder can call a component of a folder above it through an interface of its own.
+    template <class I>
+    I* As() const {
+        return handle_ && handle_->target ? dynamic_cast<I*>(handle_->target) : nullptr;
+    }
+
     template <class U>
     bool operator==(const Ref<U>& other) const { return static_cast<const void*>(get()) == static_cast<const void*>(other.get()); }
-    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    bool operator==(std::nullptr_t) const { return !*this; }
     bool operator==(const T* other) const { return get() == other; }
 
 private:

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/math/Quaternion.h"
 #include "engine/nav/GridGraph.h"
@@ -14,12 +15,9 @@
 #include "engine/ui/Toggle.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/characters/PlayerMovement.h"
-#include "src/game/MenuGame.h"
 #include "src/ui/PanelScale.h"
-#include "src/game/PlayerGame.h"
 #include "src/world/RoomConnect.h"
 #include "src/world/RoomManager.h"
-#include "engine/core/Transform.h"
 
 namespace Scripts::UI::Controller {
 
@@ -36,8 +34,8 @@ void CameraController::Start() {
 }
 
 void CameraController::FindKeeper() {
-    if (!pg) pg = Scripts::Player::PlayerGame::instance;
-    if (!rm && pg) rm = pg->roomManager;
+    if (!pg && keeper) pg = keeper();
+    if (!rm && pg && keeperRooms) rm = keeperRooms(pg);
 }
 
 void CameraController::Update() { ControlCamera(); }
@@ -73,10 +71,7 @@ void CameraController::Zoom(float spread) {
     const float now = engine::Time::time();
     if (now - timeCameraChange <= kZoomInterval) return;
     timeCameraChange = now;
-    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
-    if (!menu) return;
-    if (spread > 0) menu->CameraZoomIn();
-    else menu->CameraZoomOut();
+    if (zoom) zoom(spread > 0);
 }
 
 void CameraController::Swipe() {
@@ -202,9 +197,9 @@ void CameraController::UpdateActivePlayer() {
 }
 
 GameObject* CameraController::FirstInhabitedRoom() const {
-    if (!pg) return nullptr;
+    if (!pg || !keeperCharacters) return nullptr;
     const Transform* rooms = rm ? rm->roomParent.get() : nullptr;
-    for (const auto& character : pg->listCharacter) {
+    for (const auto& character : keeperCharacters(pg)) {
         GameObject* room = character ? character->roomObject.get() : nullptr;
         // Only a room of the house counts (not a spot being built).
         if (room && rooms && room->transform()->parent() == rooms && character->gameObject()->activeInHierarchy())
@@ -221,8 +216,8 @@ void CameraController::ActivePlayerInRoom(GameObject* room) {
     FindKeeper();
     playerActive = nullptr;
     bool found = false;
-    if (pg) {
-        for (const auto& character : pg->listCharacter) {
+    if (pg && keeperCharacters) {
+        for (const auto& character : keeperCharacters(pg)) {
             if (!character) continue;
             character->isActive = room && character->roomObject.get() == room;
             if (character->isActive) {

@@ -5,6 +5,9 @@
 // toggle on a tap sends the active character walking to the tapped point. It keeps track of the
 // character living in its room (the active character), shows the character controls while there
 // is one, and keeps the near-camera target on it. Owns nothing; every field is a scene reference.
+#include <functional>
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -74,6 +77,18 @@ public:
     // A tap with the move toggle on hit this point of the room; the active character's movement
     // has been sent walking there (on the walking grid) before this is raised.
     engine::Event<engine::Vector3> onWalkTo;
+
+    // Lent by the game above this folder (src/game) when it wakes; unset, there is no game.
+    // The game state keeper of the running scene (PlayerGame::instance), its characters in order
+    // and its room finder.
+    static inline std::function<engine::Ref<Scripts::Player::PlayerGame>()> keeper;
+    static inline std::function<const std::vector<engine::Ref<Scripts::Player::PlayerCustomize>>&(
+        const engine::Ref<Scripts::Player::PlayerGame>&)>
+        keeperCharacters;
+    static inline std::function<engine::Ref<Scripts::World::RoomManager>(const engine::Ref<Scripts::Player::PlayerGame>&)>
+        keeperRooms;
+    // A step of the menu switcher's views: in (nearer, true) or out.
+    static inline std::function<void(bool in)> zoom;
 
     void Start() override;
     void Update() override;

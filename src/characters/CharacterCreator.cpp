@@ -5,20 +5,18 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Random.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "src/characters/CharacterSpeaker.h"
 #include "src/characters/PlayerCustomize.h"
-#include "src/game/MenuGame.h"
 #include "src/ui/PanelQuest.h"
-#include "src/game/PlayerGame.h"
-#include "src/voice/TextToVoice.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 
 namespace Scripts::Player {
 
@@ -82,10 +80,7 @@ bool CharacterCreator::OnlyBlanks(std::string_view text) {
     return true;
 }
 
-PlayerCustomize* CharacterCreator::PreviewModel() {
-    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
-    return menu ? menu->playerCustomize.get() : nullptr;
-}
+PlayerCustomize* CharacterCreator::PreviewModel() { return editedModel ? editedModel() : nullptr; }
 
 void CharacterCreator::Start() { Setup(); }
 
@@ -317,7 +312,7 @@ void CharacterCreator::ResetCharacterInfo() {
 
 void CharacterCreator::TestVoice() {
     PlayerCustomize* model = PreviewModel();
-    auto* speaker = model ? model->GetComponent<Scripts::Voice::TextToVoice>() : nullptr;
+    auto* speaker = model ? model->GetComponent<CharacterSpeaker>() : nullptr;
     if (!speaker) {
         engine::LogWarning("CharacterCreator: the model being edited has no speaker; the voice test is silent");
         return;
@@ -326,14 +321,7 @@ void CharacterCreator::TestVoice() {
 }
 
 bool CharacterCreator::NameTakenByAnother(const std::string& name, const PlayerCustomize* editing) {
-    std::vector<PlayerCustomize*> others;
-    if (PlayerGame* keeper = PlayerGame::instance.get()) {
-        for (const auto& character : keeper->listCharacter)
-            if (character) others.push_back(character.get());
-        // Before the first save the list is empty and the save takes the live models under the
-        // keeper instead; those are the characters a name must not repeat.
-        if (others.empty()) others = keeper->GetComponentsInChildren<PlayerCustomize>(false);
-    }
+    const std::vector<PlayerCustomize*> others = keeperCharacters ? keeperCharacters() : std::vector<PlayerCustomize*>{};
     for (const PlayerCustomize* other : others) {
         if (other == editing || !other->characterData || !other->characterData->name) continue;
         if (*other->characterData->name == name) return true;

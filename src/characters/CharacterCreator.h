@@ -5,10 +5,12 @@
 // (the preview model): every change is applied to that model at once, and the record is written
 // only when the player confirms. It owns its two events and the cards it makes; everything else
 // it points at is a scene object.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
@@ -122,6 +124,13 @@ public:
     static PlayerCustomize* PreviewModel();
     // Whether a character other than the one being edited already has this name.
     static bool NameTakenByAnother(const std::string& name, const PlayerCustomize* editing);
+
+    // Lent by the game above this folder (src/game) when it wakes; unset, there is no game.
+    // The menu switcher's current character.
+    static inline std::function<PlayerCustomize*()> editedModel;
+    // The game state keeper's characters; before the first save (an empty list), the live
+    // models under the keeper, which the save would take.
+    static inline std::function<std::vector<PlayerCustomize*>()> keeperCharacters;
 
 private:
     // Builds one carousel's cards, last first, and turns card 0 on.

@@ -6,10 +6,6 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 
-namespace Varnel {
-class ChatConversation;
-}
-
 namespace Scripts::InputSystem {
 class PlayerController;
 }
@@ -36,7 +32,8 @@ private:
     engine::Ref<ThirdPersonController> thirdPersonController_;
     engine::Ref<Scripts::InputSystem::PlayerController> playerController_;
     engine::Ref<PlayerEmo> playerEmo_;
-    engine::Ref<Varnel::ChatConversation> chat_;
+    // The chat window whose typing pauses this character (a ChatTyping).
+    engine::Ref<engine::Component> chat_;
     int listener_ = -1;
 };
 

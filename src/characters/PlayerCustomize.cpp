@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "src/characters/CharacterCreator.h"
-#include "src/game/MenuGame.h"
-#include "src/conversation/NPCBehaviour.h"
-#include "engine/core/GameObject.h"
+#include "src/characters/CharacterMind.h"
 
 namespace Scripts::Player {
 
@@ -49,8 +48,7 @@ void PlayerCustomize::Start() { LoadCharacter(characterData); }
 const CharacterCustomizeAble* PlayerCustomize::Catalogue() const {
     // The one catalogue is the character creator's; the model's own field stands in only where
     // there is no menu switcher with a creator that holds one.
-    const Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
-    const CharacterCreator* creator = menu ? menu->characterCreator.get() : nullptr;
+    const CharacterCreator* creator = menuCreator ? menuCreator() : nullptr;
     if (creator && creator->customizeAble) return creator->customizeAble.get();
     return customizeAble.get();
 }
@@ -118,7 +116,7 @@ void PlayerCustomize::LoadCharacter(const std::shared_ptr<CharacterData>& data) 
 
     SetVoicePitch(record.audioPitch);
 
-    if (npc) npc->SetupNPC(record.name.value_or(""), record.description.value_or(""));
+    if (CharacterMind* mind = npc.As<CharacterMind>()) mind->SetupNPC(record.name.value_or(""), record.description.value_or(""));
 }
 
 void PlayerCustomize::LoadSkinColor(const Color& skinColor) {

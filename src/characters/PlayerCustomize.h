@@ -4,6 +4,7 @@
 // carries the per-character facts other systems read (room, whether it is shown, head point).
 // The model owns its copies of the skin, eye and hair materials; shared materials of the
 // catalogue and the template are never written.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ class NPCBehaviour;
 
 namespace Scripts::Player {
 
+class CharacterCreator;
 class PlayerMovement;
 
 class PlayerCustomize : public engine::Cloneable<PlayerCustomize> {
@@ -110,6 +112,10 @@ public:
                           engine::SkinnedMeshRenderer* smr);
     // Once per model: copies of the skin, then the eye materials into the body's slots.
     void SetupMats();
+
+    // The menu switcher's character creator, lent by the game above this folder (src/game) when
+    // it wakes; unset, there is no game.
+    static inline std::function<CharacterCreator*()> menuCreator;
 
 private:
     const Scripts::Data::CharacterCustomizeAble* Catalogue() const;

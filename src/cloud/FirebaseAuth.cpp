@@ -9,7 +9,6 @@
 #include "src/cloud/AuthUtils.h"
 #include "src/cloud/FirestoreManager.h"
 #include "src/cloud/RawNonce.h"
-#include "src/game/MenuGame.h"
 #include "src/ui/PanelQuest.h"
 #include "src/ui/PanelScale.h"
 
@@ -77,10 +76,8 @@ void FirebaseAuth::InitializeFirebase() {
     subscribed_ = auth;
     AuthStateChanged();
 
-    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
     if (StoredKind() == AuthUtils::NONE) {
-        if (menu) menu->StartGame(false);
-        else engine::LogError("FirebaseAuth: no menu switcher in the scene; no screen is chosen");
+        if (!startGame || !startGame(false)) engine::LogError("FirebaseAuth: no menu switcher in the scene; no screen is chosen");
         return;
     }
     if (auth->CurrentUser()) {
@@ -97,13 +94,11 @@ void FirebaseAuth::InitializeFirebase() {
 
 void FirebaseAuth::AskToSignInAgain() {
     engine::LogWarning("sign-in: the kept sign-in cannot be resumed; the house on this device is kept until the player signs in again");
-    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
-    if (!menu) {
+    if (!startGame || !startGame(false)) {
         engine::LogError("FirebaseAuth: no menu switcher in the scene; no screen is chosen");
         return;
     }
-    menu->StartGame(false);
-    if (menu->panelSignin) menu->panelSignin->Open(true);
+    if (Scripts::UI::PanelScale* panel = signinPanel ? signinPanel() : nullptr) panel->Open(true);
 }
 
 void FirebaseAuth::AuthStateChanged() {
@@ -119,8 +114,7 @@ void FirebaseAuth::AuthStateChanged() {
 void FirebaseAuth::IsSignIn() {
     if (FirestoreManager* cloud = FirestoreManager::instance.get()) cloud->ConnectCloudStore();
     else engine::LogWarning("FirebaseAuth: no cloud record manager in the scene; the record and the version gate are off");
-    if (Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get()) menu->StartGame(true);
-    else engine::LogError("FirebaseAuth: no menu switcher in the scene; the game cannot start");
+    if (!startGame || !startGame(true)) engine::LogError("FirebaseAuth: no menu switcher in the scene; the game cannot start");
 }
 
 void FirebaseAuth::SignedIn(const AuthUser& user, int kind) {

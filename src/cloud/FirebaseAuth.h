@@ -20,11 +20,21 @@
 #include "platform/signin/AppleSignIn.h"
 #include "platform/signin/GoogleSignIn.h"
 
+namespace Scripts::UI {
+class PanelScale;
+}  // namespace Scripts::UI
+
 namespace varnel::Cloud {
 
 class FirebaseAuth : public engine::Cloneable<FirebaseAuth> {
 public:
     static inline engine::Ref<FirebaseAuth> instance;
+
+    // The menu switcher (src/game, above this folder), as the game lends it when it wakes: shows
+    // the start menu (false) or the game (true); false when there is no switcher.
+    static inline std::function<bool(bool active)> startGame;
+    // The switcher's sign-in panel, or none.
+    static inline std::function<Scripts::UI::PanelScale*()> signinPanel;
 
     // The Google OAuth client the ID token is asked for (google.clientId).
     std::string webClientId;

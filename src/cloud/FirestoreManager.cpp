@@ -10,7 +10,6 @@
 #include "platform/cloud/DocumentStore.h"
 #include "platform/cloud/FirestoreValue.h"
 #include "platform/cloud/IdTokenSource.h"
-#include "src/conversation/OpenAI.h"
 #include "src/ui/PanelQuest.h"
 
 namespace varnel::Cloud {
@@ -131,8 +130,7 @@ void FirestoreManager::ApplyVersion(const DocumentFields& fields, engine::TaskSo
         done.SetResult(engine::Unit{});
         return;
     }
-    Scripts::NPC::OpenAI* client = ai ? ai.get() : Scripts::NPC::OpenAI::instance.get();
-    if (client) client->SetDeploy(*model);
+    if (deploy) deploy(ai, *model);
     const std::optional<std::string> cost = TextOf(fields, "dallcost");
     const std::optional<std::int32_t> price = cost ? engine::Culture::Current().ParseInt32(*cost) : std::nullopt;
     if (!price) {

@@ -38,6 +38,9 @@ public:
     std::string userRef;
     // Receives the deployment name; the scene's completion client (OpenAI.instance) when unset.
     engine::Ref<Scripts::NPC::OpenAI> ai;
+    // Hands a deployment name to ai (or, unset, to the scene's client): the completion client
+    // (src/conversation, above this folder) lends this when it wakes; unset, the name goes nowhere.
+    static inline std::function<void(const engine::Ref<Scripts::NPC::OpenAI>& ai, const std::string& model)> deploy;
     // The coin price of one picture from the public settings; 0 until read.
     int dallECost = 0;
     // This build's version as the gate reads it; a scene setting so an older build can be played.

@@ -27,6 +27,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/ToggleGroup.h"
+#include "src/characters/ChatTyping.h"
 #include "src/conversation/ChatData.h"
 #include "src/conversation/ChatHistoryJson.h"
 #include "src/conversation/ChatHistoryStore.h"
@@ -34,7 +35,7 @@
 
 namespace Varnel {
 
-class ChatConversation : public engine::Cloneable<ChatConversation> {
+class ChatConversation : public engine::Cloneable<ChatConversation>, public Scripts::Player::ChatTyping {
 public:
     // Raised with true when the text field gains the focus and false when it loses it, so
     // character control can pause while the player types.
@@ -52,6 +53,10 @@ public:
     static inline engine::Ref<ChatConversation> instance;
 
     OnTextEditEvent onTextEditEvent;
+
+    // The typing event and slot, as the characters reach them.
+    engine::Event<bool>& TypingEvent() override { return onTextEditEvent; }
+    bool IsCurrentChat() const override { return instance.get() == this; }
 
     // Scene settings.
     engine::Ref<engine::Text> nameChat;

@@ -3,14 +3,12 @@
 #include "engine/core/Log.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/conversation/NPCBehaviour.h"
-#include "src/game/MenuGame.h"
 
 namespace Scripts::UI::Chat {
 
 void FindOpenChatAI::Find(bool active) {
     if (active) {
-        Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
-        Scripts::Player::PlayerCustomize* character = menu ? menu->FindPlayerCustomize() : nullptr;
+        Scripts::Player::PlayerCustomize* character = characterOnScreen ? characterOnScreen() : nullptr;
         if (character && character->npc) character->npc->OpenChat();
         else if (character) engine::LogWarning("FindOpenChatAI: the character on screen has no conversation behaviour");
         if (btnMove) btnMove->Open(false);

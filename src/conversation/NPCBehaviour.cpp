@@ -4,8 +4,10 @@
 #include <cctype>
 
 #include "engine/core/Base64.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Toggle.h"
 #include "platform/device/Haptics.h"
 #include "src/cloud/FirestoreManager.h"
@@ -13,12 +15,8 @@
 #include "src/conversation/ReplyFault.h"
 #include "src/economy/GameNetwork.h"
 #include "src/economy/LimitStamina.h"
-#include "src/game/MenuGame.h"
 #include "src/ui/PanelGame.h"
 #include "src/ui/PanelQuest.h"
-#include "src/game/PlayerGame.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 
 namespace Scripts::NPC {
 
@@ -77,8 +75,7 @@ void NPCBehaviour::OnSend() {
         return;
     }
 
-    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
-    LimitStamina* energy = menu ? menu->limitStamina.get() : nullptr;
+    LimitStamina* energy = energyMeter ? energyMeter() : nullptr;
     if (energy && energy->currentStamina < 1) {
         energy->ShowQuestReward();
         return;
@@ -112,8 +109,7 @@ void NPCBehaviour::SendPicture() {
     engine::Ref<NPCBehaviour> self = this;
     quest->SetNewQuest("Do you want to use " + std::to_string(cost) + " coins to create image from text?", true, "Yes")
         .AddListener([self, cost] {
-            Scripts::Player::PlayerGame* game = Scripts::Player::PlayerGame::instance.get();
-            Scripts::Network::GameNetwork* network = game ? game->network.get() : nullptr;
+            Scripts::Network::GameNetwork* network = keeperCoins ? keeperCoins() : nullptr;
             if (!network) {
                 engine::LogWarning("NPCBehaviour: no coins component in the scene; no picture is made");
                 return;
@@ -194,8 +190,7 @@ void NPCBehaviour::OnReply(PendingReply& pending, const std::string& reply) {
 void NPCBehaviour::OnFailure(PendingReply& pending, const std::string& line) {
     pending.arriving = false;
     if (pending.charged) {
-        Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
-        if (LimitStamina* energy = menu ? menu->limitStamina.get() : nullptr) energy->RefundStamina();
+        if (LimitStamina* energy = energyMeter ? energyMeter() : nullptr) energy->RefundStamina();
         pending.charged = false;
     }
     Notice(line);
@@ -227,8 +222,7 @@ void NPCBehaviour::SendPaidPicture(const std::string& text, int cost) {
     OpenAI* client = OpenAI::instance.get();
     const auto failed = [this, cost](std::string) {
         // The coins paid for a picture that did not come go back.
-        Scripts::Player::PlayerGame* game = Scripts::Player::PlayerGame::instance.get();
-        Scripts::Network::GameNetwork* network = game ? game->network.get() : nullptr;
+        Scripts::Network::GameNetwork* network = keeperCoins ? keeperCoins() : nullptr;
         if (cost > 0 && network) network->CoinIncrease(cost);
         Notice(cost > 0 ? ReplyFault::PictureFailed(cost) : "I couldn't draw that picture.");
     };

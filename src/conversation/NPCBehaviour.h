@@ -4,6 +4,7 @@
 // A text line costs one unit of energy and comes back as a bubble that is stored, animated and
 // spoken; in picture mode the button asks for coins and has a picture drawn. It owns `messages`
 // and the requests it starts (they stop with it); everything else is a scene reference.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,20 +14,32 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Texture2D.h"
+#include "src/characters/CharacterMind.h"
 #include "src/conversation/Chat.h"
 #include "src/conversation/ChatConversation.h"
 #include "src/conversation/ReplyStream.h"
 #include "src/voice/TextToVoice.h"
 
+class LimitStamina;
+
+namespace Scripts::Network {
+class GameNetwork;
+}  // namespace Scripts::Network
+
 namespace Scripts::NPC {
 
-class NPCBehaviour : public engine::Cloneable<NPCBehaviour> {
+class NPCBehaviour : public engine::Cloneable<NPCBehaviour>, public Scripts::Player::CharacterMind {
 public:
     // The toggle of chatTypeGroup, by sibling position, that means picture mode.
     static constexpr int kPictureMode = 1;
     // Pictures never cost less than this, whatever the cloud price says.
     static constexpr int kMinPictureCost = 10;
     static constexpr float kTalkSeconds = 1.0f;
+
+    // Lent by the game above this folder (src/game) when it wakes; unset, there is no game.
+    // The menu switcher's energy meter and the game state keeper's coins component.
+    static inline std::function<LimitStamina*()> energyMeter;
+    static inline std::function<Scripts::Network::GameNetwork*()> keeperCoins;
 
     const std::string& NPCName() const { return NPCName_; }
     const std::string& NPCInfomation() const { return NPCInfomation_; }
@@ -41,7 +54,7 @@ public:
     engine::Ref<Varnel::ChatConversation> chatUI;
 
     // An empty or blank description becomes "Her name is " + name.
-    void SetupNPC(const std::string& _name, const std::string& _description);
+    void SetupNPC(const std::string& _name, const std::string& _description) override;
     // Shows this character's chat and makes the send button talk to it alone.
     void OpenChat();
     // What the send button does while this character's chat is open.

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/net/WebRequest.h"
 #include "platform/llm/LocalModel.h"
+#include "src/cloud/FirestoreManager.h"
 #include "src/conversation/AzureChatData.h"
 #include "src/conversation/AzureResultImage.h"
 #include "src/conversation/OpenAIText.h"
@@ -393,6 +394,11 @@ int OpenAI::LocalRepliesInFlight() { return localInFlight.load(); }
 void OpenAI::Awake() {
     if (instance && instance.get() != this) engine::LogWarning("OpenAI: a second one was created; the newest one is used");
     instance = this;
+    // The cloud record's deployment name reaches the completion client through this.
+    varnel::Cloud::FirestoreManager::deploy = [](const engine::Ref<OpenAI>& ai, const std::string& model) {
+        OpenAI* client = ai ? ai.get() : OpenAI::instance.get();
+        if (client) client->SetDeploy(model);
+    };
     if (UsesLocalModel()) {
         engine::Log("OpenAI: the characters reply with the game's own language model");
         if (imageEndpoint.empty()) engine::Log("OpenAI: openai.imageEndpoint is not set; characters will not draw pictures");

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "src/cloud/FirebaseAuth.h"
@@ -13,11 +14,7 @@
 #include "src/data/UserDataJson.h"
 #include "src/economy/AdsManager.h"
 #include "src/economy/LimitStamina.h"
-#include "src/game/MenuGame.h"
 #include "src/ui/PanelQuest.h"
-#include "src/game/PlayerGame.h"
-#include "src/game/CustomizeRoomUI.h"
-#include "engine/core/GameObject.h"
 
 namespace Scripts::Network {
 
@@ -201,15 +198,13 @@ void GameNetwork::BuyMoreSlot() {
         self->ChangeRecord(-kSlotPrice, 1, [self](bool written) {
             if (!written || !self) return;
             engine::Scene* scene = self->gameObject()->scene();
-            if (auto* screen = scene ? scene->FindObjectOfType<Scripts::UI::Build::CustomizeRoomUI>(false) : nullptr)
-                screen->SetupButtons();
+            if (scene && slotsChanged) slotsChanged(*scene);
         });
     });
 }
 
 void GameNetwork::BuyStamina() {
-    Scripts::UI::MenuGame* menu = Scripts::UI::MenuGame::instance.get();
-    engine::Ref<LimitStamina> energy = menu ? menu->limitStamina : engine::Ref<LimitStamina>();
+    engine::Ref<LimitStamina> energy = energyMeter ? energyMeter() : engine::Ref<LimitStamina>();
     if (!energy) {
         engine::LogWarning("GameNetwork: no energy meter in the scene; energy cannot be bought");
         return;
@@ -250,8 +245,8 @@ void GameNetwork::UploadData() {
     auto* yes = Ask("Do you want to back up your character data?", true, "Yes");
     if (!yes) return;
     yes->AddListener([] {
-        Scripts::Player::PlayerGame* keeper = Scripts::Player::PlayerGame::instance.get();
-        if (!keeper || !keeper->userData) {
+        const Scripts::Data::UserData* document = keeperDocument ? keeperDocument() : nullptr;
+        if (!document) {
             Notice("No data has been changed.");
             return;
         }
@@ -261,7 +256,7 @@ void GameNetwork::UploadData() {
             return;
         }
         // The save's own writer: the backup is the very text the settings store would hold.
-        storage->UploadUserDataStorage(kBackupName, kBackupLimitMb, Scripts::Data::UserDataJson::Write(*keeper->userData),
+        storage->UploadUserDataStorage(kBackupName, kBackupLimitMb, Scripts::Data::UserDataJson::Write(*document),
                                        [](bool uploaded) {
                                            if (uploaded) Notice("Data has been backed up.");
                                        });
@@ -290,14 +285,12 @@ void GameNetwork::DownloadData() {
                 Notice("No data has been found.");
                 return;
             }
-            Scripts::Player::PlayerGame* keeper = Scripts::Player::PlayerGame::instance.get();
-            if (!keeper) {
+            const std::optional<bool> saved = restoreDocument ? restoreDocument(*record) : std::nullopt;
+            if (!saved) {
                 engine::LogWarning("GameNetwork: no game state keeper in the scene; the backup is not restored");
                 return;
             }
-            keeper->SetUserData(*record);
-            keeper->UpdateData();
-            if (!keeper->SaveData()) {
+            if (!*saved) {
                 engine::LogError("GameNetwork: the restored house is shown but could not be saved on this device");
                 return;
             }

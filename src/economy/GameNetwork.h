@@ -18,6 +18,16 @@
 #include "src/cloud/UserData.h"
 #include "src/ui/PanelScale.h"
 
+class LimitStamina;
+
+namespace engine {
+class Scene;
+}  // namespace engine
+
+namespace Scripts::Data {
+struct UserData;
+}  // namespace Scripts::Data
+
 namespace varnel::Cloud {
 class FirebaseAuth;
 class FirestoreManager;
@@ -38,6 +48,17 @@ public:
     static constexpr int kBackupLimitMb = 10;
     // Our own notice for a coin operation asked for before the record is known.
     static constexpr const char* kNotReady = "The account is not ready yet, please try again in a moment.";
+
+    // Lent by the game above this folder (src/game) when it wakes; unset, there is no game.
+    // The menu switcher's energy meter.
+    static inline std::function<engine::Ref<LimitStamina>()> energyMeter;
+    // The game state keeper's save document, or none (no keeper, or nothing saved yet).
+    static inline std::function<const Scripts::Data::UserData*()> keeperDocument;
+    // Makes record the keeper's document, rebuilds the game from it and saves it: true when it
+    // was saved, false when it is shown but could not be saved, nothing when there is no keeper.
+    static inline std::function<std::optional<bool>(const Scripts::Data::UserData& record)> restoreDocument;
+    // Shows a change of the room slots on the room builder when it is open in scene.
+    static inline std::function<void(engine::Scene& scene)> slotsChanged;
 
     // Taken from the two managers' instance slots when the component starts.
     engine::Ref<varnel::Cloud::FirebaseAuth> fu;

@@ -3,12 +3,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
-#include "src/ui/DisableControl.h"
-#include "src/ui/HoldCameraWhileShown.h"
+#include "src/economy/GameNetwork.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PlayerGame.h"
-#include "engine/core/Transform.h"
+#include "src/ui/DisableControl.h"
+#include "src/ui/HoldCameraWhileShown.h"
 #include "src/world/RoomManager.h"
 
 namespace Scripts::UI::Build {
@@ -19,6 +20,13 @@ using Scripts::Player::PlayerGame;
 
 std::string CustomizeRoomUI::SlotLabel(int count, int max) {
     return std::to_string(count) + "<size=50>/" + std::to_string(max) + "</size>";
+}
+
+void CustomizeRoomUI::Awake() {
+    // The open builder of the scene, as the coins component used to look it up itself.
+    Scripts::Network::GameNetwork::slotsChanged = [](engine::Scene& scene) {
+        if (auto* screen = scene.FindObjectOfType<CustomizeRoomUI>(false)) screen->SetupButtons();
+    };
 }
 
 void CustomizeRoomUI::Start() { cam = engine::Camera::main(); }

@@ -34,6 +34,8 @@ public:
     std::vector<BtnRoomUI> listBtnRoom;
     engine::Ref<engine::Camera> cam;
 
+    // Lends the coins component (src/economy, below) its way to the open builder.
+    void Awake() override;
     void Open(bool active);
     // Also called by the coins component after a room slot was bought.
     void SetupButtons();

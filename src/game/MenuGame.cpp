@@ -9,8 +9,16 @@
 #include "src/characters/CameraController.h"
 #include "src/characters/CharacterCreator.h"
 #include "src/characters/PlayerCustomize.h"
+#include "src/cloud/FirebaseAuth.h"
+#include "src/conversation/ButtonViewImage.h"
+#include "src/conversation/FindOpenChatAI.h"
+#include "src/conversation/NPCBehaviour.h"
+#include "src/conversation/PanelViewImage.h"
 #include "src/economy/AdsManager.h"
+#include "src/economy/GameNetwork.h"
+#include "src/economy/LimitStamina.h"
 #include "src/game/PlayerGame.h"
+#include "src/ui/DisableControl.h"
 #include "src/ui/PanelScale.h"
 
 namespace Scripts::UI {
@@ -18,10 +26,64 @@ namespace Scripts::UI {
 using Scripts::Player::PlayerCustomize;
 using Scripts::Player::PlayerGame;
 
+namespace {
+
+// The folders below reach the switcher only through what it lends them here; each call reads
+// the switcher's slot as it is then, so it finds what a direct read of the slot would.
+void LendToFoldersBelow() {
+    DisableControl::cameraControl = [](bool on) {
+        MenuGame* menu = MenuGame::instance.get();
+        if (menu && menu->cameraController) menu->cameraController->isActive = on;
+    };
+    Scripts::Player::CharacterCreator::editedModel = []() -> PlayerCustomize* {
+        MenuGame* menu = MenuGame::instance.get();
+        return menu ? menu->playerCustomize.get() : nullptr;
+    };
+    PlayerCustomize::menuCreator = []() -> Scripts::Player::CharacterCreator* {
+        MenuGame* menu = MenuGame::instance.get();
+        return menu ? menu->characterCreator.get() : nullptr;
+    };
+    Controller::CameraController::zoom = [](bool in) {
+        MenuGame* menu = MenuGame::instance.get();
+        if (!menu) return;
+        if (in) menu->CameraZoomIn();
+        else menu->CameraZoomOut();
+    };
+    varnel::Cloud::FirebaseAuth::startGame = [](bool active) {
+        MenuGame* menu = MenuGame::instance.get();
+        if (!menu) return false;
+        menu->StartGame(active);
+        return true;
+    };
+    varnel::Cloud::FirebaseAuth::signinPanel = []() -> PanelScale* {
+        MenuGame* menu = MenuGame::instance.get();
+        return menu ? menu->panelSignin.get() : nullptr;
+    };
+    Scripts::Network::GameNetwork::energyMeter = []() -> engine::Ref<LimitStamina> {
+        MenuGame* menu = MenuGame::instance.get();
+        return menu ? menu->limitStamina : engine::Ref<LimitStamina>();
+    };
+    ButtonViewImage::viewer = []() -> PanelViewImage* {
+        MenuGame* menu = MenuGame::instance.get();
+        return menu ? menu->panelImage.get() : nullptr;
+    };
+    Chat::FindOpenChatAI::characterOnScreen = []() -> PlayerCustomize* {
+        MenuGame* menu = MenuGame::instance.get();
+        return menu ? menu->FindPlayerCustomize() : nullptr;
+    };
+    Scripts::NPC::NPCBehaviour::energyMeter = []() -> LimitStamina* {
+        MenuGame* menu = MenuGame::instance.get();
+        return menu ? menu->limitStamina.get() : nullptr;
+    };
+}
+
+}  // namespace
+
 void MenuGame::Awake() {
     if (instance && instance.get() != this)
         engine::LogWarning("MenuGame: a second menu switcher was created; the newest one is used");
     instance = this;
+    LendToFoldersBelow();
 }
 
 void MenuGame::OnDestroy() {

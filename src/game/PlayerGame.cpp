@@ -9,13 +9,17 @@
 #include "engine/core/Transform.h"
 #include "engine/storage/SettingsStore.h"
 #include "src/characters/CameraController.h"
+#include "src/characters/CharacterCreator.h"
 #include "src/characters/FloorKeeper.h"
 #include "src/characters/PlayerCustomize.h"
+#include "src/conversation/NPCBehaviour.h"
 #include "src/data/ItemsAble.h"
 #include "src/data/UserDataJson.h"
 #include "src/economy/GameNetwork.h"
 #include "src/game/MenuGame.h"
 #include "src/world/ObjectItem.h"
+#include "src/world/RoomManager.h"
+#include "src/world/RoomPictures.h"
 #include "src/world/WorldBuild.h"
 
 namespace Scripts::Player {
@@ -49,12 +53,58 @@ void DestroyChildren(Transform& parent) {
     for (GameObject* child : children) engine::Destroy(child);
 }
 
+// The folders below reach the keeper only through what it lends them here; each call reads the
+// keeper's slot as it is then, so it finds what a direct read of the slot would.
+void LendToFoldersBelow() {
+    Scripts::UI::Build::RoomPictures::catalogue = []() -> const Scripts::Data::ItemsAble* {
+        PlayerGame* keeper = PlayerGame::instance.get();
+        return keeper ? keeper->itemsAble.get() : nullptr;
+    };
+    CharacterCreator::keeperCharacters = [] {
+        std::vector<PlayerCustomize*> characters;
+        PlayerGame* keeper = PlayerGame::instance.get();
+        if (!keeper) return characters;
+        for (const auto& character : keeper->listCharacter)
+            if (character) characters.push_back(character.get());
+        // Before the first save the list is empty and the save takes the live models under the
+        // keeper instead.
+        if (characters.empty()) characters = keeper->GetComponentsInChildren<PlayerCustomize>(false);
+        return characters;
+    };
+    using Scripts::UI::Controller::CameraController;
+    CameraController::keeper = [] { return PlayerGame::instance; };
+    CameraController::keeperCharacters = [](const Ref<PlayerGame>& keeper) -> const std::vector<Ref<PlayerCustomize>>& {
+        static const std::vector<Ref<PlayerCustomize>> none;
+        return keeper ? keeper->listCharacter : none;
+    };
+    CameraController::keeperRooms = [](const Ref<PlayerGame>& keeper) {
+        return keeper ? keeper->roomManager : Ref<Scripts::World::RoomManager>();
+    };
+    using Scripts::Network::GameNetwork;
+    GameNetwork::keeperDocument = []() -> const UserData* {
+        PlayerGame* keeper = PlayerGame::instance.get();
+        return keeper && keeper->userData ? &*keeper->userData : nullptr;
+    };
+    GameNetwork::restoreDocument = [](const UserData& record) -> std::optional<bool> {
+        PlayerGame* keeper = PlayerGame::instance.get();
+        if (!keeper) return std::nullopt;
+        keeper->SetUserData(record);
+        keeper->UpdateData();
+        return keeper->SaveData();
+    };
+    Scripts::NPC::NPCBehaviour::keeperCoins = []() -> GameNetwork* {
+        PlayerGame* keeper = PlayerGame::instance.get();
+        return keeper ? keeper->network.get() : nullptr;
+    };
+}
+
 }  // namespace
 
 void PlayerGame::Awake() {
     if (instance && instance.get() != this)
         engine::LogWarning("PlayerGame: a second game state keeper was created; the newest one is used");
     instance = this;
+    LendToFoldersBelow();
 
     SettingsStore* store = SettingsStore::Current();
     if (!store) {

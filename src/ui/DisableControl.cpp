@@ -1,8 +1,6 @@
 #include "src/ui/DisableControl.h"
 
 #include "engine/core/GameObject.h"
-#include "src/characters/CameraController.h"
-#include "src/game/MenuGame.h"
 
 namespace Scripts::UI {
 
@@ -15,8 +13,7 @@ void DisableControl::OnDisable() {
 }
 
 void DisableControl::SetCameraControl(bool on) {
-    MenuGame* menu = MenuGame::instance.get();
-    if (menu && menu->cameraController) menu->cameraController->isActive = on;
+    if (cameraControl) cameraControl(on);
 }
 
 }  // namespace Scripts::UI

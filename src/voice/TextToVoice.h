@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "src/characters/CharacterSpeaker.h"
 
 namespace Scripts::Player {
 class PlayerCustomize;
@@ -21,7 +22,7 @@ class PlayerCustomize;
 
 namespace Scripts::Voice {
 
-class TextToVoice : public engine::Cloneable<TextToVoice> {
+class TextToVoice : public engine::Cloneable<TextToVoice>, public Scripts::Player::CharacterSpeaker {
 public:
     // Set on the character template: the same output as PlayerCustomize::voiceSource.
     engine::Ref<engine::AudioSource> audioSource;
@@ -40,7 +41,7 @@ public:
     // this speaker is gone by then. Returns at once.
     void Speech(const std::string& text);
     // Puts the clip on audioSource and plays it from its beginning.
-    void Speech(std::shared_ptr<engine::AudioClip> clip);
+    void Speech(std::shared_ptr<engine::AudioClip> clip) override;
 
     // The speaker of a character model, added (playing through its voice source) when the model
     // has none yet. Null when there is no model.

@@ -15,7 +15,6 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "src/data/ItemsAble.h"
-#include "src/game/PlayerGame.h"
 
 namespace Scripts::UI::Build {
 
@@ -120,8 +119,8 @@ void RoomPictures::Frame(engine::Camera& camera, const engine::GameObject& room)
 int RoomPictures::DrawPictures() {
     if (tried_) return 0;
     tried_ = true;
-    auto* keeper = Scripts::Player::PlayerGame::instance.get();
-    if (!keeper || !keeper->itemsAble || !pictureCamera) {
+    const Scripts::Data::ItemsAble* rooms = catalogue ? catalogue() : nullptr;
+    if (!rooms || !pictureCamera) {
         engine::LogWarning("room pictures: no room catalogue or picture camera; the rooms keep their painted pictures");
         return 0;
     }
@@ -131,7 +130,7 @@ int RoomPictures::DrawPictures() {
     }
     engine::Camera& camera = *pictureCamera;
     int drawn = 0;
-    for (const auto& item : keeper->itemsAble->items) {
+    for (const auto& item : rooms->items) {
         ObjectItem* room = item ? item->GetComponent<ObjectItem>() : nullptr;
         if (!room || PictureOf(*room)) continue;
         auto target = std::make_shared<engine::RenderTexture>(pictureSize, pictureSize);

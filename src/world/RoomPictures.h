@@ -5,6 +5,7 @@
 // painted ones (ObjectItem::itemSprite) for the rest of the run; a run that draws nothing
 // (headless) keeps the painted ones. Owns nothing but the drawn pictures' list; the camera is a
 // scene object.
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,11 +16,19 @@
 #include "engine/render/Sprite.h"
 #include "src/world/ObjectItem.h"
 
+namespace Scripts::Data {
+struct ItemsAble;
+}  // namespace Scripts::Data
+
 namespace Scripts::UI::Build {
 
 class RoomPictures : public engine::Cloneable<RoomPictures> {
 public:
     static constexpr int kPictureSize = 256;
+
+    // The room catalogue the pictures are drawn of: the game state keeper's (src/game, above this
+    // folder), which the keeper lends when it wakes. Unset, or without a catalogue, nothing is drawn.
+    static inline std::function<const Scripts::Data::ItemsAble*()> catalogue;
 
     // Scene settings. The camera stands on an inactive object, so it never draws into the frame;
     // its rotation, field of view, background and clip planes are the pictures' look, and only
