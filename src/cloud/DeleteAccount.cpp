@@ -10,6 +10,20 @@
 
 namespace Scripts::UI {
 
+namespace {
+
+// Uploads the backup's bytes again when the account stays (nothing when there were none).
+void PutBackup(const std::string& kept) {
+    if (kept.empty()) return;
+    if (varnel::Cloud::StorageManager* files = varnel::Cloud::StorageManager::instance.get())
+        files->UploadUserDataStorage(DeleteAccount::kBackupName, DeleteAccount::kRestoreLimitMb, kept, [](bool restored) {
+            if (restored) engine::Log("DeleteAccount: the account stays, and so does its backup");
+            else engine::LogError("DeleteAccount: the account stays, but its backup could not be put back");
+        });
+}
+
+}  // namespace
+
 void DeleteAccount::StartWaittingDelete() {
     timeCount = 0;
     isDelete = true;
@@ -55,13 +69,7 @@ void DeleteAccount::Delete() {
     // signed in, counts as one.
     auto deleteUser = [self](std::string kept) {
         auto failed = [self, kept] {
-            if (!kept.empty()) {
-                if (varnel::Cloud::StorageManager* files = varnel::Cloud::StorageManager::instance.get())
-                    files->UploadUserDataStorage(kBackupName, kRestoreLimitMb, kept, [](bool restored) {
-                        if (restored) engine::Log("DeleteAccount: the account stays, and so does its backup");
-                        else engine::LogError("DeleteAccount: the account stays, but its backup could not be put back");
-                    });
-            }
+            PutBackup(kept);
             if (self) self->Failed();
         };
         varnel::Cloud::FirebaseAuth* auth = varnel::Cloud::FirebaseAuth::instance.get();
@@ -102,8 +110,7 @@ void DeleteAccount::Delete() {
                 return;
             }
             engine::LogError("DeleteAccount: the backup could not be deleted; the account is not deleted");
-            if (varnel::Cloud::StorageManager* again = varnel::Cloud::StorageManager::instance.get())
-                again->UploadUserDataStorage(kBackupName, kRestoreLimitMb, kept, [](bool) {});
+            PutBackup(kept);
             if (self) self->Failed();
         });
     });

@@ -205,10 +205,12 @@ TEST_P(DeleteAccountBackupFaultTest, KeepsTheAccountAndTheBackup) {
     panel_->StartWaittingDelete();
     ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return panel_->titleText->text == DeleteAccount::kFailedNotice; }, 1.0f));
     // A backup whose deletion failed is put back in case it went after all.
-    if (fault.call == Call::DeleteFile)
-        ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return server_.Count(Call::Upload) == 1; }));
-    else
+    if (fault.call == Call::DeleteFile) {
+        ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return log().Contains("the account stays, and so does its backup"); }));
+        EXPECT_EQ(server_.Count(Call::Upload), 1);
+    } else {
         EXPECT_EQ(server_.Count(Call::Upload), 0);
+    }
     EXPECT_FALSE(panel_->isDelete);
     EXPECT_EQ(Countdown(), "1") << "the countdown is back at its start";
     EXPECT_EQ(Calls(server_), (std::vector<std::string>(fault.call == Call::DeleteFile ? 1 : 0, "backup"))) << "no account deletion";
