@@ -216,7 +216,7 @@ std::string LocalModel::Describe(const engine::Error& error) const {
         if (error.text.find("memory") != std::string::npos) return error.text;
         return "the local model " + settings_.model + " is not downloaded and the model hub cannot be reached: " + error.text;
     case ErrorKind::Cancelled:
-        if (fetched_) return "getting the local model " + settings_.model + " ready was cancelled; the next message tries again";
+        if (fetched_) return "getting the local model " + settings_.model + " ready was cancelled";
         return "the download of the local model was cancelled";
     default: return "the local model " + settings_.model + " cannot be used: " + error.text + " (set local.model)";
     }

@@ -36,7 +36,7 @@ std::string ReplyFault::Local(const engine::Error& error) {
     if (error.kind == engine::ErrorKind::Unavailable && error.text.find("memory") == std::string::npos)
         line += " Connect to the internet, or set local.model to a .gguf file.";
     else if (error.kind == engine::ErrorKind::Cancelled)
-        line += " Send again to fetch it.";
+        line += " Send again to try once more.";
     return line;
 }
 
