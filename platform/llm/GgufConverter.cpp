@@ -236,6 +236,13 @@ engine::Result<std::vector<std::byte>> Encode(const Planned& p) {
     return out;
 }
 
+// Removes a conversion's part file, and the folder it made for it when nothing else is there.
+void Discard(const std::filesystem::path& temporary) {
+    std::error_code ec;
+    std::filesystem::remove(temporary, ec);
+    if (std::filesystem::is_empty(temporary.parent_path(), ec)) std::filesystem::remove(temporary.parent_path(), ec);
+}
+
 // Removes "<output>.part-<pid>" files whose process is gone (a conversion cut by a crash or a
 // kill), so that the cache holds no half file for long. A running converter's file stays.
 void RemoveAbandonedParts(const std::filesystem::path& output) {
@@ -443,7 +450,7 @@ engine::Result<void> GgufConverter::Convert(const std::filesystem::path& folder,
     if (!out) return Fail(ErrorKind::Io, "cannot write " + temporary.string());
     auto failWrite = [&]() {
         out.reset();
-        std::filesystem::remove(temporary, ec);
+        Discard(temporary);
         return Fail(ErrorKind::Io, "writing " + temporary.string() + " failed (is the disk full?)");
     };
     if (!gguf_write_to_file_ptr(g, out.get(), true)) return failWrite();
@@ -453,13 +460,13 @@ engine::Result<void> GgufConverter::Convert(const std::filesystem::path& folder,
     for (const auto& p : plan) {
         if (options.stop.stop_requested()) {
             out.reset();
-            std::filesystem::remove(temporary, ec);
+            Discard(temporary);
             return Fail(ErrorKind::Cancelled, "the conversion was cancelled");
         }
         auto bytes = Encode(p);
         if (!bytes) {
             out.reset();
-            std::filesystem::remove(temporary, ec);
+            Discard(temporary);
             return bytes.error();
         }
         if (std::fwrite(bytes->data(), 1, bytes->size(), out.get()) != bytes->size()) return failWrite();

@@ -147,8 +147,7 @@ TEST_F(GgufConverterTest, AStoppedConversionLeavesNoFile) {
         if (stopAfter > 0) {
             EXPECT_GT(total, stopAfter);
         }
-        std::error_code ec;
-        EXPECT_TRUE(!std::filesystem::exists(output.parent_path()) || std::filesystem::is_empty(output.parent_path(), ec));
+        EXPECT_FALSE(std::filesystem::exists(output.parent_path())) << "not even the folder made for it";
     }
     // Not stopped: every tensor is reported and the file is there.
     std::size_t last = 0, total = 0;
