@@ -89,30 +89,21 @@ void DeleteAccount::Delete() {
     }
     // The backup can only be deleted while signed in, so it goes first; its bytes are read
     // before, so that it can come back if the account stays. A read that fails is not taken for
-    // a missing backup: nothing is deleted, and the panel says the deletion failed. So does a
-    // failed deletion of the backup (whose bytes are put back in case it went after all), so
-    // that no backup outlives its account.
+    // a missing backup: nothing is deleted, and the panel says the deletion failed. Once read (or
+    // known to be missing), the account's deletion follows the backup's whatever came of it.
     storage->ReadUserDataStorage(kBackupName, [self, deleteUser](varnel::Cloud::StorageManager::Read found) {
         if (!found.read) {
             engine::LogError("DeleteAccount: the backup could not be read; neither it nor the account is deleted");
             if (self) self->Failed();
             return;
         }
+        std::string kept = found.bytes.value_or(std::string());
         varnel::Cloud::StorageManager* files = varnel::Cloud::StorageManager::instance.get();
-        if (!found.bytes || !files) {
-            deleteUser(found.bytes.value_or(std::string()));
+        if (!files) {
+            deleteUser(std::move(kept));
             return;
         }
-        std::string kept = std::move(*found.bytes);
-        files->DeleteUserDataStorage(kBackupName, [self, deleteUser, kept](bool deleted) {
-            if (deleted) {
-                deleteUser(kept);
-                return;
-            }
-            engine::LogError("DeleteAccount: the backup could not be deleted; the account is not deleted");
-            PutBackup(kept);
-            if (self) self->Failed();
-        });
+        files->DeleteUserDataStorage(kBackupName, [deleteUser, kept = std::move(kept)](bool) { deleteUser(kept); });
     });
 }
 

@@ -3,8 +3,8 @@
 // default) that the player can cancel until it ends; then the cloud backup "game" is deleted, then
 // the account, whose deletion logs the player out (the settings store wiped, the game restarted).
 // The backup's bytes are read first and put back when the account deletion fails; when they
-// cannot be read (a failure, not a missing backup) or the backup cannot be deleted, the account
-// stays and the panel says the deletion failed, as it does when the account's deletion fails. The cloud
+// cannot be read (a failure, not a missing backup), nothing is deleted and the panel says the
+// deletion failed, as it does when the account's deletion fails. The cloud
 // record is left in place. The labels and the buttons calling StartWaittingDelete and
 // CloseWaittingDelete belong to the scene.
 #include "engine/core/Behaviour.h"

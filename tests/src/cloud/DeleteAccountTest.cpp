@@ -187,12 +187,11 @@ TEST_F(DeleteAccountTest, AMissingBackupDoesNotStopTheAccountsDeletion) {
     panel_->maxTimeWaitting = 1;
     panel_->StartWaittingDelete();
     ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return Restarted(); }, 1.0f));
-    // The read found no backup (a 404), so none is asked to be deleted.
-    EXPECT_EQ(Calls(server_), (std::vector<std::string>{"backup", "account"}));
+    EXPECT_EQ(Calls(server_), (std::vector<std::string>{"backup", "backup", "account"}));
 }
 
-// A backup that cannot be read is not a missing one, and one that cannot be deleted would outlive
-// its account: either way nothing is deleted and the panel says the deletion failed.
+// A backup that cannot be read is not a missing one: nothing is deleted and the panel says the
+// deletion failed.
 class DeleteAccountBackupFaultTest : public DeleteAccountTest,
                                      public ::testing::WithParamInterface<testing_support::FakeFirebase::Fault> {};
 
@@ -204,16 +203,10 @@ TEST_P(DeleteAccountBackupFaultTest, KeepsTheAccountAndTheBackup) {
     panel_->maxTimeWaitting = 1;
     panel_->StartWaittingDelete();
     ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return panel_->titleText->text == DeleteAccount::kFailedNotice; }, 1.0f));
-    // A backup whose deletion failed is put back in case it went after all.
-    if (fault.call == Call::DeleteFile) {
-        ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return log().Contains("the account stays, and so does its backup"); }));
-        EXPECT_EQ(server_.Count(Call::Upload), 1);
-    } else {
-        EXPECT_EQ(server_.Count(Call::Upload), 0);
-    }
+    EXPECT_EQ(server_.Count(Call::Upload), 0);
     EXPECT_FALSE(panel_->isDelete);
     EXPECT_EQ(Countdown(), "1") << "the countdown is back at its start";
-    EXPECT_EQ(Calls(server_), (std::vector<std::string>(fault.call == Call::DeleteFile ? 1 : 0, "backup"))) << "no account deletion";
+    EXPECT_TRUE(Calls(server_).empty()) << "neither the backup nor the account is deleted";
     EXPECT_EQ(server_.Accounts().size(), 1u);
     EXPECT_FALSE(Restarted());
     ASSERT_TRUE(service_->CurrentUser());
@@ -223,12 +216,8 @@ TEST_P(DeleteAccountBackupFaultTest, KeepsTheAccountAndTheBackup) {
 INSTANTIATE_TEST_SUITE_P(Faults, DeleteAccountBackupFaultTest,
                          ::testing::Values(testing_support::FakeFirebase::Fault{testing_support::FakeFirebase::Call::Download, 0, 1, 503},
                                            testing_support::FakeFirebase::Fault{testing_support::FakeFirebase::Call::Download, 0, 1, 403, "PERMISSION_DENIED"},
-                                           testing_support::FakeFirebase::Fault{testing_support::FakeFirebase::Call::Download, 0, 1, 500, "INTERNAL"},
-                                           testing_support::FakeFirebase::Fault{testing_support::FakeFirebase::Call::DeleteFile, 0, 1, 503}),
-                         [](const auto& info) {
-                             return std::string(info.param.call == testing_support::FakeFirebase::Call::Download ? "Read" : "Delete") +
-                                    std::to_string(info.param.status);
-                         });
+                                           testing_support::FakeFirebase::Fault{testing_support::FakeFirebase::Call::Download, 0, 1, 500, "INTERNAL"}),
+                         [](const auto& info) { return "Read" + std::to_string(info.param.status); });
 
 TEST_F(DeleteAccountTest, ARefusedAccountDeletionStopsAndResetsTheCountdownAndKeepsEverything) {
     server_.Fail({testing_support::FakeFirebase::Call::DeleteAccount, 0, 1, 400, "CREDENTIAL_TOO_OLD_LOGIN_AGAIN"});
