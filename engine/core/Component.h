@@ -74,7 +74,6 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*hasFocus*/) {}
-    virtual void OnApplicationPause(bool /*paused*/) {}
 
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual std::string TypeName() const = 0;

@@ -95,11 +95,6 @@ public:
     }
 
     size_t ListenerCount() const { return listeners_.size(); }
-    size_t PersistentCount() const {
-        size_t n = 0;
-        for (const auto& l : listeners_) n += l->persistent ? 1 : 0;
-        return n;
-    }
 
 private:
     struct Listener {

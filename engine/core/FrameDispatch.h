@@ -34,7 +34,6 @@ public:
     void DropDestroyed();
     // A listed component that is freed (a safety net; destroyed ones are dropped before).
     void Forget(const Component* component);
-    size_t Listed(FramePass pass) const { return lists_[static_cast<int>(pass)].size(); }
 
 private:
     void Rebuild(const Scene* scene);

@@ -1,6 +1,5 @@
 #include "engine/core/Object.h"
 
-#include <atomic>
 #include <cxxabi.h>
 #include <cstdlib>
 
@@ -8,11 +7,7 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
-namespace {
-std::atomic<uint64_t> gNextId{1};
-}
-
-Object::Object() : id_(gNextId++) {}
+Object::Object() = default;
 
 const std::shared_ptr<ObjectHandle>& Object::Handle() const {
     if (!handle_) handle_ = std::make_shared<ObjectHandle>(ObjectHandle{released_ ? nullptr : const_cast<Object*>(this)});

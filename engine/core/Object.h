@@ -18,12 +18,11 @@ struct ObjectHandle {
 class Object {
 public:
     Object();
-    // A copy is a new object: it gets its own handle and identity.
+    // A copy is a new object: it gets its own handle.
     Object(const Object& other);
     Object& operator=(const Object&) { return *this; }
     virtual ~Object();
 
-    uint64_t GetInstanceID() const { return id_; }
     // True from the moment Destroy was called on this object (or an ancestor).
     bool IsDestroyed() const { return destroyed_; }
     const std::shared_ptr<ObjectHandle>& Handle() const;
@@ -38,7 +37,6 @@ protected:
 
 private:
     mutable std::shared_ptr<ObjectHandle> handle_;
-    uint64_t id_ = 0;
     bool destroyed_ = false;
     bool released_ = false;  // references read null from now on
 };

@@ -81,12 +81,6 @@ private:
     std::shared_ptr<ObjectHandle> handle_;
 };
 
-// A checked downcast: null when the target is not a U.
-template <class U, class T>
-Ref<U> RefCast(const Ref<T>& ref) {
-    return Ref<U>(dynamic_cast<U*>(ref.get()));
-}
-
 }  // namespace engine
 
 template <class T>

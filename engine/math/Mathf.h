@@ -15,23 +15,10 @@ struct Mathf {
     // wanted; Approximately scales its tolerance with the operands instead.
     static constexpr float Epsilon = std::numeric_limits<float>::denorm_min();
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
-    static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
 
-    static float Sin(float f) { return std::sin(f); }
-    static float Cos(float f) { return std::cos(f); }
-    static float Tan(float f) { return std::tan(f); }
-    static float Asin(float f) { return std::asin(f); }
-    static float Acos(float f) { return std::acos(f); }
-    static float Atan(float f) { return std::atan(f); }
     static float Atan2(float y, float x) { return std::atan2(y, x); }
     static float Sqrt(float f) { return std::sqrt(f); }
     static float Pow(float f, float p) { return std::pow(f, p); }
-    static float Exp(float p) { return std::exp(p); }
-    static float Log(float f) { return std::log(f); }
-    static float Log(float f, float base) { return std::log(f) / std::log(base); }
-    static float Log10(float f) { return std::log10(f); }
-    static float Floor(float f) { return std::floor(f); }
-    static float Ceil(float f) { return std::ceil(f); }
 
     static constexpr float Abs(float f) { return f < 0.0f ? -f : f; }
     static constexpr int Abs(int v) { return v < 0 ? -v : v; }
@@ -141,13 +128,6 @@ struct Mathf {
     // True when a and b differ by no more than float rounding can explain.
     static bool Approximately(float a, float b) {
         return Abs(b - a) < Max(0.000001f * Max(Abs(a), Abs(b)), Epsilon * 8.0f);
-    }
-
-    static constexpr bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
-    static constexpr int NextPowerOfTwo(int value) {
-        int power = 1;
-        while (power < value && power < (1 << 30)) power <<= 1;
-        return power;
     }
 
     // sRGB transfer functions for colour channels in [0, 1].
