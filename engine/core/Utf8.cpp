@@ -48,6 +48,12 @@ char32_t Utf8::Next(std::string_view text, std::size_t& pos) {
     return sequence.codePoint;
 }
 
+char32_t Utf8::NextPart(std::string_view text, std::size_t& pos) {
+    const Sequence sequence = Read(text, pos);
+    pos += sequence.length;
+    return sequence.valid ? sequence.codePoint : Replacement;
+}
+
 std::u32string Utf8::Decode(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());

@@ -27,6 +27,10 @@ public:
     // Decodes the code point starting at byte `pos` and moves `pos` past it. A malformed or
     // truncated sequence yields Replacement and consumes one byte.
     static char32_t Next(std::string_view text, std::size_t& pos);
+    // As Next, but an ill-formed sequence yields one Replacement for its whole maximal part, so
+    // "\xE4\xB8" cut short is one character, never two, and the byte after it starts afresh.
+    // This is the rule wherever the text is split into characters for the player to see.
+    static char32_t NextPart(std::string_view text, std::size_t& pos);
     static std::u32string Decode(std::string_view text);
     // Surrogates and values past U+10FFFF are written as Replacement.
     static void Append(std::string& out, char32_t codePoint);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Utf8.h"
+
 namespace engine {
 
 namespace {
@@ -16,21 +18,10 @@ struct Piece {
     bool closing;
 };
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The byte length of the character starting at i. Malformed bytes count as one character each,
-// so broken input still types out and never runs past the end.
-size_t CharLength(std::string_view s, size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    size_t length = 1;
-    if (lead >= 0xF0 && lead <= 0xF7) length = 4;
-    else if (lead >= 0xE0) length = 3;
-    else if (lead >= 0xC0) length = 2;
-    if (length == 1 || i + length > s.size()) return 1;
-    for (size_t k = 1; k < length; ++k)
-        if (!IsContinuation(static_cast<unsigned char>(s[i + k]))) return 1;
-    return length;
-}
+// The byte length of the character starting at i. An ill-formed sequence is one character for
+// its maximal part, as the labels show it (one replacement mark), so broken input still types
+// out, one mark at a time, and never runs past the end.
+size_t CharLength(std::string_view s, size_t i) { return Utf8::Read(s, i).length; }
 
 // The labels' markup: <b>, <i>, <size=N>, <color=...> and their closing forms. Anything else in
 // angle brackets is ordinary text and is typed out.

@@ -4,27 +4,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/Utf8.h"
+
 namespace Scripts::NPC {
 
 namespace {
-
-// The code point starting at text[i] and its length in bytes; a byte that starts no valid
-// sequence counts as one unit of its own.
-char32_t Decode(std::string_view text, size_t i, size_t& length) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    length = 1;
-    if (b0 < 0x80) return b0;
-    int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC0 ? 1 : 0;
-    if (extra == 0 || i + extra >= text.size()) return 0xFFFD;
-    char32_t cp = b0 & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    length = static_cast<size_t>(extra) + 1;
-    return cp;
-}
 
 bool IsWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
@@ -49,12 +33,12 @@ std::string_view OpenAIText::Trim(std::string_view text) {
     size_t begin = text.size();
     size_t end = 0;
     for (size_t i = 0; i < text.size();) {
-        size_t length = 1;
-        if (!IsWhiteSpace(Decode(text, i, length))) {
-            if (begin == text.size()) begin = i;
-            end = i + length;
+        const size_t at = i;
+        // An ill-formed part is never white space, whatever its bits would spell.
+        if (!IsWhiteSpace(engine::Utf8::NextPart(text, i))) {
+            if (begin == text.size()) begin = at;
+            end = i;
         }
-        i += length;
     }
     return begin < end ? text.substr(begin, end - begin) : std::string_view{};
 }

@@ -101,6 +101,39 @@ TEST(Utf8Decode, EachByteOfAnIllFormedSequenceBecomesOneReplacement) {
     }
 }
 
+// Splitting text into the characters a player sees (typing it out, trimming it) takes each
+// maximal ill-formed part as one replacement, and never lets it swallow the well-formed
+// character after it.
+TEST(Utf8NextPart, EachMaximalIllFormedPartBecomesOneReplacement) {
+    constexpr char32_t R = Utf8::Replacement;
+    const DecodeCase cases[] = {
+        {"mixed lengths", "a\xC3\xA9\xD0\x96\xE4\xB8\xAD\xF0\x9F\x98\x80", {U'a', 0xE9, 0x416, 0x4E2D, 0x1F600}},
+        {"cut at the end", "x\xF0\x9F\x98", {U'x', R}},
+        {"cut by ASCII", "\xE4\xB8z", {R, U'z'}},
+        {"cut by a new lead", "\xE4\xB8\xC3\xA9", {R, 0xE9}},
+        {"two stray continuations", "\x80\xBF", {R, R}},
+        {"overlong slash", "\xC0\xAF", {R, R}},
+        {"overlong space, three bytes", "\xE0\x80\xA0", {R, R, R}},
+        {"surrogate", "\xED\xA0\x80!", {R, R, R, U'!'}},
+        {"past the range", "\xF4\x90\x80\x80", {R, R, R, R}},
+        {"no lead at all", "\xF8\x88\x80\x80\x80", {R, R, R, R, R}},
+        {"a lead and nothing after it", "\xC3", {R}},
+        {"empty", "", {}},
+    };
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::u32string got;
+        size_t pos = 0;
+        while (pos < c.bytes.size()) {
+            const size_t before = pos;
+            got.push_back(Utf8::NextPart(c.bytes, pos));
+            ASSERT_GT(pos, before);
+            ASSERT_LE(pos, c.bytes.size());
+        }
+        EXPECT_EQ(got, c.chars);
+    }
+}
+
 TEST(Utf8Encode, WritesEachLengthAndReplacesWhatIsNoCharacter) {
     const struct {
         char32_t codePoint;

@@ -85,11 +85,26 @@ TEST_F(TextTweenTest, ComposesFramesFromTheEarlierText) {
     }
 }
 
-TEST_F(TextTweenTest, MalformedBytesStayWhole) {
-    // A lone continuation byte and a truncated sequence count as one character each.
-    const std::string broken = "\x80" "a\xE2\x82";
-    EXPECT_EQ(TextTween::Compose("", broken, 0.25f, false), "\x80");
-    EXPECT_EQ(TextTween::Compose("", broken, 1.0f, false), broken);
+TEST_F(TextTweenTest, MalformedBytesTypeOutOnePartAtATime) {
+    // A lone continuation byte and a truncated sequence count as one character each (one
+    // replacement mark on the label); an overlong form is no character, byte by byte. The bytes
+    // themselves are typed out unchanged.
+    struct Case {
+        std::string to;
+        float p;
+        std::string expected;
+    };
+    const std::string broken = "\x80" "a\xE2\x82";  // three characters
+    const std::vector<Case> cases = {
+        {broken, 0.3f, ""},
+        {broken, 0.34f, "\x80"},
+        {broken, 0.67f, "\x80" "a"},
+        {broken, 1.0f, broken},
+        {"\xE4\xB8z", 0.5f, "\xE4\xB8"},
+        {"\xC0\xAFz", 0.5f, "\xC0"},
+        {"\xC0\xAFz", 0.67f, "\xC0\xAF"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TextTween::Compose("", c.to, c.p, false), c.expected) << c.to << " at " << c.p;
 }
 
 }  // namespace

@@ -58,6 +58,25 @@ TEST(OpenAITextTest, ReplyIsTheCharactersLineUpToTheNextSpeakerLabel) {
     for (const Case& c : cases) EXPECT_EQ(OpenAIText::Reply(c.text), c.reply) << "'" << c.text << "'";
 }
 
+TEST(OpenAITextTest, TrimTakesOnlyWellFormedWhiteSpace) {
+    struct Case {
+        std::string text;
+        std::string trimmed;
+    };
+    const std::vector<Case> cases = {
+        {"\xE2\x80\x83Hi\xE2\x80\xA8", "Hi"},
+        // Overlong forms that would spell a space or a no-break space are not white space.
+        {"\xC0\xA0Hi\xE0\x80\xA0", "\xC0\xA0Hi\xE0\x80\xA0"},
+        {"\xF0\x80\x80\xA0Hi", "\xF0\x80\x80\xA0Hi"},
+        {"Hi\xF8\x80\x80\xA0", "Hi\xF8\x80\x80\xA0"},
+        // A space cut short at the end stays, and what is well formed before it is kept whole.
+        {"Hi \xE3\x80", "Hi \xE3\x80"},
+        {"\xE4\xB8 Hi ", "\xE4\xB8 Hi"},
+        {"\x85 Hi", "\x85 Hi"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OpenAIText::Trim(c.text), c.trimmed) << "'" << c.text << "'";
+}
+
 TEST(OpenAITextTest, AGrowingTextHoldsBackWhatCouldStillBecomeALabel) {
     struct Case {
         std::string text;
