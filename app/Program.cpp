@@ -200,43 +200,47 @@ std::optional<int> Program::ReadCommandLine(int argc, const char* const* argv) {
 std::optional<int> Program::LoadScript() {
     // A script is read whole before the game starts, so a mistake on any line costs no play time.
     if (!cl_.script) return std::nullopt;
-    script_ = automation::ScriptParser::Load(*cl_.script);
-    if (!script_->error) return std::nullopt;
-    Say("script " + *cl_.script + " failed at " + script_->error->Describe());
-    return kFailed;
+    auto script = automation::ScriptParser::Load(*cl_.script);
+    if (!script) {
+        Say("script " + *cl_.script + " failed at " + script.error().text);
+        return kFailed;
+    }
+    script_ = std::move(script).value();
+    return std::nullopt;
 }
 
 std::optional<int> Program::ReadConfiguration() {
     // The --config file, else the player's own file when there is one. A file that is there but
     // cannot be used stops the program: playing on with features silently off would hide it.
-    std::string error;
-    if (cl_.configFile) {
-        config_ = engine::Config::Load(*cl_.configFile, &error);
-    } else {
-        const auto own = engine::Paths::ConfigFile();
-        std::error_code ec;
-        config_ = std::filesystem::exists(own, ec) ? engine::Config::Load(own, &error) : engine::Config();
+    const auto own = engine::Paths::ConfigFile();
+    std::error_code ec;
+    engine::Result<engine::Config> config = cl_.configFile                    ? engine::Config::Load(*cl_.configFile)
+                                            : std::filesystem::exists(own, ec) ? engine::Config::Load(own)
+                                                                               : engine::Config();
+    if (!config) {
+        Say(config.error().text);
+        return kRefused;
     }
-    if (config_) return std::nullopt;
-    Say(error);
-    return kRefused;
+    config_ = std::move(config).value();
+    return std::nullopt;
 }
 
 std::optional<int> Program::ClaimDataFolder() {
     if (cl_.dataDir) engine::Paths::SetDataDir(*cl_.dataDir);
     const auto folder = engine::Paths::DataDirLocation();
-    std::string why;
-    if (!engine::Paths::PrepareDataDir(&why)) {
-        Say("the data folder " + folder.string() + " " + why + "; nothing could be saved there, so the game does not start");
+    if (auto prepared = engine::Paths::PrepareDataDir(); !prepared) {
+        Say("the data folder " + folder.string() + " " + prepared.error().text +
+            "; nothing could be saved there, so the game does not start");
         return kRefused;
     }
     // Two games on one folder would each save over the other's house, the last one silently winning.
-    lock_ = engine::FolderLock::Acquire(folder, &why);
-    if (!lock_) {
-        Say("the data folder " + folder.string() + " cannot be used: " + why +
+    auto lock = engine::FolderLock::Acquire(folder);
+    if (!lock) {
+        Say("the data folder " + folder.string() + " cannot be used: " + lock.error().text +
             "; close that one, or give this one its own --data-dir");
         return kRefused;
     }
+    lock_ = std::move(lock).value();
     return std::nullopt;
 }
 
@@ -253,15 +257,17 @@ void Program::OpenLogAndStore() {
     // The local language model is made ready on first use (download, conversion, loading).
     platform::llm::LocalModel::SetShared(
         std::make_shared<platform::llm::LocalModel>(settings_.local, platform::models::ModelDownloads::Shared()));
-    store_ = engine::SettingsStore::Open(engine::Paths::DataDir());
-    if (!store_) engine::LogError("the settings store could not be opened; nothing will be saved");
+    if (auto store = engine::SettingsStore::Open(engine::Paths::DataDir()))
+        store_ = std::move(store).value();
+    else
+        engine::LogError(store.error().text + "; nothing will be saved");
     engine::SettingsStore::SetCurrent(store_.get());
 }
 
 bool Program::WantsPictures() const {
     if (cl_.screenshot) return true;
     if (!script_) return false;
-    for (const auto& line : script_->commands)
+    for (const auto& line : *script_)
         if (std::holds_alternative<automation::commands::Screenshot>(line.command)) return true;
     return false;
 }
@@ -325,7 +331,7 @@ int Program::Play() {
     if (script_) {
         automation::ScriptRunner::Options options;
         options.screenshot = [&renderer](const std::filesystem::path& file) { return renderer.Screenshot(file); };
-        runner = std::make_unique<automation::ScriptRunner>(std::move(script_->commands), std::move(options));
+        runner = std::make_unique<automation::ScriptRunner>(std::move(*script_), std::move(options));
     }
     // Game code's own screenshots (the item capture tool) go through the same renderer.
     engine::ScreenCapture::SetWriter(

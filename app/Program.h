@@ -48,7 +48,7 @@ private:
     bool WantsPictures() const;
 
     CommandLine cl_;
-    std::optional<automation::ScriptParser::Result> script_;
+    std::optional<std::vector<automation::ScriptCommand>> script_;
     std::optional<engine::Config> config_;
     ProgramSettings settings_;
     std::unique_ptr<engine::FolderLock> lock_;

@@ -152,12 +152,12 @@ void ProgramVoice::Use(const fs::path& model, const fs::path& config) {
 void ProgramVoice::Build() {
     std::weak_ptr<bool> alive = alive_;
     // The model is read and built on the voice's worker; until then the fallback speaks.
-    neural_->Prepare(kNeuralKey).Then([this, alive](const engine::TaskResult<int>& built) {
+    neural_->Prepare(kNeuralKey).Then([this, alive](const engine::Result<int>& built) {
         if (alive.expired()) return;
-        if (!built.Succeeded()) return FallBack("it cannot be used: " + built.error);
+        if (!built.ok()) return FallBack("it cannot be used: " + built.error().text);
         modelKey_ = kNeuralKey;
         engine::Log("voice: the characters speak with the neural voice " + description_ + " (" +
-                    std::to_string(*built.value) + " Hz, ONNX Runtime " + platform::speech::OnnxSession::RuntimeVersion() + ")");
+                    std::to_string(*built) + " Hz, ONNX Runtime " + platform::speech::OnnxSession::RuntimeVersion() + ")");
         if (auto* voice = Scripts::NPC::NPCVoice::instance.get()) voice->voiceModelKeys = {modelKey_};
         Settle();
     });

@@ -42,15 +42,18 @@ int RunSaveTool(const std::vector<std::string>& args) {
         std::fprintf(stderr, "companion-house: cannot read %s\n", args[2].c_str());
         return 1;
     }
-    // The reader logs why a document is unreadable; those lines go to standard error. Nothing is
-    // written for such a document, and the records of a readable one are never all held at once.
+    // Nothing is written for a document that is unreadable, and the records of a readable one are
+    // never all held at once. Why it failed is said once, here.
     std::cout.flush();
-    if (!Scripts::Data::UserDataJson::Normalize(text, std::cout)) {
-        if (!std::cout) return 1;
-        std::fprintf(stderr, "companion-house: %s is not a readable save document\n", args[2].c_str());
-        return 1;
+    const auto normalized = Scripts::Data::UserDataJson::Normalize(text, std::cout);
+    if (normalized) return 0;
+    if (normalized.error().kind == engine::ErrorKind::Io) {
+        std::fprintf(stderr, "companion-house: %s\n", normalized.error().text.c_str());
+    } else {
+        std::fprintf(stderr, "companion-house: %s is not a readable save document: %s\n", args[2].c_str(),
+                     normalized.error().text.c_str());
     }
-    return 0;
+    return 1;
 }
 
 }  // namespace app

@@ -55,7 +55,7 @@ struct Scene1 {
         engine::Logger::SetStderr(false);
         engine::Resources::Clear();
         fs::create_directories(dir);
-        store = engine::SettingsStore::Open(dir);
+        store = engine::SettingsStore::Open(dir).ValueOr(nullptr);
         engine::SettingsStore::SetCurrent(store.get());
         app::RegisterScenes(app.scenes());
         app.scenes().LoadSceneImmediate(1);

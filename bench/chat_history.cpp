@@ -77,7 +77,7 @@ struct TempFolder {
 void NewChatWithLongHistory(benchmark::State& state) {
     engine::Logger::SetStderr(false);
     TempFolder folder;
-    auto store = engine::SettingsStore::Open(folder.path);
+    auto store = engine::SettingsStore::Open(folder.path).ValueOr(nullptr);
     engine::SettingsStore::SetCurrent(store.get());
     engine::Application app;
     Varnel::ChatConversation* chat = nullptr;
@@ -158,7 +158,7 @@ private:
 void SettingsStoreWrite(benchmark::State& state) {
     engine::Logger::SetStderr(false);
     TempFolder folder;
-    auto store = engine::SettingsStore::Open(folder.path);
+    auto store = engine::SettingsStore::Open(folder.path).ValueOr(nullptr);
     EntryBytes bytes(state.range(0) != 0);
     store->SetString("listchat", HistoryText());
     for (auto _ : state) store->SetString("listchat", bytes.Next());
@@ -170,7 +170,7 @@ BENCHMARK(SettingsStoreWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void AppendWriteAndStore(benchmark::State& state) {
     engine::Logger::SetStderr(false);
     TempFolder folder;
-    auto store = engine::SettingsStore::Open(folder.path);
+    auto store = engine::SettingsStore::Open(folder.path).ValueOr(nullptr);
     ChatDict dict = History();
     store->SetString("listchat", HistoryText());
     for (auto _ : state) {
@@ -213,7 +213,7 @@ BENCHMARK(PlainSqliteWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void AppendOneLine(benchmark::State& state) {
     engine::Logger::SetStderr(false);
     TempFolder folder;
-    auto store = engine::SettingsStore::Open(folder.path);
+    auto store = engine::SettingsStore::Open(folder.path).ValueOr(nullptr);
     const int lines = static_cast<int>(state.range(0));
     const ChatData line{"Player", "m", "Good morning! Did you sleep well? Shall we plant tomatoes today?", "12/25/2026 8:00:00 AM",
                         false};

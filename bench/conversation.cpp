@@ -128,7 +128,7 @@ struct GameScene {
         audio = std::make_unique<engine::AudioSystem>(app, std::move(output));
         speech = std::make_shared<platform::speech::EspeakSpeechEngine>();
         Scripts::NPC::NPCVoice::SetCurrentEngine(speech);
-        store = engine::SettingsStore::Open(dir.Path());
+        store = engine::SettingsStore::Open(dir.Path()).ValueOr(nullptr);
         engine::SettingsStore::SetCurrent(store.get());
         app::RegisterScenes(app.scenes());
         app.scenes().LoadSceneImmediate(1);

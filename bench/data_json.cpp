@@ -178,7 +178,7 @@ void MeasureLargeSave(benchmark::State& state, std::string (*make)(int), Work wo
 
 // The records it returns count, and so does freeing them.
 void ReadLargeSave(benchmark::State& state, std::string (*make)(int)) {
-    MeasureLargeSave(state, make, [](const std::string& text) { return UserDataJson::Read(text).has_value(); });
+    MeasureLargeSave(state, make, [](const std::string& text) { return UserDataJson::Read(text).ok(); });
 }
 
 void ReadTypicalSave(benchmark::State& state) { ReadLargeSave(state, TypicalSave); }
@@ -195,7 +195,7 @@ protected:
 void NormalizeLargeSave(benchmark::State& state, std::string (*make)(int)) {
     Discard discard;
     std::ostream out(&discard);
-    MeasureLargeSave(state, make, [&](const std::string& text) { return UserDataJson::Normalize(text, out); });
+    MeasureLargeSave(state, make, [&](const std::string& text) { return UserDataJson::Normalize(text, out).ok(); });
 }
 
 void NormalizeTypicalSave(benchmark::State& state) { NormalizeLargeSave(state, TypicalSave); }

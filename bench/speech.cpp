@@ -27,16 +27,16 @@ void SpeakSentence(benchmark::State& state, int sampleRate) {
     config.sampleRate = sampleRate;
     double audioSeconds = 0;
     for (auto _ : state) {
-        std::promise<engine::TaskResult<platform::speech::SpeechResult>> done;
+        std::promise<engine::Result<platform::speech::SpeechResult>> done;
         auto future = done.get_future();
         worker.Submit(config, kTwentyWords, [&done](auto result) { done.set_value(std::move(result)); });
         auto result = future.get();
-        if (!result.Succeeded()) {
-            state.SkipWithError(result.error.c_str());
+        if (!result.ok()) {
+            state.SkipWithError(result.error().text.c_str());
             return;
         }
-        audioSeconds += result.value->Seconds();
-        benchmark::DoNotOptimize(result.value->samples.data());
+        audioSeconds += result->Seconds();
+        benchmark::DoNotOptimize(result->samples.data());
     }
     state.counters["rtf"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
     state.counters["audio_s"] = audioSeconds / static_cast<double>(state.iterations());

@@ -75,9 +75,9 @@ void BM_NeuralVoiceTwentyWords(benchmark::State& state) {
         double seconds = 0;
         task.Then([&](const auto& r) {
             done = true;
-            ok = r.Succeeded();
-            if constexpr (std::is_same_v<std::decay_t<decltype(*r.value)>, platform::speech::SpeechResult>)
-                if (ok) seconds = r.value->Seconds();
+            ok = r.ok();
+            if constexpr (std::is_same_v<std::decay_t<decltype(*r)>, platform::speech::SpeechResult>)
+                if (ok) seconds = r->Seconds();
         });
         // The main thread looks for the clip every 50 microseconds, as a frame loop would at a
         // far higher rate than 60 Hz, without taking a core from the runtime's threads.

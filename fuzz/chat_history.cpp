@@ -12,15 +12,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const auto history = Varnel::ChatHistoryJson::Read(text, &error);
+    const auto history = Varnel::ChatHistoryJson::Read(text);
     if (!history) {
-        if (error.empty()) std::abort();
+        if (history.error().text.empty()) std::abort();
         return 0;
     }
     if (!engine::OutsideJson::Refusal(text).empty()) std::abort();
     const std::string written = Varnel::ChatHistoryJson::Write(*history);
-    const auto again = Varnel::ChatHistoryJson::Read(written, &error);
+    const auto again = Varnel::ChatHistoryJson::Read(written);
     if (!again || Varnel::ChatHistoryJson::Write(*again) != written) {
         std::fprintf(stderr, "a history taken did not read back:\n%s\n", written.c_str());
         std::abort();

@@ -12,9 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const auto result = Scripts::NPC::TextResult::Parse(text, &error);
-    if (!result && error.empty()) std::abort();  // a refusal always says why
+    const auto result = Scripts::NPC::TextResult::Parse(text);
+    if (!result && result.error().text.empty()) std::abort();  // a refusal always says why
     if (result && !engine::OutsideJson::Refusal(text).empty()) std::abort();
     if (result && result->choices)
         for (const auto& choice : *result->choices) (void)choice.logprobs.dump();  // a kept tree prints

@@ -39,22 +39,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             comparable = false;  // a number beyond the double range, which the save reader takes
         } catch (const nlohmann::json::exception&) {
         }
-        if (comparable && UserDataJson::Read(wrapped).has_value() != strict) {
+        if (comparable && UserDataJson::Read(wrapped).ok() != strict) {
             std::fprintf(stderr, "the reader and a strict parser disagree on:\n%s\n", wrapped.c_str());
             std::abort();
         }
     }
 
-    const auto record = UserDataJson::Read(text);
+    const auto read = UserDataJson::Read(text);
+    if (!read && read.error().text.empty()) std::abort();  // a refusal always says why
+    const std::optional<Scripts::Data::UserData> record = read.ValueOr(std::nullopt);
     std::ostringstream normalized;
-    if (UserDataJson::Normalize(text, normalized) != record.has_value() ||
+    if (UserDataJson::Normalize(text, normalized).ok() != record.has_value() ||
         (record && normalized.str() != UserDataJson::Write(*record))) {
         std::fprintf(stderr, "normalize differs from read then write\n");
         std::abort();
     }
     if (!record) return 0;
     const std::string written = UserDataJson::Write(*record);
-    const auto reread = UserDataJson::Read(written);
+    const auto reread = UserDataJson::Read(written).ValueOr(std::nullopt);
     if (!reread) {
         std::fprintf(stderr, "a written document did not read back:\n%s\n", written.c_str());
         std::abort();

@@ -11,9 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const auto status = Scripts::NPC::AzureResultImage::Parse(text, &error);
-    if (!status && error.empty()) std::abort();
+    const auto status = Scripts::NPC::AzureResultImage::Parse(text);
+    if (!status && status.error().text.empty()) std::abort();
     if (status && !engine::OutsideJson::Refusal(text).empty()) std::abort();
     return 0;
 }

@@ -286,8 +286,15 @@ std::string KnownCommands() {
 
 }  // namespace
 
-ScriptParser::Result ScriptParser::Parse(std::string_view script) {
-    Result result;
+namespace {
+
+engine::Error Refused(engine::ErrorKind kind, const ScriptFailure& failure) { return engine::Fail(kind, failure.Describe()); }
+
+}  // namespace
+
+engine::Result<std::vector<ScriptCommand>> ScriptParser::Parse(std::string_view script) {
+    using engine::ErrorKind;
+    std::vector<ScriptCommand> commands;
     int number = 0;
     while (!script.empty() || number == 0) {
         ++number;
@@ -305,46 +312,36 @@ ScriptParser::Result ScriptParser::Parse(std::string_view script) {
         std::string error;
         NextWord(rest, name, error);
         const auto found = Commands().find(name);
-        if (found == Commands().end()) {
-            result.error = ScriptFailure{number, source, "unknown command '" + name + "' (commands: " + KnownCommands() + ")"};
-            result.commands.clear();
-            return result;
-        }
+        if (found == Commands().end())
+            return Refused(ErrorKind::Invalid,
+                           {number, source, "unknown command '" + name + "' (commands: " + KnownCommands() + ")"});
         Words words(rest, found->second.usage);
         auto command = found->second.read(words);
-        if (!command) {
-            result.error = ScriptFailure{number, source, command.error().text};
-            result.commands.clear();
-            return result;
-        }
-        result.commands.push_back(ScriptCommand{number, source, std::move(command).value()});
+        if (!command) return Refused(ErrorKind::Invalid, {number, source, command.error().text});
+        commands.push_back(ScriptCommand{number, source, std::move(command).value()});
     }
-    return result;
+    return commands;
 }
 
-ScriptParser::Result ScriptParser::Load(const std::filesystem::path& file) {
-    Result result;
+engine::Result<std::vector<ScriptCommand>> ScriptParser::Load(const std::filesystem::path& file) {
+    using engine::ErrorKind;
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        result.error = ScriptFailure{0, file.string(), "this is a folder; --script wants a script file"};
-        return result;
-    }
+    if (std::filesystem::is_directory(file, ec))
+        return Refused(ErrorKind::Invalid, {0, file.string(), "this is a folder; --script wants a script file"});
     std::ifstream in(file, std::ios::binary);
     std::string text;
     char buffer[1 << 16];
     while (in && (in.read(buffer, sizeof buffer) || in.gcount() > 0)) {
         text.append(buffer, static_cast<size_t>(in.gcount()));
-        if (text.size() > kMaxScriptBytes) {
-            result.error = ScriptFailure{0, file.string(),
-                                         "the script file is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB"};
-            return result;
-        }
+        if (text.size() > kMaxScriptBytes)
+            return Refused(ErrorKind::Invalid, {0, file.string(),
+                                                "the script file is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB"});
     }
     // A file that would not open, or a read that failed part way, must not run what was read
     // so far as if it were the whole script.
     if (!in.is_open() || in.bad()) {
-        result.error = ScriptFailure{0, file.string(), "the script file cannot be read"};
-        return result;
+        const ErrorKind kind = std::filesystem::exists(file, ec) ? ErrorKind::Io : ErrorKind::NotFound;
+        return Refused(kind, {0, file.string(), "the script file cannot be read"});
     }
     return Parse(text);
 }

@@ -52,17 +52,12 @@
 
 #include "app/automation/ScriptCommand.h"
 #include "app/automation/ScriptFailure.h"
+#include "engine/core/Result.h"
 
 namespace app::automation {
 
 class ScriptParser {
 public:
-    struct Result {
-        std::vector<ScriptCommand> commands;
-        // Set when a line could not be read; commands is then empty.
-        std::optional<ScriptFailure> error;
-    };
-
     static constexpr double kMaxSeconds = 86400;
     static constexpr long kMaxFrames = 86400L * 60;
     static constexpr double kMaxClockSeconds = 100.0 * 365 * 86400;
@@ -71,9 +66,12 @@ public:
     // file, or one with no end such as /dev/zero, is refused once this much has been read.
     static constexpr std::size_t kMaxScriptBytes = 16u << 20;
 
-    static Result Parse(std::string_view script);
-    // Reads and parses a file; a folder or an unreadable file is reported as an error on line 0.
-    static Result Load(const std::filesystem::path& file);
+    // The commands, or an Invalid error for the first line that cannot be read, its text in the
+    // form of ScriptFailure::Describe (the line's number and text, then what is wrong with it).
+    static engine::Result<std::vector<ScriptCommand>> Parse(std::string_view script);
+    // Reads and parses a file; a folder, a file too large or an unreadable file is reported the
+    // same way, on line 0 (NotFound for a file that is not there, Io for one that cannot be read).
+    static engine::Result<std::vector<ScriptCommand>> Load(const std::filesystem::path& file);
 };
 
 }  // namespace app::automation

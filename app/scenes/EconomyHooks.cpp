@@ -35,7 +35,7 @@ engine::Result<void> LogHouseState(std::string_view) {
     std::string saved = "nothing saved";
     engine::SettingsStore* store = engine::SettingsStore::Current();
     if (store && store->HasKey(keeper->saveUserKey)) {
-        const auto document = Scripts::Data::UserDataJson::Read(store->GetString(keeper->saveUserKey));
+        const auto document = Scripts::Data::UserDataJson::Read(store->GetString(keeper->saveUserKey)).ValueOr(std::nullopt);
         if (document) {
             int rooms = 0;
             if (document->rooms && !document->rooms->empty() && document->rooms->front() && document->rooms->front()->items)

@@ -50,15 +50,15 @@ void SpeakLines(engine::Behaviour* owner, const std::vector<std::string>& lines,
     engine::Ref<engine::Behaviour> alive = owner;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Scripts::Voice::SynthesizeClip(speech, model, WithoutMarkup(lines[i]))
-            .Then([alive, clips, pending, i](const engine::TaskResult<ClipPtr>& result) {
+            .Then([alive, clips, pending, i](const engine::Result<ClipPtr>& result) {
                 if (!alive) return;  // the scene was left before the voice was ready
                 if (pending && i < pending->size()) (*pending)[i] = false;
-                if (!result.Succeeded()) {
-                    engine::LogWarning("voice: line " + std::to_string(i + 1) + " keeps its silent clip: " + result.error);
+                if (!result.ok()) {
+                    engine::LogWarning("voice: line " + std::to_string(i + 1) + " keeps its silent clip: " + result.error().text);
                     return;
                 }
                 if (clips->size() <= i) clips->resize(i + 1);
-                (*clips)[i] = *result.value;
+                (*clips)[i] = *result;
             });
     }
 }
@@ -97,13 +97,13 @@ void SpeakReadyMadeLine(engine::Behaviour* owner, const std::string& line, ClipP
     if (!speech) return;  // BuildGameVoice has said so already
     engine::Ref<engine::Behaviour> alive = owner;
     Scripts::Voice::SynthesizeClip(speech, CurrentModel(), WithoutMarkup(line))
-        .Then([alive, clip](const engine::TaskResult<ClipPtr>& result) {
+        .Then([alive, clip](const engine::Result<ClipPtr>& result) {
             if (!alive) return;  // the scene was left before the voice was ready
-            if (!result.Succeeded()) {
-                engine::LogWarning("voice: a ready-made line keeps its silent clip: " + result.error);
+            if (!result.ok()) {
+                engine::LogWarning("voice: a ready-made line keeps its silent clip: " + result.error().text);
                 return;
             }
-            *clip = *result.value;
+            *clip = *result;
         });
 }
 

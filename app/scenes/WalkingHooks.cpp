@@ -122,7 +122,7 @@ engine::Result<void> CheckFloors(std::string_view argument) {
     if (argument == "saved") {
         engine::SettingsStore* store = engine::SettingsStore::Current();
         const auto document = store && store->HasKey(keeper->saveUserKey)
-                                  ? Scripts::Data::UserDataJson::Read(store->GetString(keeper->saveUserKey))
+                                  ? Scripts::Data::UserDataJson::Read(store->GetString(keeper->saveUserKey)).ValueOr(std::nullopt)
                                   : std::nullopt;
         if (!document || !document->charactersPos) return engine::Fail(engine::ErrorKind::Unavailable, "nothing is saved");
         int saved = 0;

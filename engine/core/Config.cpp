@@ -39,10 +39,9 @@ std::string DescribeParseError(std::string_view text, std::size_t byte, const st
 
 Config::Config() : document_(std::make_shared<ConfigDocument>()) {}
 
-std::optional<Config> Config::Parse(std::string_view text, std::string* error, std::string_view source) {
-    auto fail = [&](const std::string& why) -> std::optional<Config> {
-        if (error) *error = std::string(source) + " " + why;
-        return std::nullopt;
+Result<Config> Config::Parse(std::string_view text, std::string_view source) {
+    auto fail = [&](const std::string& why) -> Result<Config> {
+        return Fail(ErrorKind::Invalid, std::string(source) + " " + why);
     };
     nlohmann::json root;
     try {
@@ -59,26 +58,20 @@ std::optional<Config> Config::Parse(std::string_view text, std::string* error, s
     return config;
 }
 
-std::optional<Config> Config::Load(const std::filesystem::path& file, std::string* error) {
+Result<Config> Config::Load(const std::filesystem::path& file) {
     const std::string source = "the config file " + file.string();
     std::ifstream in(file, std::ios::binary);
     struct stat info {};
     if (!in || ::stat(file.c_str(), &info) != 0) {
-        if (error) *error = source + " cannot be read: " + std::strerror(errno);
-        return std::nullopt;
+        const int why = errno;
+        return Fail(why == ENOENT ? ErrorKind::NotFound : ErrorKind::Io, source + " cannot be read: " + std::strerror(why));
     }
-    if (S_ISDIR(info.st_mode)) {
-        if (error) *error = source + " is a folder, not a file";
-        return std::nullopt;
-    }
+    if (S_ISDIR(info.st_mode)) return Fail(ErrorKind::Invalid, source + " is a folder, not a file");
     std::stringstream text;
     text << in.rdbuf();
-    if (in.bad()) {
-        if (error) *error = source + " cannot be read: " + std::strerror(errno);
-        return std::nullopt;
-    }
-    auto config = Parse(text.str(), error, source);
-    if (!config) return std::nullopt;
+    if (in.bad()) return Fail(ErrorKind::Io, source + " cannot be read: " + std::strerror(errno));
+    auto config = Parse(text.str(), source);
+    if (!config) return config;
     config->document_->file = file;
     config->document_->mode = info.st_mode;
     return config;

@@ -11,6 +11,8 @@
 
 #include "engine/core/ConfigSection.h"
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 struct ConfigDocument;
@@ -21,11 +23,11 @@ public:
     Config();
 
     // The file must be a JSON object whose members are objects (the sections). A file that is
-    // missing, cannot be read, is not valid JSON or is not made of sections gives nullopt and
-    // `error` says why in one line (with the line and column of a JSON mistake).
-    static std::optional<Config> Load(const std::filesystem::path& file, std::string* error);
+    // missing or cannot be read (NotFound, Io), or is not valid JSON or not made of sections
+    // (Invalid) is an error that says why in one line (with the line and column of a JSON mistake).
+    static Result<Config> Load(const std::filesystem::path& file);
     // The same from text; `source` names it in the error.
-    static std::optional<Config> Parse(std::string_view text, std::string* error, std::string_view source = "the configuration");
+    static Result<Config> Parse(std::string_view text, std::string_view source = "the configuration");
 
     // The feature's section; an empty one when the file has none.
     ConfigSection Section(std::string_view name) const;

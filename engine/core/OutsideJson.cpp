@@ -34,16 +34,10 @@ std::string OutsideJson::Refusal(std::string_view text) {
     return {};
 }
 
-std::optional<nlohmann::json> OutsideJson::Parse(std::string_view text, std::string* error) {
-    if (std::string why = Refusal(text); !why.empty()) {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    }
+Result<nlohmann::json> OutsideJson::Parse(std::string_view text) {
+    if (std::string why = Refusal(text); !why.empty()) return Fail(ErrorKind::Invalid, std::move(why));
     nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) {
-        if (error) *error = "is not JSON";
-        return std::nullopt;
-    }
+    if (value.is_discarded()) return Fail(ErrorKind::Invalid, "is not JSON");
     return value;
 }
 

@@ -4,11 +4,12 @@
 // the text is scanned once, without recursion, before any tree is built, and refused when it holds
 // a NUL byte or nests deeper than kMaxDepth. Everything the game reads from outside goes through
 // here; what is left (a tree at most kMaxDepth deep) is safe to copy, compare and print.
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/Result.h"
 
 namespace engine {
 
@@ -22,9 +23,10 @@ public:
     // or empty; a reason reads after a subject ("the answer " + reason). Whether the text is JSON
     // at all is the parser's question.
     static std::string Refusal(std::string_view text);
-    // The parsed value; none when the text is refused, is not one JSON document, or has anything
-    // but white space after it. `error` then holds one reason in the same form ("is not JSON").
-    static std::optional<nlohmann::json> Parse(std::string_view text, std::string* error = nullptr);
+    // The parsed value, or an Invalid error when the text is refused, is not one JSON document,
+    // or has anything but white space after it; its text is one reason in the same form
+    // ("is not JSON").
+    static Result<nlohmann::json> Parse(std::string_view text);
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // An asynchronous operation that is not tied to a component (cloud calls, speech synthesis).
-// A TaskSource completes it from any thread; continuations always run on the main thread, at
-// the start of the step after completion. A failure that nobody observes is logged.
+// A TaskSource completes it from any thread with a Result: the value, or an Error with its kind;
+// continuations always run on the main thread, at the start of the step after completion. A
+// failure that nobody observes is logged.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,18 +15,12 @@
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Result.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
 
 using Unit = std::monostate;
-
-template <class T>
-struct TaskResult {
-    std::optional<T> value;
-    std::string error;
-    bool Succeeded() const { return value.has_value(); }
-};
 
 namespace detail {
 template <class T>
@@ -33,8 +28,8 @@ struct TaskState {
     std::mutex mutex;
     bool done = false;
     bool observed = false;
-    TaskResult<T> result;
-    std::vector<std::function<void(const TaskResult<T>&)>> continuations;
+    Result<T> result = Fail(ErrorKind::Unavailable, "the task has not finished");
+    std::vector<std::function<void(const Result<T>&)>> continuations;
     std::weak_ptr<MainThreadQueue> queue;
 };
 }  // namespace detail
@@ -54,18 +49,22 @@ public:
     bool Succeeded() const {
         if (!state_) return false;
         std::lock_guard lock(state_->mutex);
-        return state_->done && state_->result.Succeeded();
+        return state_->done && state_->result.ok();
     }
     // Only meaningful once IsDone(); copies so that the caller never holds the lock.
-    TaskResult<T> Result() const {
-        if (!state_) return {std::nullopt, "no task"};
+    engine::Result<T> Result() const {
+        if (!state_) return Fail(ErrorKind::Invalid, "no task");
         std::lock_guard lock(state_->mutex);
         return state_->result;
     }
-    std::string Error() const { return Result().error; }
+    // The failure's text; empty while the task runs or when it succeeded.
+    std::string Error() const {
+        const engine::Result<T> result = Result();
+        return IsDone() && !result.ok() ? result.error().text : std::string();
+    }
 
     // Runs on the main thread once the task completes (next step if it already has).
-    void Then(std::function<void(const TaskResult<T>&)> continuation) {
+    void Then(std::function<void(const engine::Result<T>&)> continuation) {
         if (!state_) return;
         std::unique_lock lock(state_->mutex);
         state_->observed = true;
@@ -97,7 +96,7 @@ public:
                                     return state->done;
                                 }});
         }
-        TaskResult<T> await_resume() const { return task.Result(); }
+        engine::Result<T> await_resume() const { return task.Result(); }
     };
     Awaiter operator co_await() const { return Awaiter{*this}; }
 
@@ -111,15 +110,16 @@ public:
     TaskSource() : state_(std::make_shared<detail::TaskState<T>>()) { state_->queue = MainThread::CurrentQueue(); }
 
     Task<T> GetTask() const { return Task<T>(state_); }
-    bool SetResult(T value) { return Complete(TaskResult<T>{std::move(value), {}}); }
-    bool SetError(std::string error) {
-        if (error.empty()) error = "failed";
-        return Complete(TaskResult<T>{std::nullopt, std::move(error)});
+    bool SetResult(T value) { return Complete(Result<T>(std::move(value))); }
+    bool SetError(Error error) {
+        if (error.text.empty()) error.text = "failed";
+        return Complete(Result<T>(std::move(error)));
     }
-
-private:
-    bool Complete(TaskResult<T> result) {
-        std::vector<std::function<void(const TaskResult<T>&)>> continuations;
+    bool SetError(ErrorKind kind, std::string text) { return SetError(Fail(kind, std::move(text))); }
+    // Completes with what an operation that returns a Result gave; false when already complete.
+    bool Complete(Result<T> result) {
+        if (!result.ok() && result.error().text.empty()) result = Fail(result.error().kind, "failed");
+        std::vector<std::function<void(const Result<T>&)>> continuations;
         {
             std::lock_guard lock(state_->mutex);
             if (state_->done) return false;
@@ -137,11 +137,13 @@ private:
                 std::lock_guard lock(state->mutex);
                 unobserved = !state->observed;
             }
-            if (unobserved && !state->result.Succeeded())
-                LogError("task failed and nobody awaited it: " + state->result.error);
+            if (unobserved && !state->result.ok())
+                LogError("task failed and nobody awaited it: " + state->result.error().text);
         });
         return true;
     }
+
+private:
 
     std::shared_ptr<detail::TaskState<T>> state_;
 };
@@ -155,10 +157,15 @@ Task<T> FromResult(T value) {
 }
 
 template <class T>
-Task<T> FromError(std::string error) {
+Task<T> FromError(Error error) {
     TaskSource<T> source;
     source.SetError(std::move(error));
     return source.GetTask();
+}
+
+template <class T>
+Task<T> FromError(ErrorKind kind, std::string text) {
+    return FromError<T>(Fail(kind, std::move(text)));
 }
 
 }  // namespace engine

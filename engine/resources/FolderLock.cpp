@@ -24,25 +24,22 @@ std::string Holder(int fd) {
 
 }  // namespace
 
-std::unique_ptr<FolderLock> FolderLock::Acquire(const std::filesystem::path& folder, std::string* error) {
+Result<std::unique_ptr<FolderLock>> FolderLock::Acquire(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / kFileName;
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (error) *error = "the lock file " + file.string() + " cannot be made: " + std::strerror(errno);
-        return nullptr;
-    }
+    if (fd < 0) return Fail(ErrorKind::Io, "the lock file " + file.string() + " cannot be made: " + std::strerror(errno));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int why = errno;
-        if (error) {
-            if (why == EWOULDBLOCK) {
-                const std::string pid = Holder(fd);
-                *error = "it is in use by another running companion-house" + (pid.empty() ? std::string() : " (process " + pid + ")");
-            } else {
-                *error = "the lock file " + file.string() + " cannot be locked: " + std::strerror(why);
-            }
+        Error error;
+        if (why == EWOULDBLOCK) {
+            const std::string pid = Holder(fd);
+            error = Fail(ErrorKind::Refused, "it is in use by another running companion-house" +
+                                                 (pid.empty() ? std::string() : " (process " + pid + ")"));
+        } else {
+            error = Fail(ErrorKind::Io, "the lock file " + file.string() + " cannot be locked: " + std::strerror(why));
         }
         ::close(fd);
-        return nullptr;
+        return error;
     }
     // Ours now: whatever an earlier holder wrote (one that was killed) is replaced.
     const std::string pid = std::to_string(::getpid()) + "\n";

@@ -7,15 +7,17 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 class FolderLock {
 public:
     static constexpr const char* kFileName = "companion-house.lock";
 
-    // Null when the folder is claimed already or the lock file cannot be made; `error` then says
-    // which (naming the process that holds the claim when it is known).
-    static std::unique_ptr<FolderLock> Acquire(const std::filesystem::path& folder, std::string* error);
+    // Refused when the folder is claimed already (naming the process that holds the claim when it
+    // is known), an Io error when the lock file cannot be made or locked.
+    static Result<std::unique_ptr<FolderLock>> Acquire(const std::filesystem::path& folder);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;

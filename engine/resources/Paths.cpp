@@ -120,11 +120,8 @@ std::filesystem::path Paths::DataDir() {
     return folder;
 }
 
-bool Paths::PrepareDataDir(std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
+Result<void> Paths::PrepareDataDir() {
+    auto fail = [](std::string why) -> Result<void> { return Fail(ErrorKind::Io, std::move(why)); };
     const fs::path folder = DataDirLocation();
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0) {
@@ -157,7 +154,7 @@ bool Paths::PrepareDataDir(std::string* error) {
     ::close(fd);
     ::unlink(probe.c_str());
     if (!written) return fail(std::string("cannot be written: ") + std::strerror(writeError));
-    return true;
+    return Ok();
 }
 
 std::filesystem::path Paths::CacheDir() {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/Result.h"
+
 namespace engine {
 
 // Defaults follow the XDG base directory rules (a relative XDG_* value is ignored, as those
@@ -34,9 +36,9 @@ public:
     // Where the data folder is, without making it.
     static std::filesystem::path DataDirLocation();
     // Makes the data folder when it is missing and proves a file can be written in it, so that a
-    // game that could save nothing never starts. False with the reason in `error` (a sentence
-    // that follows the folder's name, e.g. "is a file, not a folder").
-    static bool PrepareDataDir(std::string* error);
+    // game that could save nothing never starts. An Io error otherwise, whose text is a sentence
+    // that follows the folder's name ("is a file, not a folder").
+    static Result<void> PrepareDataDir();
     static std::filesystem::path CacheDir();
     static std::filesystem::path PicturesDir();
     // The configuration file read when no --config is given. Nothing is created: the file is the

@@ -168,30 +168,21 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& folder) {
+Result<std::unique_ptr<SettingsStore>> SettingsStore::Open(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        LogError("Settings store: could not create the folder " + folder.string() + ": " + ec.message());
-        return nullptr;
-    }
+    if (ec) return Fail(ErrorKind::Io, "Settings store: could not create the folder " + folder.string() + ": " + ec.message());
     const std::filesystem::path path = folder / kFileName;
 
     Result<sqlite3*> db = OpenDatabase(path);
     if (!db && db.error().kind == ErrorKind::Invalid) {
-        if (auto moved = MoveAside(path, db.error().text); !moved) {
-            LogError(moved.error().text);
-            return nullptr;
-        }
+        if (auto moved = MoveAside(path, db.error().text); !moved) return moved.error();
         db = OpenDatabase(path);
     }
-    if (!db) {
-        LogError("Settings store: could not open " + path.string() + ": " + db.error().text);
-        return nullptr;
-    }
+    if (!db) return Fail(ErrorKind::Io, "Settings store: could not open " + path.string() + ": " + db.error().text);
 
     std::unique_ptr<SettingsStore> store(new SettingsStore(*db, path));
-    if (!store->Prepare()) return nullptr;
+    if (auto prepared = store->Prepare(); !prepared) return prepared.error();
     return store;
 }
 
@@ -205,7 +196,7 @@ SettingsStore::~SettingsStore() {
     sqlite3_close(db_);
 }
 
-bool SettingsStore::Prepare() {
+Result<void> SettingsStore::Prepare() {
     struct Statement {
         sqlite3_stmt** target;
         const char* sql;
@@ -230,12 +221,10 @@ bool SettingsStore::Prepare() {
     };
     for (const auto& statement : statements) {
         const int rc = sqlite3_prepare_v3(db_, statement.sql, -1, SQLITE_PREPARE_PERSISTENT, statement.target, nullptr);
-        if (rc != SQLITE_OK) {
-            LogError("Settings store: could not prepare a statement on " + path_.string() + ": " + ErrorText(db_, rc));
-            return false;
-        }
+        if (rc != SQLITE_OK)
+            return Fail(ErrorKind::Io, "Settings store: could not prepare a statement on " + path_.string() + ": " + ErrorText(db_, rc));
     }
-    return true;
+    return Ok();
 }
 
 bool SettingsStore::Run(sqlite3_stmt* stmt, const char* what) {

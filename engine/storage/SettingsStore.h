@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -34,10 +36,10 @@ class SettingsStore {
 public:
     static constexpr const char* kFileName = "settings.db";
 
-    // Opens (or creates) <folder>/settings.db, creating the folder when missing. Returns null,
-    // with the reason in the log, when no working store could be made (unreadable folder, disk
-    // full, a database locked by another process...).
-    static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& folder);
+    // Opens (or creates) <folder>/settings.db, creating the folder when missing. An Io error says
+    // why when no working store could be made (unreadable folder, disk full, a database locked by
+    // another process...); the caller decides what that means.
+    static Result<std::unique_ptr<SettingsStore>> Open(const std::filesystem::path& folder);
 
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -89,7 +91,7 @@ private:
     enum class EntryType : int { Int = 0, Float = 1, String = 2, PiecedString = 3 };
 
     SettingsStore(sqlite3* db, std::filesystem::path path);
-    bool Prepare();
+    Result<void> Prepare();
     // Runs the upsert whose value (parameter 3) the caller has already bound.
     bool Write(std::string_view key, EntryType type);
     // Leaves the select statement on the key's row and returns its type, or false when the key

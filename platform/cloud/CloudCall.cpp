@@ -17,12 +17,12 @@ struct Call : std::enable_shared_from_this<Call> {
 
     void Start(bool forceRefresh) {
         auto self = shared_from_this();
-        tokens->IdToken(forceRefresh).Then([self](const engine::TaskResult<std::string>& token) {
-            if (!token.Succeeded()) {
-                self->Finish({0, {}, "no ID token: " + token.error});
+        tokens->IdToken(forceRefresh).Then([self](const engine::Result<std::string>& token) {
+            if (!token.ok()) {
+                self->Finish({0, {}, "no ID token: " + token.error().text});
                 return;
             }
-            self->SendWith(*token.value);
+            self->SendWith(*token);
         });
     }
 

@@ -31,7 +31,7 @@ engine::Result<AuthUser> CredentialFile::Read() const {
     if (!in) return IoError(path_, "cannot be read");
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json json = engine::OutsideJson::Parse(text.str()).value_or(nlohmann::json());
+    nlohmann::json json = engine::OutsideJson::Parse(text.str()).ValueOr(nlohmann::json());
     if (!json.is_object() || !json.contains("uid") || !json["uid"].is_string() || !json.contains("refreshToken") ||
         !json["refreshToken"].is_string())
         return engine::Fail(engine::ErrorKind::Invalid, "credential file " + path_.string() + " does not hold a user");

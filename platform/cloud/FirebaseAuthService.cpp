@@ -87,8 +87,8 @@ void FirebaseAuthService::Call(const std::string& url, std::string body, const c
         auto it = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const auto& r) { return r.get() == sent; });
         std::unique_ptr<engine::WebRequest> done = std::move(*it);
         inFlight_.erase(it);
-        std::string why;
-        nlohmann::json answer = engine::OutsideJson::Parse(done->text(), &why).value_or(nlohmann::json());
+        const engine::Result<nlohmann::json> parsed = engine::OutsideJson::Parse(done->text());
+        nlohmann::json answer = parsed.ValueOr(nlohmann::json());
         if (done->result() == engine::WebResult::Success && answer.is_object()) {
             reply(std::move(answer));
             return;
@@ -100,7 +100,7 @@ void FirebaseAuthService::Call(const std::string& url, std::string body, const c
             return;
         }
         reply(engine::Fail(done->responseCode() == 0 ? engine::ErrorKind::Unavailable : engine::ErrorKind::Refused,
-                           done->error().empty() ? "the account service's answer " + (why.empty() ? "is not a JSON object" : why)
+                           done->error().empty() ? "the account service's answer " + (parsed ? std::string("is not a JSON object") : parsed.error().text)
                                                  : done->error()));
     });
 }
@@ -126,17 +126,17 @@ engine::Result<AuthUser> FirebaseAuthService::UserFromAnswer(const nlohmann::jso
 }
 
 engine::Task<AuthUser> FirebaseAuthService::SignIn(const std::string& method, std::string body, std::string providerId) {
-    if (auto available = CheckAvailable(); !available) return engine::FromError<AuthUser>(available.error().text);
+    if (auto available = CheckAvailable(); !available) return engine::FromError<AuthUser>(available.error());
     engine::TaskSource<AuthUser> source;
     Call(IdentityToolkitBase() + method, std::move(body), "application/json",
          [this, source, providerId = std::move(providerId)](engine::Result<nlohmann::json> answer) mutable {
              if (!answer) {
-                 source.SetError(answer.error().text);
+                 source.SetError(answer.error());
                  return;
              }
              engine::Result<AuthUser> user = UserFromAnswer(*answer, providerId);
              if (!user) {
-                 source.SetError(user.error().text);
+                 source.SetError(user.error());
                  return;
              }
              SetUser(*user);
@@ -151,8 +151,8 @@ engine::Task<AuthUser> FirebaseAuthService::SignInAnonymously() {
 
 engine::Task<AuthUser> FirebaseAuthService::SignInWithCredential(AuthCredential credential) {
     if (!SupportsProvider(credential.providerId))
-        return engine::FromError<AuthUser>(credential.providerId + " credentials are not taken");
-    if (credential.idToken.empty()) return engine::FromError<AuthUser>("the credential has no ID token");
+        return engine::FromError<AuthUser>(engine::ErrorKind::Refused, credential.providerId + " credentials are not taken");
+    if (credential.idToken.empty()) return engine::FromError<AuthUser>(engine::ErrorKind::Invalid, "the credential has no ID token");
     engine::Logger::RegisterSecret(credential.idToken);
     std::string postBody = "id_token=" + UrlEncode(credential.idToken) + "&providerId=" + UrlEncode(credential.providerId);
     if (!credential.rawNonce.empty()) postBody += "&nonce=" + UrlEncode(credential.rawNonce);
@@ -165,7 +165,7 @@ engine::Task<AuthUser> FirebaseAuthService::SignInWithCredential(AuthCredential 
 
 engine::Task<std::string> FirebaseAuthService::GetIdToken(bool forceRefresh) {
     const auto& user = CurrentUser();
-    if (!user) return engine::FromError<std::string>("no user is signed in");
+    if (!user) return engine::FromError<std::string>(engine::ErrorKind::Unavailable, "no user is signed in");
     if (!forceRefresh && !user->idToken.empty() && engine::Clock::Now() + std::chrono::minutes(1) < user->idTokenExpiry)
         return engine::FromResult(user->idToken);
     engine::TaskSource<std::string> waiter;
@@ -178,13 +178,13 @@ engine::Task<std::string> FirebaseAuthService::GetIdToken(bool forceRefresh) {
              std::vector<engine::TaskSource<std::string>> waiters = std::move(refreshWaiters_);
              refreshWaiters_.clear();
              const auto& current = CurrentUser();
-             std::string error;
+             engine::Error error;
              if (!current || current->uid != uid) {
-                 error = "the user signed out while the token was refreshed";
+                 error = engine::Fail(engine::ErrorKind::Cancelled, "the user signed out while the token was refreshed");
              } else if (!answer) {
-                 error = answer.error().text;
-                 if (answer.error().kind == engine::ErrorKind::Refused && EndsSignIn(error)) {
-                     engine::LogWarning("sign-in: the account service ended the kept sign-in (" + error + ")");
+                 error = answer.error();
+                 if (error.kind == engine::ErrorKind::Refused && EndsSignIn(error.text)) {
+                     engine::LogWarning("sign-in: the account service ended the kept sign-in (" + error.text + ")");
                      SignOut();
                  }
              } else {
@@ -192,7 +192,7 @@ engine::Task<std::string> FirebaseAuthService::GetIdToken(bool forceRefresh) {
                  refreshed.idToken = Text(*answer, "id_token");
                  std::string refresh = Text(*answer, "refresh_token");
                  if (refreshed.idToken.empty()) {
-                     error = "the token answer has no ID token";
+                     error = engine::Fail(engine::ErrorKind::Invalid, "the token answer has no ID token");
                  } else {
                      if (!refresh.empty()) refreshed.refreshToken = std::move(refresh);
                      refreshed.idTokenExpiry = engine::Clock::Now() + TokenLifetime(*answer, "expires_in");
@@ -207,19 +207,19 @@ engine::Task<std::string> FirebaseAuthService::GetIdToken(bool forceRefresh) {
 }
 
 engine::Task<engine::Unit> FirebaseAuthService::DeleteUser() {
-    if (!CurrentUser()) return engine::FromError<engine::Unit>("no user is signed in");
+    if (!CurrentUser()) return engine::FromError<engine::Unit>(engine::ErrorKind::Unavailable, "no user is signed in");
     engine::TaskSource<engine::Unit> source;
     std::weak_ptr<int> alive = alive_;
-    GetIdToken().Then([this, alive, source](const engine::TaskResult<std::string>& token) mutable {
+    GetIdToken().Then([this, alive, source](const engine::Result<std::string>& token) mutable {
         if (!alive.lock()) return;
-        if (!token.Succeeded()) {
-            source.SetError(token.error);
+        if (!token) {
+            source.SetError(token.error());
             return;
         }
-        Call(IdentityToolkitBase() + "accounts:delete", nlohmann::json{{"idToken", *token.value}}.dump(), "application/json",
+        Call(IdentityToolkitBase() + "accounts:delete", nlohmann::json{{"idToken", *token}}.dump(), "application/json",
              [this, source](engine::Result<nlohmann::json> answer) mutable {
                  if (!answer) {
-                     source.SetError(answer.error().text);
+                     source.SetError(answer.error());
                      return;
                  }
                  SignOut();

@@ -12,9 +12,13 @@ namespace platform::cloud {
 
 namespace {
 
-std::string Describe(const std::string& what, const CloudAnswer& answer) {
-    if (answer.status == 0) return what + ": " + answer.error;
-    return what + ": the service answered " + std::to_string(answer.status);
+engine::Error Describe(const std::string& what, const CloudAnswer& answer) {
+    using engine::ErrorKind;
+    if (answer.status == 0) return engine::Fail(ErrorKind::Unavailable, what + ": " + answer.error);
+    const ErrorKind kind = answer.status == 404                          ? ErrorKind::NotFound
+                           : answer.status == 429 || answer.status >= 500 ? ErrorKind::Unavailable
+                                                                          : ErrorKind::Refused;
+    return engine::Fail(kind, what + ": the service answered " + std::to_string(answer.status));
 }
 
 }  // namespace
@@ -36,7 +40,7 @@ engine::Task<std::optional<DocumentFields>> FirestoreDocumentStore::Get(const st
     engine::TaskSource<std::optional<DocumentFields>> source;
     auto task = source.GetTask();
     if (!ValidId(collection) || !ValidId(id)) {
-        source.SetError("document read: not a valid document name");
+        source.SetError(engine::ErrorKind::Invalid, "document read: not a valid document name");
         return task;
     }
     const std::string what = "reading document " + collection + "/" + id;
@@ -52,7 +56,7 @@ engine::Task<std::optional<DocumentFields>> FirestoreDocumentStore::Get(const st
                         }
                         auto fields = FirestoreValue::ReadDocument(answer.body);
                         if (!fields) {
-                            source.SetError(what + ": the answer " + fields.error().text);
+                            source.SetError(fields.error().kind, what + ": the answer " + fields.error().text);
                             return;
                         }
                         source.SetResult(std::move(*fields));
@@ -65,7 +69,7 @@ engine::Task<engine::Unit> FirestoreDocumentStore::Set(const std::string& collec
     engine::TaskSource<engine::Unit> source;
     auto task = source.GetTask();
     if (!ValidId(collection) || !ValidId(id)) {
-        source.SetError("document write: not a valid document name");
+        source.SetError(engine::ErrorKind::Invalid, "document write: not a valid document name");
         return task;
     }
     const std::string what = "writing document " + collection + "/" + id;
@@ -85,7 +89,7 @@ engine::Task<engine::Unit> FirestoreDocumentStore::Set(const std::string& collec
                         }
                         const auto json = engine::OutsideJson::Parse(answer.body);
                         if (!json || !json->is_object()) {
-                            source.SetError(what + ": the answer is not a document");
+                            source.SetError(engine::ErrorKind::Invalid, what + ": the answer is not a document");
                             return;
                         }
                         source.SetResult({});
@@ -98,7 +102,7 @@ engine::Task<engine::Unit> FirestoreDocumentStore::Delete(const std::string& col
     engine::TaskSource<engine::Unit> source;
     auto task = source.GetTask();
     if (!ValidId(collection) || !ValidId(id)) {
-        source.SetError("document deletion: not a valid document name");
+        source.SetError(engine::ErrorKind::Invalid, "document deletion: not a valid document name");
         return task;
     }
     const std::string what = "deleting document " + collection + "/" + id;

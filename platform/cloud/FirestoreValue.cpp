@@ -75,9 +75,8 @@ engine::Result<DocumentFields> FirestoreValue::DecodeDocument(const nlohmann::js
 }
 
 engine::Result<DocumentFields> FirestoreValue::ReadDocument(std::string_view text) {
-    std::string why;
-    const std::optional<nlohmann::json> json = engine::OutsideJson::Parse(text, &why);
-    if (!json) return engine::Fail(engine::ErrorKind::Invalid, why);
+    const engine::Result<nlohmann::json> json = engine::OutsideJson::Parse(text);
+    if (!json) return json.error();
     auto fields = DecodeDocument(*json);
     if (!fields) return engine::Fail(engine::ErrorKind::Invalid, "is not a document (" + fields.error().text + ")");
     return fields;

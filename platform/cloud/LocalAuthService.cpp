@@ -63,41 +63,41 @@ engine::Task<AuthUser> LocalAuthService::SignInAnonymously() {
     user.providerId = "anonymous";
     engine::Result<std::string> uid = RandomText(28);
     engine::Result<std::string> refresh = RandomText(64);
-    if (!uid || !refresh) return engine::FromError<AuthUser>("guest sign-in failed: the random source gave no bytes");
+    if (!uid || !refresh) return engine::FromError<AuthUser>(engine::ErrorKind::Unavailable, "guest sign-in failed: the random source gave no bytes");
     user.uid = std::move(*uid);
     user.refreshToken = std::move(*refresh);
-    if (auto issued = IssueIdToken(user); !issued) return engine::FromError<AuthUser>("guest sign-in failed: " + issued.error().text);
+    if (auto issued = IssueIdToken(user); !issued) return engine::FromError<AuthUser>(issued.error().kind, "guest sign-in failed: " + issued.error().text);
     if (auto written = AccountFile(user.uid).Write(user); !written)
-        return engine::FromError<AuthUser>("guest sign-in failed: " + written.error().text);
+        return engine::FromError<AuthUser>(written.error().kind, "guest sign-in failed: " + written.error().text);
     SetUser(user);
     return engine::FromResult(user);
 }
 
 engine::Task<AuthUser> LocalAuthService::SignInWithCredential(AuthCredential credential) {
-    return engine::FromError<AuthUser>(credential.providerId +
+    return engine::FromError<AuthUser>(engine::ErrorKind::Unavailable, credential.providerId +
                                        " sign-in needs a Firebase project (the firebase section of the configuration)");
 }
 
 engine::Task<engine::Unit> LocalAuthService::DeleteUser() {
     const auto& user = CurrentUser();
-    if (!user) return engine::FromError<engine::Unit>("no user is signed in");
+    if (!user) return engine::FromError<engine::Unit>(engine::ErrorKind::Unavailable, "no user is signed in");
     if (auto removed = AccountFile(user->uid).Remove(); !removed)
-        return engine::FromError<engine::Unit>("the account is not deleted: " + removed.error().text);
+        return engine::FromError<engine::Unit>(removed.error().kind, "the account is not deleted: " + removed.error().text);
     SignOut();
     return engine::FromResult(engine::Unit{});
 }
 
 engine::Task<std::string> LocalAuthService::GetIdToken(bool forceRefresh) {
     const auto& kept = CurrentUser();
-    if (!kept) return engine::FromError<std::string>("no user is signed in");
+    if (!kept) return engine::FromError<std::string>(engine::ErrorKind::Unavailable, "no user is signed in");
     if (!forceRefresh && !kept->idToken.empty() && engine::Clock::Now() + std::chrono::minutes(1) < kept->idTokenExpiry)
         return engine::FromResult(kept->idToken);
     if (!AccountFile(kept->uid).Read()) {
         SignOut();
-        return engine::FromError<std::string>("the guest account is gone from this device");
+        return engine::FromError<std::string>(engine::ErrorKind::NotFound, "the guest account is gone from this device");
     }
     AuthUser user = *kept;
-    if (auto issued = IssueIdToken(user); !issued) return engine::FromError<std::string>(issued.error().text);
+    if (auto issued = IssueIdToken(user); !issued) return engine::FromError<std::string>(issued.error());
     UpdateTokens(user);
     return engine::FromResult(user.idToken);
 }

@@ -16,9 +16,13 @@ namespace {
 // The storage service takes the token under its own scheme word.
 constexpr const char* kScheme = "Firebase";
 
-std::string Describe(const std::string& what, const CloudAnswer& answer) {
-    if (answer.status == 0) return what + ": " + answer.error;
-    return what + ": the service answered " + std::to_string(answer.status);
+engine::Error Describe(const std::string& what, const CloudAnswer& answer) {
+    using engine::ErrorKind;
+    if (answer.status == 0) return engine::Fail(ErrorKind::Unavailable, what + ": " + answer.error);
+    const ErrorKind kind = answer.status == 404                          ? ErrorKind::NotFound
+                           : answer.status == 429 || answer.status >= 500 ? ErrorKind::Unavailable
+                                                                          : ErrorKind::Refused;
+    return engine::Fail(kind, what + ": the service answered " + std::to_string(answer.status));
 }
 
 }  // namespace
@@ -37,7 +41,7 @@ engine::Task<engine::Unit> StorageFileStore::Upload(const std::string& path, std
     engine::TaskSource<engine::Unit> source;
     auto task = source.GetTask();
     if (!ValidPath(path)) {
-        source.SetError("file upload: not a valid file name");
+        source.SetError(engine::ErrorKind::Invalid, "file upload: not a valid file name");
         return task;
     }
     const std::string what = "uploading " + path;
@@ -56,7 +60,7 @@ engine::Task<engine::Unit> StorageFileStore::Upload(const std::string& path, std
                         // The service answers with the stored object's description.
                         const auto json = engine::OutsideJson::Parse(answer.body);
                         if (!json || !json->is_object() || !json->contains("name")) {
-                            source.SetError(what + ": the answer is not an object description");
+                            source.SetError(engine::ErrorKind::Invalid, what + ": the answer is not an object description");
                             return;
                         }
                         source.SetResult({});
@@ -69,7 +73,7 @@ engine::Task<std::optional<std::string>> StorageFileStore::Download(const std::s
     engine::TaskSource<std::optional<std::string>> source;
     auto task = source.GetTask();
     if (!ValidPath(path)) {
-        source.SetError("file download: not a valid file name");
+        source.SetError(engine::ErrorKind::Invalid, "file download: not a valid file name");
         return task;
     }
     const std::string what = "downloading " + path;
@@ -84,7 +88,7 @@ engine::Task<std::optional<std::string>> StorageFileStore::Download(const std::s
                             return;
                         }
                         if (answer.body.size() > maxBytes) {
-                            source.SetError(what + ": the file is larger than " + std::to_string(maxBytes) + " bytes");
+                            source.SetError(engine::ErrorKind::Invalid, what + ": the file is larger than " + std::to_string(maxBytes) + " bytes");
                             return;
                         }
                         source.SetResult(std::optional<std::string>(std::move(answer.body)));
@@ -97,7 +101,7 @@ engine::Task<engine::Unit> StorageFileStore::Delete(const std::string& path) {
     engine::TaskSource<engine::Unit> source;
     auto task = source.GetTask();
     if (!ValidPath(path)) {
-        source.SetError("file deletion: not a valid file name");
+        source.SetError(engine::ErrorKind::Invalid, "file deletion: not a valid file name");
         return task;
     }
     const std::string what = "deleting " + path;

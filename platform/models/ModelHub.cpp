@@ -448,7 +448,7 @@ engine::Result<std::vector<std::string>> ModelHub::ListFiles(const std::string& 
     if (response.status != 200)
         return Fail(ErrorKind::Unavailable, "the model hub answered HTTP " + std::to_string(response.status) +
                                                 " when listing \"" + repo + "\"");
-    const nlohmann::json json = engine::OutsideJson::Parse(response.body).value_or(nlohmann::json());
+    const nlohmann::json json = engine::OutsideJson::Parse(response.body).ValueOr(nlohmann::json());
     if (!json.is_object() || !json.contains("siblings") || !json["siblings"].is_array())
         return Fail(ErrorKind::Invalid, "the model hub's listing of \"" + repo + "\" has no file list");
     std::vector<std::string> files;

@@ -114,7 +114,7 @@ void DesktopGoogleSignIn::Finish() {
     if (attempt_) attempt_->stop = true;
     if (listener_.joinable()) listener_.join();
     if (attempt_ && attempt_->listenFd >= 0) ::close(attempt_->listenFd);
-    if (attempt_) attempt_->result.SetError("the Google sign-in was stopped");
+    if (attempt_) attempt_->result.SetError(engine::ErrorKind::Cancelled, "the Google sign-in was stopped");
     attempt_.reset();
     exchange_.reset();
 }
@@ -134,14 +134,14 @@ engine::Result<void> DesktopGoogleSignIn::OpenInBrowser(const std::string& url) 
 }
 
 engine::Task<GoogleAccount> DesktopGoogleSignIn::SignIn() {
-    if (!settings_.Configured()) return engine::FromError<GoogleAccount>("google.clientId is not set");
-    if (attempt_) return engine::FromError<GoogleAccount>("a Google sign-in is already under way");
+    if (!settings_.Configured()) return engine::FromError<GoogleAccount>(engine::ErrorKind::Unavailable, "google.clientId is not set");
+    if (attempt_) return engine::FromError<GoogleAccount>(engine::ErrorKind::Refused, "a Google sign-in is already under way");
     Finish();
 
     auto attempt = std::make_shared<Attempt>();
     engine::Result<std::string> verifier = RandomToken();
     engine::Result<std::string> state = RandomToken();
-    if (!verifier || !state) return engine::FromError<GoogleAccount>("the random source gave no bytes");
+    if (!verifier || !state) return engine::FromError<GoogleAccount>(engine::ErrorKind::Unavailable, "the random source gave no bytes");
     attempt->verifier = *verifier;
     attempt->state = *state;
 
@@ -155,7 +155,7 @@ engine::Task<GoogleAccount> DesktopGoogleSignIn::SignIn() {
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         if (fd >= 0) ::close(fd);
-        return engine::FromError<GoogleAccount>("no loopback port for Google's redirect");
+        return engine::FromError<GoogleAccount>(engine::ErrorKind::Unavailable, "no loopback port for Google's redirect");
     }
     attempt->listenFd = fd;
     attempt->redirectUri = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
@@ -174,18 +174,18 @@ engine::Task<GoogleAccount> DesktopGoogleSignIn::SignIn() {
     const int timeout = redirectTimeoutSeconds;
     // Made here so that its answer is handed to this (the main) thread.
     engine::TaskSource<std::string> code;
-    code.GetTask().Then([this, alive, attempt](const engine::TaskResult<std::string>& got) {
+    code.GetTask().Then([this, alive, attempt](const engine::Result<std::string>& got) {
         if (!alive.lock() || attempt_ != attempt) return;
-        if (!got.Succeeded()) {
-            attempt->result.SetError(got.error);
+        if (!got) {
+            attempt->result.SetError(got.error());
             Finish();
             return;
         }
-        Exchange(attempt, *got.value);
+        Exchange(attempt, *got);
     });
     listener_ = std::thread([attempt, code, timeout]() mutable {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
-        std::string error = "no answer came from the browser in time";
+        engine::Error error = engine::Fail(engine::ErrorKind::Unavailable, "no answer came from the browser in time");
         bool done = false;
         while (!done && !attempt->stop && std::chrono::steady_clock::now() < giveUp) {
             pollfd wait{attempt->listenFd, POLLIN, 0};
@@ -215,37 +215,37 @@ engine::Task<GoogleAccount> DesktopGoogleSignIn::SignIn() {
             if (query["state"] != attempt->state) {
                 Answer(client, "400 Bad Request", "This answer is not for this sign-in.");
                 ::close(client);
-                error = "the redirect carried another sign-in's state";
+                error = engine::Fail(engine::ErrorKind::Invalid, "the redirect carried another sign-in's state");
                 done = true;
             } else if (query.count("error")) {
                 Answer(client, "200 OK", "Sign-in cancelled. You can close this window.");
                 ::close(client);
-                error = "Google sign-in: " + query["error"];
+                error = engine::Fail(engine::ErrorKind::Refused, "Google sign-in: " + query["error"]);
                 done = true;
             } else {
                 Answer(client, "200 OK", "Signed in. You can close this window and go back to Companion House.");
                 ::close(client);
                 code.SetResult(query["code"]);
                 done = true;
-                error.clear();
+                error.text.clear();
             }
         }
-        if (!error.empty()) code.SetError(error);
+        if (!error.text.empty()) code.SetError(error);
     });
 
     // The opener may wait for the browser it starts (xdg-open does while a browser runs in its
     // foreground), so it runs on a thread of its own and only its failure comes back here. It
     // holds nothing of this object, so it may outlive it.
     engine::TaskSource<engine::Unit> opened;
-    opened.GetTask().Then([this, alive, attempt](const engine::TaskResult<engine::Unit>& result) {
-        if (result.Succeeded() || !alive.lock() || attempt_ != attempt) return;
-        attempt->result.SetError(result.error);
+    opened.GetTask().Then([this, alive, attempt](const engine::Result<engine::Unit>& result) {
+        if (result || !alive.lock() || attempt_ != attempt) return;
+        attempt->result.SetError(result.error());
         Finish();
     });
     std::thread([open = opener_, url, opened]() mutable {
         engine::Result<void> done = open(url);
         if (done) opened.SetResult(engine::Unit{});
-        else opened.SetError(done.error().text);
+        else opened.SetError(done.error());
     }).detach();
     return task;
 }
@@ -267,7 +267,7 @@ void DesktopGoogleSignIn::Exchange(std::shared_ptr<Attempt> attempt, std::string
     // A token answer is a few kilobytes; a server cannot fill the memory with one.
     exchange_->SetMaxBodyBytes(64 * 1024);
     exchange_->SendWebRequest([this, attempt] {
-        const nlohmann::json answer = engine::OutsideJson::Parse(exchange_->text()).value_or(nlohmann::json());
+        const nlohmann::json answer = engine::OutsideJson::Parse(exchange_->text()).ValueOr(nlohmann::json());
         std::string idToken;
         if (answer.is_object() && answer.contains("id_token") && answer["id_token"].is_string())
             idToken = answer["id_token"].get<std::string>();
@@ -275,9 +275,9 @@ void DesktopGoogleSignIn::Exchange(std::shared_ptr<Attempt> attempt, std::string
             engine::Logger::RegisterSecret(idToken);
             attempt->result.SetResult(GoogleAccount{idToken, {}, {}, {}});
         } else if (answer.is_object() && answer.contains("error") && answer["error"].is_string()) {
-            attempt->result.SetError("Google sign-in: " + answer["error"].get<std::string>());
+            attempt->result.SetError(engine::ErrorKind::Refused, "Google sign-in: " + answer["error"].get<std::string>());
         } else {
-            attempt->result.SetError("Google sign-in: " + (exchange_->error().empty() ? std::string("the token answer has no ID token")
+            attempt->result.SetError(engine::ErrorKind::Unavailable, "Google sign-in: " + (exchange_->error().empty() ? std::string("the token answer has no ID token")
                                                                                       : exchange_->error()));
         }
         // The request is released on a later step: this callback runs inside it.

@@ -15,7 +15,7 @@ VoiceHandle Refuse(const std::string& key, const std::string& reason) {
 }
 
 engine::Result<void> CheckModel(const std::string& bytes) {
-    const nlohmann::json doc = engine::OutsideJson::Parse(bytes).value_or(nlohmann::json());
+    const nlohmann::json doc = engine::OutsideJson::Parse(bytes).ValueOr(nlohmann::json());
     if (!doc.is_object()) {
         return engine::Fail(engine::ErrorKind::Invalid,
                             "the model is not an espeak-ng voice model (expected a JSON object)");
@@ -58,17 +58,17 @@ VoiceHandle EspeakSpeechEngine::LoadVoice(const std::string& key) {
 }
 
 engine::Task<SpeechResult> EspeakSpeechEngine::Speak(VoiceHandle voice, const std::string& text) {
-    if (text.empty()) return engine::FromError<SpeechResult>("speech: nothing to speak (empty text)");
+    if (text.empty()) return engine::FromError<SpeechResult>(engine::ErrorKind::Invalid, "speech: nothing to speak (empty text)");
     VoiceConfig config;
     if (!GetVoiceConfig(voice, config)) {
-        return engine::FromError<SpeechResult>("speech: voice " + std::to_string(voice.id) + " is not loaded");
+        return engine::FromError<SpeechResult>(engine::ErrorKind::NotFound, "speech: voice " + std::to_string(voice.id) + " is not loaded");
     }
     engine::TaskSource<SpeechResult> source;
-    worker_.Submit(std::move(config), text, [source](engine::TaskResult<SpeechResult> result) mutable {
-        if (result.Succeeded()) {
-            source.SetResult(std::move(*result.value));
+    worker_.Submit(std::move(config), text, [source](engine::Result<SpeechResult> result) mutable {
+        if (result) {
+            source.SetResult(std::move(result).value());
         } else {
-            source.SetError("speech: " + result.error);
+            source.SetError(result.error().kind, "speech: " + result.error().text);
         }
     });
     return source.GetTask();

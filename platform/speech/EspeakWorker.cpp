@@ -137,11 +137,11 @@ void EspeakWorker::Run() {
             continue;
         }
         // Nothing may escape: an exception here would end the only thread espeak-ng has.
-        engine::TaskResult<SpeechResult> result;
+        engine::Result<SpeechResult> result = engine::Fail(engine::ErrorKind::Io, "speech synthesis failed");
         try {
             result = Synthesise(request);
         } catch (const std::exception& e) {
-            result = {std::nullopt, std::string("speech synthesis failed: ") + e.what()};
+            result = engine::Fail(engine::ErrorKind::Io, std::string("speech synthesis failed: ") + e.what());
         }
         try {
             if (request.done) request.done(std::move(result));
@@ -151,22 +151,23 @@ void EspeakWorker::Run() {
     }
 }
 
-engine::TaskResult<SpeechResult> EspeakWorker::Synthesise(const Request& request) {
-    using Result = engine::TaskResult<SpeechResult>;
+engine::Result<SpeechResult> EspeakWorker::Synthesise(const Request& request) {
+    using engine::ErrorKind;
+    using engine::Fail;
     BlockObserver observer;
     int nativeRate;
     {
         std::lock_guard lock(mutex_);
-        if (!startError_.empty()) return Result{std::nullopt, startError_};
+        if (!startError_.empty()) return Fail(ErrorKind::Unavailable, startError_);
         observer = observer_;
         nativeRate = sampleRate_;
     }
     const VoiceConfig& c = request.config;
     const std::string file = ResolveVoice(c.voice);
-    if (file.empty()) return Result{std::nullopt, "espeak-ng has no voice \"" + c.voice + "\""};
+    if (file.empty()) return Fail(ErrorKind::NotFound, "espeak-ng has no voice \"" + c.voice + "\"");
     const std::string name = c.variant.empty() ? file : file + "+" + c.variant;
     if (espeak_SetVoiceByName(name.c_str()) != EE_OK) {
-        return Result{std::nullopt, "espeak-ng has no voice \"" + name + "\""};
+        return Fail(ErrorKind::NotFound, "espeak-ng has no voice \"" + name + "\"");
     }
     // Parameters go after the voice: selecting a voice resets them to the voice's own.
     espeak_SetParameter(espeakRATE, c.rate, 0);
@@ -182,9 +183,9 @@ engine::TaskResult<SpeechResult> EspeakWorker::Synthesise(const Request& request
     const espeak_ERROR status = espeak_Synth(request.text.c_str(), request.text.size() + 1, 0, POS_CHARACTER, 0,
                                              espeakCHARS_UTF8, nullptr, nullptr);
     currentCollector = nullptr;
-    if (status != EE_OK) return Result{std::nullopt, "espeak-ng synthesis failed (" + std::to_string(status) + ")"};
-    if (collector.failed) return Result{std::nullopt, "speech synthesis was aborted while collecting its audio"};
-    if (collector.samples.empty()) return Result{std::nullopt, "espeak-ng produced no audio for the text"};
+    if (status != EE_OK) return Fail(ErrorKind::Io, "espeak-ng synthesis failed (" + std::to_string(status) + ")");
+    if (collector.failed) return Fail(ErrorKind::Cancelled, "speech synthesis was aborted while collecting its audio");
+    if (collector.samples.empty()) return Fail(ErrorKind::Invalid, "espeak-ng produced no audio for the text");
 
     SpeechResult out;
     out.samples.resize(collector.samples.size());
@@ -195,7 +196,7 @@ engine::TaskResult<SpeechResult> EspeakWorker::Synthesise(const Request& request
         out.samples = engine::Resampler::Convert(out.samples, 1, nativeRate, c.sampleRate);
         out.sampleRate = c.sampleRate;
     }
-    return Result{std::move(out), {}};
+    return out;
 }
 
 void EspeakWorker::Submit(VoiceConfig config, std::string text, Completion done) {

@@ -29,7 +29,7 @@ namespace platform::speech {
 
 class EspeakWorker {
 public:
-    using Completion = std::function<void(engine::TaskResult<SpeechResult>)>;
+    using Completion = std::function<void(engine::Result<SpeechResult>)>;
     // One clause of text as IPA phonemes (UTF-8, words separated by spaces), and the punctuation
     // mark that ended it in the text (0 when none did, as at the end of a text without one).
     struct Clause {
@@ -84,7 +84,7 @@ private:
     EspeakWorker();
     void Run();
     void Start();
-    engine::TaskResult<SpeechResult> Synthesise(const Request& request);
+    engine::Result<SpeechResult> Synthesise(const Request& request);
     engine::Result<std::vector<Clause>> Phonemise(const Request& request);
     void RunPhonemes(const Request& request);
 

@@ -157,14 +157,14 @@ bool NeuralSpeechEngine::ReleaseVoice(VoiceHandle voice) {
 }
 
 engine::Task<SpeechResult> NeuralSpeechEngine::Speak(VoiceHandle handle, const std::string& text) {
-    if (text.empty()) return engine::FromError<SpeechResult>("speech: nothing to speak (empty text)");
-    if (!HasWords(text)) return engine::FromError<SpeechResult>("speech: " + std::string(kNothingToSay));
+    if (text.empty()) return engine::FromError<SpeechResult>(engine::ErrorKind::Invalid, "speech: nothing to speak (empty text)");
+    if (!HasWords(text)) return engine::FromError<SpeechResult>(engine::ErrorKind::Invalid, "speech: " + std::string(kNothingToSay));
     Voice voice;
     {
         std::lock_guard lock(mutex_);
         auto it = voices_.find(handle.id);
         if (it == voices_.end())
-            return engine::FromError<SpeechResult>("speech: voice " + std::to_string(handle.id) + " is not loaded");
+            return engine::FromError<SpeechResult>(engine::ErrorKind::NotFound, "speech: voice " + std::to_string(handle.id) + " is not loaded");
         voice = it->second;
         ++pending_;
     }
@@ -172,7 +172,7 @@ engine::Task<SpeechResult> NeuralSpeechEngine::Speak(VoiceHandle handle, const s
     phonemes_.SubmitPhonemes(voice.config->espeakVoice, text,
                              [this, source, voice](engine::Result<std::vector<EspeakWorker::Clause>> clauses) mutable {
         if (!clauses) {
-            source.SetError("speech: " + clauses.error().text);
+            source.SetError(clauses.error().kind, "speech: " + clauses.error().text);
             Finished();
             return;
         }
@@ -181,7 +181,7 @@ engine::Task<SpeechResult> NeuralSpeechEngine::Speak(VoiceHandle handle, const s
             if (result) {
                 source.SetResult(std::move(result).value());
             } else {
-                source.SetError("speech: " + result.error().text);
+                source.SetError(result.error().kind, "speech: " + result.error().text);
             }
             Finished();
         });
@@ -201,12 +201,12 @@ engine::Task<int> NeuralSpeechEngine::Prepare(const std::string& key) {
         auto parsed = config ? NeuralVoiceConfig::Parse(*config)
                              : engine::Result<NeuralVoiceConfig>(engine::Fail(engine::ErrorKind::NotFound, "its config is missing"));
         if (!parsed) {
-            source.SetError(config ? "bad config: " + parsed.error().text : parsed.error().text);
+            source.SetError(parsed.error().kind, config ? "bad config: " + parsed.error().text : parsed.error().text);
         } else if (options_.speaker < 0 || options_.speaker >= parsed->speakers) {
-            source.SetError("it has " + std::to_string(parsed->speakers) + " speaker(s), so speaker " +
+            source.SetError(engine::ErrorKind::Invalid, "it has " + std::to_string(parsed->speakers) + " speaker(s), so speaker " +
                             std::to_string(options_.speaker) + " is not one of them");
         } else if (const Model& model = ModelOf(key); !model.session) {
-            source.SetError(model.error);
+            source.SetError(engine::ErrorKind::Unavailable, model.error);
         } else {
             source.SetResult(parsed->sampleRate);
         }

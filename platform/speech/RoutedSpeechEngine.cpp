@@ -35,7 +35,7 @@ engine::Task<SpeechResult> RoutedSpeechEngine::Speak(VoiceHandle voice, const st
         std::lock_guard lock(mutex_);
         auto it = voices_.find(voice.id);
         if (it == voices_.end())
-            return engine::FromError<SpeechResult>("speech: voice " + std::to_string(voice.id) + " is not loaded");
+            return engine::FromError<SpeechResult>(engine::ErrorKind::NotFound, "speech: voice " + std::to_string(voice.id) + " is not loaded");
         routed = it->second;
     }
     return routed.engine->Speak(routed.inner, text);

@@ -44,9 +44,8 @@ engine::Result<void> ReadName(const json& doc, const char* field, Presence prese
 }  // namespace
 
 engine::Result<VoiceConfig> VoiceConfig::Parse(std::string_view text) {
-    std::string why;
-    const std::optional<json> parsed = engine::OutsideJson::Parse(text, &why);
-    if (!parsed) return Bad(why == "is not JSON" ? "not valid JSON" : why);
+    const engine::Result<json> parsed = engine::OutsideJson::Parse(text);
+    if (!parsed) return Bad(parsed.error().text == "is not JSON" ? "not valid JSON" : parsed.error().text);
     const json& doc = *parsed;
     if (!doc.is_object()) return Bad("not a JSON object");
     VoiceConfig c;

@@ -128,20 +128,20 @@ void FirebaseAuth::SignedIn(const AuthUser& user, int kind) {
 
 void FirebaseAuth::FinishSignIn(engine::Task<AuthUser> signIn, int kind) {
     engine::Ref<FirebaseAuth> self = this;
-    signIn.Then([self, kind, attempt = attempt_](const engine::TaskResult<AuthUser>& result) {
+    signIn.Then([self, kind, attempt = attempt_](const engine::Result<AuthUser>& result) {
         if (!self) return;
         if (attempt != self->attempt_) {
             // Given up by the player: an account that signed in anyway is not kept either.
-            if (result.Succeeded() && self->auth) self->auth->SignOut();
+            if (result.ok() && self->auth) self->auth->SignOut();
             self->Log("a cancelled sign-in ended; nobody is signed in");
             return;
         }
         self->PanelLoading(false);
-        if (!result.Succeeded()) {
-            self->Log(result.error);
+        if (!result.ok()) {
+            self->Log(result.error().text);
             return;
         }
-        self->SignedIn(*result.value, kind);
+        self->SignedIn(*result, kind);
     });
 }
 
@@ -158,14 +158,14 @@ void FirebaseAuth::SignInGoogle() {
     }
     PanelLoading(true);
     engine::Ref<FirebaseAuth> self = this;
-    google->SignIn().Then([self, attempt = attempt_](const engine::TaskResult<platform::signin::GoogleAccount>& result) {
+    google->SignIn().Then([self, attempt = attempt_](const engine::Result<platform::signin::GoogleAccount>& result) {
         if (!self || attempt != self->attempt_) return;
         self->PanelLoading(false);
-        if (!result.Succeeded()) {
-            self->Log(result.error);
+        if (!result.ok()) {
+            self->Log(result.error().text);
             return;
         }
-        self->GoogleAuthAsync(result.value->idToken);
+        self->GoogleAuthAsync(result->idToken);
     });
 }
 
@@ -187,10 +187,10 @@ void FirebaseAuth::LoginAppleID() {
     if (!rawNonce) return;
     engine::Ref<FirebaseAuth> self = this;
     appleAuthManager->LoginWithAppleId(RawNonce::GenerateSHA256NonceFromRawNonce(*rawNonce))
-        .Then([self, raw = *rawNonce](const engine::TaskResult<platform::signin::AppleIdCredential>& result) {
+        .Then([self, raw = *rawNonce](const engine::Result<platform::signin::AppleIdCredential>& result) {
             // Apple's errors end the attempt without a word, as the platform reports them itself.
-            if (!self || !result.Succeeded()) return;
-            const auto& credential = *result.value;
+            if (!self || !result.ok()) return;
+            const auto& credential = *result;
             self->AppleAuthAsync(credential.identityToken, raw, credential.authorizationCode);
             if (credential.nickname)
                 if (SettingsStore* store = SettingsStore::Current()) store->SetString("applename", *credential.nickname);
@@ -203,9 +203,9 @@ void FirebaseAuth::QuickLoginApple() {
     if (!rawNonce) return;
     engine::Ref<FirebaseAuth> self = this;
     appleAuthManager->QuickLogin(RawNonce::GenerateSHA256NonceFromRawNonce(*rawNonce))
-        .Then([self, raw = *rawNonce](const engine::TaskResult<platform::signin::AppleIdCredential>& result) {
-            if (!self || !result.Succeeded()) return;
-            self->AppleAuthAsync(result.value->identityToken, raw, result.value->authorizationCode);
+        .Then([self, raw = *rawNonce](const engine::Result<platform::signin::AppleIdCredential>& result) {
+            if (!self || !result.ok()) return;
+            self->AppleAuthAsync(result->identityToken, raw, result->authorizationCode);
         });
 }
 
@@ -250,15 +250,15 @@ void FirebaseAuth::DeleteUser(std::function<void(bool)> callback) {
     engine::Ref<FirebaseAuth> self = this;
     // The deletion signs the user out; that is the way out, not a sign-in the service ended.
     leaving_ = true;
-    auth->DeleteUser().Then([self, callback = std::move(callback)](const engine::TaskResult<engine::Unit>& result) {
-        if (self) self->leaving_ = result.Succeeded();
-        if (result.Succeeded()) {
+    auth->DeleteUser().Then([self, callback = std::move(callback)](const engine::Result<engine::Unit>& result) {
+        if (self) self->leaving_ = result.ok();
+        if (result.ok()) {
             if (callback) callback(true);
             if (self) self->LogOut();
             return;
         }
         if (callback) callback(false);
-        if (self) self->Log(result.error);
+        if (self) self->Log(result.error().text);
     });
 }
 

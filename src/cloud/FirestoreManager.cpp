@@ -103,9 +103,9 @@ engine::Task<engine::Unit> FirestoreManager::ReadVersion() {
         return done.GetTask();
     }
     engine::Ref<FirestoreManager> self(this);
-    firestore->Get(kPublic, kGame).Then([self, done](const engine::TaskResult<std::optional<DocumentFields>>& result) mutable {
-        if (!result.Succeeded()) {
-            engine::LogWarning("Cloud record: the public settings could not be read: " + result.error);
+    firestore->Get(kPublic, kGame).Then([self, done](const engine::Result<std::optional<DocumentFields>>& result) mutable {
+        if (!result.ok()) {
+            engine::LogWarning("Cloud record: the public settings could not be read: " + result.error().text);
             done.SetResult(engine::Unit{});
             return;
         }
@@ -114,7 +114,7 @@ engine::Task<engine::Unit> FirestoreManager::ReadVersion() {
             return;
         }
         // A missing document reads as one with no fields: the first step finds no version.
-        self->ApplyVersion(result.value->value_or(DocumentFields{}), done);
+        self->ApplyVersion(result->value_or(DocumentFields{}), done);
     });
     return done.GetTask();
 }
@@ -181,8 +181,8 @@ void FirestoreManager::SetUserData(const Data::UserData& userData, std::function
     }
     engine::Ref<FirestoreManager> self(this);
     firestore->Set(kUsers, userRef, ToFields(userData)).Then([self, callback = std::move(callback)](const auto& result) {
-        if (!result.Succeeded()) engine::LogWarning("Cloud record: " + result.error);
-        if (self && callback) callback(result.Succeeded());
+        if (!result.ok()) engine::LogWarning("Cloud record: " + result.error().text);
+        if (self && callback) callback(result.ok());
     });
 }
 
@@ -190,12 +190,12 @@ void FirestoreManager::GetUserData(std::function<void(std::optional<Data::UserDa
     if (!Ready("read")) return;
     engine::Ref<FirestoreManager> self(this);
     firestore->Get(kUsers, userRef).Then([self, callback = std::move(callback)](const auto& result) {
-        if (!result.Succeeded()) {
-            engine::LogWarning("Cloud record: " + result.error);
+        if (!result.ok()) {
+            engine::LogWarning("Cloud record: " + result.error().text);
             return;
         }
         if (!self || !callback) return;
-        const auto& document = *result.value;
+        const auto& document = *result;
         if (!document) {
             callback(std::nullopt);
             return;
@@ -218,8 +218,8 @@ void FirestoreManager::DeleteUserData(std::function<void(bool)> callback) {
     }
     engine::Ref<FirestoreManager> self(this);
     firestore->Delete(kUsers, userRef).Then([self, callback = std::move(callback)](const auto& result) {
-        if (!result.Succeeded()) engine::LogWarning("Cloud record: " + result.error);
-        if (self && callback) callback(result.Succeeded());
+        if (!result.ok()) engine::LogWarning("Cloud record: " + result.error().text);
+        if (self && callback) callback(result.ok());
     });
 }
 

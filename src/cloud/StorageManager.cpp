@@ -51,8 +51,8 @@ void StorageManager::UploadUserDataStorage(const std::string& key, int sizeMb, c
     }
     engine::Ref<StorageManager> self(this);
     storage->Upload(FilePath(user, key), json).Then([self, callback = std::move(callback)](const auto& result) {
-        if (!result.Succeeded()) engine::LogWarning("Cloud backup: " + result.error);
-        if (self && callback) callback(result.Succeeded());
+        if (!result.ok()) engine::LogWarning("Cloud backup: " + result.error().text);
+        if (self && callback) callback(result.ok());
     });
 }
 
@@ -65,9 +65,9 @@ void StorageManager::ReadUserDataStorage(const std::string& key, std::function<v
     }
     engine::Ref<StorageManager> self(this);
     storage->Download(FilePath(user, key), kDownloadLimit).Then([self, key, callback = std::move(callback)](const auto& result) {
-        if (!result.Succeeded()) engine::LogWarning("Cloud backup: " + result.error);
-        else if (!*result.value) engine::Log("Cloud backup: there is no " + key + " backup");
-        if (self && callback) callback(result.Succeeded() ? Read{true, *result.value} : Read{});
+        if (!result.ok()) engine::LogWarning("Cloud backup: " + result.error().text);
+        else if (!*result) engine::Log("Cloud backup: there is no " + key + " backup");
+        if (self && callback) callback(result.ok() ? Read{true, *result} : Read{});
     });
 }
 
@@ -86,8 +86,8 @@ void StorageManager::DeleteUserDataStorage(const std::string& key, std::function
     }
     engine::Ref<StorageManager> self(this);
     storage->Delete(FilePath(user, key)).Then([self, callback = std::move(callback)](const auto& result) {
-        if (!result.Succeeded()) engine::LogWarning("Cloud backup: " + result.error);
-        if (self && callback) callback(result.Succeeded());
+        if (!result.ok()) engine::LogWarning("Cloud backup: " + result.error().text);
+        if (self && callback) callback(result.ok());
     });
 }
 

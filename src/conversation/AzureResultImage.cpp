@@ -7,28 +7,22 @@
 
 namespace Scripts::NPC {
 
-std::optional<AzureResultImage> AzureResultImage::Parse(std::string_view text, std::string* error) {
-    std::string why;
-    const std::optional<nlohmann::json> parsed = engine::OutsideJson::Parse(text, &why);
-    if (!parsed || !parsed->is_object()) {
-        if (error) *error = parsed ? "the status is not a JSON object" : "the status " + why;
-        return std::nullopt;
-    }
+engine::Result<AzureResultImage> AzureResultImage::Parse(std::string_view text) {
+    const engine::Result<nlohmann::json> parsed = engine::OutsideJson::Parse(text);
+    if (!parsed) return engine::Fail(engine::ErrorKind::Invalid, "the status " + parsed.error().text);
+    if (!parsed->is_object()) return engine::Fail(engine::ErrorKind::Invalid, "the status is not a JSON object");
     const nlohmann::json& root = *parsed;
     AzureResultImage status;
-    if (!JsonMembers::Text(root, "id", status.id, error) || !JsonMembers::Text(root, "status", status.status, error))
-        return std::nullopt;
+    for (auto read : {JsonMembers::Text(root, "id", status.id), JsonMembers::Text(root, "status", status.status)})
+        if (!read) return read.error();
     if (const nlohmann::json* result = JsonMembers::Find(root, "result")) {
-        if (!result->is_object()) {
-            if (error) *error = "\"result\" is not an object";
-            return std::nullopt;
-        }
+        if (!result->is_object()) return engine::Fail(engine::ErrorKind::Invalid, "\"result\" is not an object");
         ResultImage image;
-        if (!JsonMembers::Text(*result, "caption", image.caption, error) ||
-            !JsonMembers::Text(*result, "contentUrl", image.contentUrl, error) ||
-            !JsonMembers::Text(*result, "contentUrlExpiresAt", image.contentUrlExpiresAt, error) ||
-            !JsonMembers::Text(*result, "createdDateTime", image.createdDateTime, error))
-            return std::nullopt;
+        for (auto read : {JsonMembers::Text(*result, "caption", image.caption),
+                          JsonMembers::Text(*result, "contentUrl", image.contentUrl),
+                          JsonMembers::Text(*result, "contentUrlExpiresAt", image.contentUrlExpiresAt),
+                          JsonMembers::Text(*result, "createdDateTime", image.createdDateTime)})
+            if (!read) return read.error();
         status.result = image;
     }
     return status;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
 #include "src/conversation/ResultImage.h"
 
 namespace Scripts::NPC {
@@ -14,8 +15,9 @@ struct AzureResultImage {
     std::optional<ResultImage> result;
     std::optional<std::string> status;
 
-    // Null when the text is not a JSON object or a member has the wrong type; `error` says why.
-    static std::optional<AzureResultImage> Parse(std::string_view text, std::string* error);
+    // An Invalid error when the text is not a JSON object or a member has the wrong type; its
+    // text says why.
+    static engine::Result<AzureResultImage> Parse(std::string_view text);
 };
 
 }  // namespace Scripts::NPC

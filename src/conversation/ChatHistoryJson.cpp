@@ -51,56 +51,39 @@ std::string ChatHistoryJson::Write(const ChatDict& dict) {
 
 namespace {
 
-bool ReadText(const nlohmann::json& message, const char* member, std::string& out, std::string* error) {
+engine::Error Bad(std::string text) { return engine::Fail(engine::ErrorKind::Invalid, std::move(text)); }
+
+engine::Result<void> ReadText(const nlohmann::json& message, const char* member, std::string& out) {
     const auto it = message.find(member);
-    if (it == message.end() || it->is_null()) return true;
-    if (!it->is_string()) {
-        if (error) *error = std::string("\"") + member + "\" is not a text";
-        return false;
-    }
+    if (it == message.end() || it->is_null()) return engine::Ok();
+    if (!it->is_string()) return Bad(std::string("\"") + member + "\" is not a text");
     out = it->get<std::string>();
-    return true;
+    return engine::Ok();
 }
 
 }  // namespace
 
-std::optional<ChatDict> ChatHistoryJson::Read(std::string_view text, std::string* error) {
-    std::string why;
-    const std::optional<nlohmann::json> parsed = engine::OutsideJson::Parse(text, &why);
-    if (!parsed) {
-        if (error) *error = "the history " + why;
-        return std::nullopt;
-    }
+engine::Result<ChatDict> ChatHistoryJson::Read(std::string_view text) {
+    const engine::Result<nlohmann::json> parsed = engine::OutsideJson::Parse(text);
+    if (!parsed) return Bad("the history " + parsed.error().text);
     const nlohmann::json& doc = *parsed;
     ChatDict dict;
     if (doc.is_null()) return dict;
-    if (!doc.is_object()) {
-        if (error) *error = "not a JSON object";
-        return std::nullopt;
-    }
+    if (!doc.is_object()) return Bad("not a JSON object");
     for (const auto& [name, list] : doc.items()) {
         std::vector<ChatData>& messages = dict[name];
         if (list.is_null()) continue;
-        if (!list.is_array()) {
-            if (error) *error = "the history of \"" + name + "\" is not a list";
-            return std::nullopt;
-        }
+        if (!list.is_array()) return Bad("the history of \"" + name + "\" is not a list");
         messages.reserve(list.size());
         for (const nlohmann::json& item : list) {
-            if (!item.is_object()) {
-                if (error) *error = "a message of \"" + name + "\" is not an object";
-                return std::nullopt;
-            }
+            if (!item.is_object()) return Bad("a message of \"" + name + "\" is not an object");
             ChatData m;
-            if (!ReadText(item, "senderuid", m.senderuid, error) || !ReadText(item, "sendername", m.sendername, error) ||
-                !ReadText(item, "text", m.text, error) || !ReadText(item, "time", m.time, error))
-                return std::nullopt;
+            for (auto read : {ReadText(item, "senderuid", m.senderuid), ReadText(item, "sendername", m.sendername),
+                              ReadText(item, "text", m.text), ReadText(item, "time", m.time)})
+                if (!read) return read.error();
             const auto texture = item.find("texture");
             if (texture != item.end() && !texture->is_null()) {
-                if (!texture->is_boolean()) {
-                    if (error) *error = "\"texture\" is not true or false";
-                    return std::nullopt;
-                }
+                if (!texture->is_boolean()) return Bad("\"texture\" is not true or false");
                 m.texture = texture->get<bool>();
             }
             messages.push_back(std::move(m));

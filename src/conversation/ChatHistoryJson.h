@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "src/conversation/ChatData.h"
 
 namespace Varnel {
@@ -26,8 +27,8 @@ public:
 
     // The JSON literal null reads as an empty history. A member that is missing or null reads as
     // an empty text (false for "texture"), a null list as an empty one. Anything that is not JSON
-    // or not of this shape gives nothing, with the reason in error.
-    static std::optional<ChatDict> Read(std::string_view text, std::string* error = nullptr);
+    // or not of this shape is an Invalid error that says why.
+    static engine::Result<ChatDict> Read(std::string_view text);
 };
 
 }  // namespace Varnel

@@ -62,7 +62,8 @@ ChatHistoryStore::Loaded ChatHistoryStore::Load(const SettingsStore& store, cons
     } else {
         loaded.text = store.GetString(key);
     }
-    loaded.dict = ChatHistoryJson::Read(loaded.text, &loaded.error);
+    if (auto read = ChatHistoryJson::Read(loaded.text)) loaded.dict = std::move(read).value();
+    else loaded.error = read.error().text;
     if (loaded.dict && !pieces.empty()) laidOut_ = ReadLayout(pieces);
     // Whatever did not read as this keeper's own layout is written whole at the first change.
     if (!laidOut_) members_.clear();
@@ -82,7 +83,7 @@ bool ChatHistoryStore::ReadLayout(const std::vector<SettingsStore::Piece>& piece
             std::string_view text = piece.value;
             if (!text.empty() && text.front() == ',') text.remove_prefix(1);
             if (text.size() < 2 || text.substr(text.size() - 2) != ":[") return false;
-            const nlohmann::json name = engine::OutsideJson::Parse(text.substr(0, text.size() - 2)).value_or(nlohmann::json());
+            const nlohmann::json name = engine::OutsideJson::Parse(text.substr(0, text.size() - 2)).ValueOr(nlohmann::json());
             if (!name.is_string()) return false;
             Member& m = members_[name.get<std::string>()];
             m.index = static_cast<int>(index);

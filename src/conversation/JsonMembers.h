@@ -8,14 +8,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Result.h"
+
 namespace Scripts::NPC {
 
 class JsonMembers {
 public:
-    // False (and `error` set) when the member is there with a type that cannot be read.
-    static bool Text(const nlohmann::json& object, const char* member, std::optional<std::string>& out, std::string* error);
+    // An Invalid error naming the member when it is there with a type that cannot be read.
+    static engine::Result<void> Text(const nlohmann::json& object, const char* member, std::optional<std::string>& out);
     // Integers within 32 bits, and numbers with no fraction that fit.
-    static bool Int32(const nlohmann::json& object, const char* member, std::int32_t& out, std::string* error);
+    static engine::Result<void> Int32(const nlohmann::json& object, const char* member, std::int32_t& out);
     // The member when it is there and not null.
     static const nlohmann::json* Find(const nlohmann::json& object, const char* member);
 };

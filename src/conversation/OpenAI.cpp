@@ -62,10 +62,9 @@ void Prepare(engine::WebRequest& request, Call& call) {
 
 // The reply out of a whole completion answer, or the failure said and logged.
 std::optional<std::string> ReadCompletion(const std::string& text, const ReplyHandlers& handlers) {
-    std::string error;
-    std::optional<TextResult> result = TextResult::Parse(text, &error);
+    const engine::Result<TextResult> result = TextResult::Parse(text);
     if (!result) {
-        engine::LogError("OpenAI: the completion cannot be read: " + error);
+        engine::LogError("OpenAI: the completion cannot be read: " + result.error().text);
     } else if (!result->choices) {
         engine::LogError("OpenAI: the completion has no \"choices\"");
     } else if (result->choices->empty()) {
@@ -124,10 +123,9 @@ void ReadEvent(StreamState& state, std::string_view data) {
         state.finished = true;
         return;
     }
-    std::string error;
-    std::optional<TextResult> event = TextResult::Parse(data, &error);
+    const engine::Result<TextResult> event = TextResult::Parse(data);
     if (!event) {
-        engine::LogError("OpenAI: an event of the completion stream cannot be read: " + error);
+        engine::LogError("OpenAI: an event of the completion stream cannot be read: " + event.error().text);
         state.unreadable = true;
         return;
     }
@@ -338,10 +336,9 @@ engine::Routine MakeImage(Call call, engine::HeaderList pollHeaders, OpenAI::Ima
         }
         engine::Log("Success (" + elapsed() + " secs)");
         engine::Log("Received: " + engine::Logger::Body(poll.text()));
-        std::string error;
-        std::optional<AzureResultImage> state = AzureResultImage::Parse(poll.text(), &error);
+        const engine::Result<AzureResultImage> state = AzureResultImage::Parse(poll.text());
         if (!state) {
-            engine::LogError("OpenAI: the picture's status cannot be read: " + error);
+            engine::LogError("OpenAI: the picture's status cannot be read: " + state.error().text);
             co_return;
         }
         status = state->status.value_or("");

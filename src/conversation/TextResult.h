@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "src/conversation/Choice.h"
 #include "src/conversation/Usage.h"
 
@@ -21,9 +22,9 @@ struct TextResult {
     std::optional<std::vector<Choice>> choices;
     std::optional<Usage> usage;
 
-    // Null when the text is not JSON, not an object, or a member has a type that cannot be read
-    // into its field; `error` then says which.
-    static std::optional<TextResult> Parse(std::string_view text, std::string* error);
+    // An Invalid error when the text is not JSON, not an object, or a member has a type that
+    // cannot be read into its field; its text says which.
+    static engine::Result<TextResult> Parse(std::string_view text);
 };
 
 }  // namespace Scripts::NPC

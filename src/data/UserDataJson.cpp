@@ -7,111 +7,18 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "src/data/DocumentNormalizer.h"
+#include "src/data/DocumentReader.h"
+#include "src/data/DocumentWriter.h"
 #include "src/data/JsonCursor.h"
-#include "src/data/JsonNumber.h"
-#include "src/data/JsonText.h"
-#include "src/data/SavedFields.h"
 
 namespace Scripts::Data {
 
+using detail::DocumentNormalizer;
+using detail::DocumentReader;
+using detail::DocumentWriter;
+
 namespace {
-
-// ---- Writing -------------------------------------------------------------------------------
-
-// Appends the document to out; with a stream, hands out's contents to it whenever a record ends
-// past the chunk size, so a large document is never held whole.
-class DocumentWriter {
-public:
-    DocumentWriter(std::string& out, std::ostream* stream) : out_(out), stream_(stream) {}
-
-    template <typename Record>
-    void Members(const Record& record) {
-        size_t i = 0;
-        ForEachSavedField<Record>([&](const auto& field) {
-            Name<Record>(i++);
-            Value(record.*(field.member));
-        });
-        EndRecord();
-    }
-
-    // The opening of member i of a Record: "{" before the first, "," before the others, then its
-    // name, made once per record type so that each member costs one append.
-    template <typename Record>
-    void Name(size_t i) {
-        static const auto openings = [] {
-            std::array<std::string, kSavedFieldCount<Record>> texts;
-            const auto names = SavedNames<Record>();
-            for (size_t k = 0; k < names.size(); ++k) {
-                texts[k] = (k == 0 ? "{\"" : ",\"") + std::string(names[k]) + "\":";
-            }
-            return texts;
-        }();
-        out_.append(openings[i]);
-    }
-
-    void EndRecord() {
-        out_.push_back('}');
-        if (stream_ && out_.size() >= kChunk) Flush();
-    }
-
-    void Raw(std::string_view text) {
-        out_.append(text);
-        if (stream_ && out_.size() >= kChunk) Flush();
-    }
-
-    void Flush() {
-        if (!stream_) return;
-        stream_->write(out_.data(), static_cast<std::streamsize>(out_.size()));
-        out_.clear();
-    }
-
-    void Value(const std::optional<std::string>& text) { JsonText::AppendNullableString(out_, text); }
-    void Value(std::int32_t value) { JsonText::AppendInt(out_, value); }
-    void Value(Scripts::World::ObjectType value) { JsonText::AppendInt(out_, static_cast<std::int32_t>(value)); }
-    void Value(float value) { JsonText::AppendFloat(out_, value); }
-
-    template <typename Record>
-    void Value(const std::optional<Record>& record) {
-        if (record) {
-            Members(*record);
-        } else {
-            out_.append("null");
-        }
-    }
-
-    // A NullableArray or a SharedArray.
-    template <typename Element>
-    void Value(const std::optional<std::vector<Element>>& array) {
-        if (!array) {
-            out_.append("null");
-            return;
-        }
-        out_.push_back('[');
-        bool first = true;
-        for (const Element& element : *array) {
-            if (!first) out_.push_back(',');
-            first = false;
-            Value(element);
-        }
-        out_.push_back(']');
-    }
-
-    template <typename Record>
-    void Value(const std::shared_ptr<Record>& record) {
-        if (record) {
-            Members(*record);
-        } else {
-            out_.append("null");
-        }
-    }
-
-private:
-    static constexpr size_t kChunk = 1 << 16;
-
-    std::string& out_;
-    std::ostream* stream_;
-};
 
 size_t SizeEstimate(const UserData& data) {
     // A rough size from typical members, so a save is built with one or two allocations.
@@ -122,401 +29,6 @@ size_t SizeEstimate(const UserData& data) {
     }
     return 80 + 400 * count(data.characters) + 60 * count(data.charactersPos) + 200 * rooms;
 }
-
-// ---- Reading -------------------------------------------------------------------------------
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-// How well a member's name matches a field: the exact name beats any other; among names equal
-// ignoring ASCII case, the least in byte order wins; between members of the same name, the
-// later one. The winner alone gives the field its value, so a document that carries both
-// "roomIndex" and "RoomIndex", in either order, reads the same.
-enum class Match : std::uint8_t { none, folded, exact };
-
-// The field a member's name belongs to, and how well it matches.
-template <size_t count>
-std::pair<size_t, Match> FindField(const std::array<std::string_view, count>& names, std::string_view name) {
-    for (size_t i = 0; i < count; ++i) {
-        if (names[i] == name) return {i, Match::exact};
-    }
-    for (size_t i = 0; i < count; ++i) {
-        if (EqualsIgnoringAsciiCase(names[i], name)) return {i, Match::folded};
-    }
-    return {count, Match::none};
-}
-
-// Whether a member of this name and match now gives the field its value, noting it if so.
-template <size_t count>
-bool Wins(size_t index, Match match, std::string_view name, std::array<Match, count>& matched,
-                 std::vector<std::pair<size_t, std::string>>& foldedNames) {
-    if (match == Match::exact) {
-        matched[index] = Match::exact;
-        return true;
-    }
-    if (matched[index] == Match::exact) return false;
-    auto known = std::find_if(foldedNames.begin(), foldedNames.end(),
-                              [&](const auto& entry) { return entry.first == index; });
-    if (known == foldedNames.end()) {
-        foldedNames.emplace_back(index, std::string(name));
-    } else {
-        if (name.compare(known->second) > 0) return false;
-        known->second.assign(name);
-    }
-    matched[index] = Match::folded;
-    return true;
-}
-
-// Reads a document straight from its text into the records in one pass. A syntax error stops
-// the read at once; a value that does not fit its field only counts once it is clear that no
-// later member of a better-matching name replaces it, so the outcome is exactly that of a reader
-// that first builds the whole tree and then picks each field's member.
-class DocumentReader {
-public:
-    enum class Outcome { ok, misfit, broken };
-
-    // Keeping no elements, the reader only checks that the document reads (for Normalize), with
-    // the memory of one element at a time.
-    DocumentReader(std::string_view text, bool keepElements) : cursor_(text), keepElements_(keepElements) {}
-
-    JsonCursor& Cursor() { return cursor_; }
-    const std::string& Misfit() const { return misfit_; }
-
-    // One value of a field's type at the cursor.
-    template <typename Member>
-    Outcome Read(Member& out) {
-        return Value(out);
-    }
-
-    template <typename Record>
-    Outcome Object(Record& record) {
-        constexpr size_t count = kSavedFieldCount<Record>;
-        static constexpr std::array<std::string_view, count> names = SavedNames<Record>();
-        std::array<Match, count> matched{};
-        // The names that won by letter case alone, and the misfits not yet replaced; both rare.
-        std::vector<std::pair<size_t, std::string>> foldedNames;
-        std::vector<std::pair<size_t, std::string>> misfits;
-
-        cursor_.Take('{', "expected an object");
-        if (!cursor_.TakeIf('}')) {
-            do {
-                std::string_view name;
-                if (!cursor_.ReadName(nameScratch_, name)) return Outcome::broken;
-                const std::pair<size_t, Match> found = FindField(names, name);
-                const size_t index = found.first;
-                const Match match = found.second;
-                if (match == Match::none || !Wins(index, match, name, matched, foldedNames)) {
-                    if (!cursor_.SkipValue()) return Outcome::broken;
-                    continue;
-                }
-                std::erase_if(misfits, [&](const auto& misfit) { return misfit.first == index; });
-                const Outcome outcome = FieldAt(record, index, std::make_index_sequence<count>{});
-                if (outcome == Outcome::broken) return Outcome::broken;
-                if (outcome == Outcome::misfit) misfits.emplace_back(index, std::move(misfit_));
-            } while (cursor_.TakeIf(','));
-            if (!cursor_.Take('}', "expected ',' or '}' after an object member")) return Outcome::broken;
-        }
-        if (misfits.empty()) return Outcome::ok;
-        // The first field in record order names the place, as a walk of the fields would.
-        const auto first = std::min_element(misfits.begin(), misfits.end(),
-                                            [](const auto& a, const auto& b) { return a.first < b.first; });
-        misfit_ = std::move(first->second);
-        return Outcome::misfit;
-    }
-
-private:
-    struct PathPart {
-        std::string_view name;  // empty for an array element
-        size_t index = 0;
-    };
-
-    template <typename Record, size_t... I>
-    Outcome FieldAt(Record& record, size_t index, std::index_sequence<I...>) {
-        Outcome outcome = Outcome::ok;
-        (void)((index == I ? (outcome = Field(record, std::get<I>(SavedFields<Record>::fields)), true) : false) ||
-               ...);
-        return outcome;
-    }
-
-    template <typename Record, typename Member>
-    Outcome Field(Record& record, const SavedField<Record, Member>& field) {
-        Member& target = record.*(field.member);
-        // A later member of a better name replaces whatever an earlier one gave.
-        target = Member{};
-        path_.push_back(PathPart{field.name});
-        const Outcome outcome = Value(target);
-        if (outcome != Outcome::broken) path_.pop_back();
-        return outcome;
-    }
-
-    Outcome Misfits(std::string reason) {
-        std::string place;
-        for (const PathPart& part : path_) {
-            if (part.name.empty()) {
-                place.append("[").append(std::to_string(part.index)).append("]");
-            } else {
-                if (!place.empty()) place.push_back('.');
-                place.append(part.name);
-            }
-        }
-        misfit_ = "Saved game data is unreadable at " + (place.empty() ? std::string("the top") : place) + ": " +
-                  reason;
-        return Outcome::misfit;
-    }
-
-    // The value at the cursor is of the wrong kind: it is passed over (its syntax still checked).
-    Outcome Found(std::string_view expected, JsonCursor::Kind kind) {
-        if (!cursor_.SkipValue()) return Outcome::broken;
-        return Misfits("expected " + std::string(expected) + ", found " + JsonCursor::KindName(kind));
-    }
-
-    Outcome Value(std::int32_t& out) {
-        const JsonCursor::Kind kind = cursor_.Next();
-        if (kind != JsonCursor::Kind::number) return Found("a 32-bit integer", kind);
-        std::string_view text;
-        if (!cursor_.ReadNumber(text)) return Outcome::broken;
-        switch (JsonNumber::ToInt32(text, out)) {
-            case JsonNumber::IntegerResult::ok: return Outcome::ok;
-            case JsonNumber::IntegerResult::fraction:
-                return Misfits("expected a 32-bit integer, found a fraction");
-            case JsonNumber::IntegerResult::outOfRange: return Misfits("integer out of the 32-bit range");
-        }
-        return Outcome::ok;
-    }
-
-    Outcome Value(Scripts::World::ObjectType& out) {
-        std::int32_t value = 0;
-        const Outcome outcome = Value(value);
-        if (outcome == Outcome::ok) out = static_cast<Scripts::World::ObjectType>(value);
-        return outcome;
-    }
-
-    Outcome Value(float& out) {
-        const JsonCursor::Kind kind = cursor_.Next();
-        if (kind == JsonCursor::Kind::number) {
-            std::string_view text;
-            if (!cursor_.ReadNumber(text)) return Outcome::broken;
-            out = JsonNumber::ToFloat(text);
-            return Outcome::ok;
-        }
-        if (kind != JsonCursor::Kind::string) return Found("a float", kind);
-        // The writer stores the values JSON has no number for as these strings.
-        if (!cursor_.ReadString(textScratch_)) return Outcome::broken;
-        if (textScratch_ == "NaN") {
-            out = std::numeric_limits<float>::quiet_NaN();
-        } else if (textScratch_ == "Infinity") {
-            out = std::numeric_limits<float>::infinity();
-        } else if (textScratch_ == "-Infinity") {
-            out = -std::numeric_limits<float>::infinity();
-        } else {
-            return Misfits("expected a float, found a string other than NaN, Infinity or -Infinity");
-        }
-        return Outcome::ok;
-    }
-
-    Outcome Value(std::optional<std::string>& out) {
-        const JsonCursor::Kind kind = cursor_.Next();
-        if (kind == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
-        if (kind != JsonCursor::Kind::string) return Found("a string or null", kind);
-        return cursor_.ReadString(out.emplace()) ? Outcome::ok : Outcome::broken;
-    }
-
-    template <typename Record>
-    Outcome Value(std::optional<Record>& out) {
-        const JsonCursor::Kind kind = cursor_.Next();
-        if (kind == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
-        if (kind != JsonCursor::Kind::object) return Found("an object or null", kind);
-        return Object(out.emplace());
-    }
-
-    // Reads the elements of an array; element(kind) reads one.
-    template <typename Element>
-    Outcome Elements(Element element) {
-        Outcome result = Outcome::ok;
-        std::string firstMisfit;
-        cursor_.Take('[', "expected an array");
-        if (cursor_.TakeIf(']')) return Outcome::ok;
-        path_.push_back(PathPart{{}, 0});
-        do {
-            const Outcome outcome = element(cursor_.Next());
-            if (outcome == Outcome::broken) return Outcome::broken;
-            if (outcome == Outcome::misfit && result == Outcome::ok) {
-                result = Outcome::misfit;
-                firstMisfit = std::move(misfit_);
-            }
-            ++path_.back().index;
-        } while (cursor_.TakeIf(','));
-        if (!cursor_.Take(']', "expected ',' or ']' after an array element")) return Outcome::broken;
-        path_.pop_back();
-        if (result == Outcome::misfit) misfit_ = std::move(firstMisfit);
-        return result;
-    }
-
-    // An element made ready to take a record: an optional holds one, a shared element a new one.
-    template <typename Record>
-    static Record& Fill(std::optional<Record>& element) {
-        return element.emplace();
-    }
-    template <typename Record>
-    static Record& Fill(std::shared_ptr<Record>& element) {
-        element = std::make_shared<Record>();
-        return *element;
-    }
-
-    // A NullableArray or a SharedArray.
-    template <typename Element>
-    Outcome Value(std::optional<std::vector<Element>>& out) {
-        const JsonCursor::Kind kind = cursor_.Next();
-        if (kind == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
-        if (kind != JsonCursor::Kind::array) return Found("an array or null", kind);
-        auto& elements = out.emplace();
-        Element scratch{};
-        size_t count = 0;
-        return Elements([&](JsonCursor::Kind element) {
-            if (++count > UserDataJson::kMaxRecords) {
-                // Past what any house holds: passed over unkept, and the whole save refused.
-                if (!cursor_.SkipValue()) return Outcome::broken;
-                return count == UserDataJson::kMaxRecords + 1
-                           ? Misfits("more than " + std::to_string(UserDataJson::kMaxRecords) + " records in one list")
-                           : Outcome::ok;
-            }
-            Element& slot = keepElements_ ? elements.emplace_back() : (scratch = Element{}, scratch);
-            if (element == JsonCursor::Kind::null) return cursor_.ReadLiteral() ? Outcome::ok : Outcome::broken;
-            if (element != JsonCursor::Kind::object) return Found("an object or null", element);
-            return Object(Fill(slot));
-        });
-    }
-
-    JsonCursor cursor_;
-    bool keepElements_;
-    std::vector<PathPart> path_;
-    std::string misfit_;
-    std::string nameScratch_;
-    std::string textScratch_;
-};
-
-// The record an array element holds.
-template <typename Element>
-struct ElementRecord;
-template <typename Record>
-struct ElementRecord<std::optional<Record>> {
-    using type = Record;
-};
-template <typename Record>
-struct ElementRecord<std::shared_ptr<Record>> {
-    using type = Record;
-};
-
-// Writes the document for a text that DocumentReader has found readable, straight from the text:
-// each record's members are located first (by the reader's rule for which member wins), then
-// written in record order, arrays element by element. Nothing of the document is held but the
-// place of each member of the records being written, so a huge save costs no more than its text.
-class DocumentNormalizer {
-public:
-    DocumentNormalizer(std::string_view text, DocumentWriter& writer) : reader_(text, false), writer_(writer) {}
-
-    // Writes the record whose object starts at offset; returns the offset past its object.
-    template <typename Record>
-    size_t Object(size_t offset) {
-        constexpr size_t count = kSavedFieldCount<Record>;
-        static constexpr std::array<std::string_view, count> names = SavedNames<Record>();
-        constexpr size_t none = static_cast<size_t>(-1);
-        std::array<size_t, count> where;
-        where.fill(none);
-        std::array<Match, count> matched{};
-        std::vector<std::pair<size_t, std::string>> foldedNames;
-
-        JsonCursor& cursor = reader_.Cursor();
-        cursor.Seek(offset);
-        cursor.Take('{', "expected an object");
-        if (!cursor.TakeIf('}')) {
-            do {
-                std::string_view name;
-                cursor.ReadName(nameScratch_, name);
-                const std::pair<size_t, Match> found = FindField(names, name);
-                const size_t index = found.first;
-                const Match match = found.second;
-                if (match != Match::none && Wins(index, match, name, matched, foldedNames)) {
-                    cursor.Next();
-                    where[index] = cursor.Offset();
-                }
-                cursor.SkipValue();
-            } while (cursor.TakeIf(','));
-            cursor.Take('}', "expected ',' or '}' after an object member");
-        }
-        const size_t end = cursor.Offset();
-
-        size_t i = 0;
-        ForEachSavedField<Record>([&](const auto& field) {
-            writer_.Name<Record>(i);
-            Field(field, where[i]);
-            ++i;
-        });
-        writer_.EndRecord();
-        return end;
-    }
-
-private:
-    template <typename Record, typename Member>
-    void Field(const SavedField<Record, Member>& field, size_t offset) {
-        JsonCursor& cursor = reader_.Cursor();
-        if (offset == static_cast<size_t>(-1)) {
-            writer_.Value(Member{});
-            return;
-        }
-        cursor.Seek(offset);
-        if constexpr (detail::KindOf<Member>() == FieldKind::array ||
-                      detail::KindOf<Member>() == FieldKind::sharedArray ||
-                      detail::KindOf<Member>() == FieldKind::record) {
-            if (cursor.Next() == JsonCursor::Kind::null) {
-                writer_.Raw("null");
-                return;
-            }
-        }
-        if constexpr (detail::KindOf<Member>() == FieldKind::record) {
-            Object<typename Member::value_type>(offset);
-        } else if constexpr (detail::KindOf<Member>() == FieldKind::array ||
-                             detail::KindOf<Member>() == FieldKind::sharedArray) {
-            using Element = typename Member::value_type::value_type;
-            using Inner = typename ElementRecord<Element>::type;
-            cursor.Take('[', "expected an array");
-            writer_.Raw("[");
-            if (!cursor.TakeIf(']')) {
-                bool first = true;
-                do {
-                    if (!first) writer_.Raw(",");
-                    first = false;
-                    if (cursor.Next() == JsonCursor::Kind::null) {
-                        cursor.ReadLiteral();
-                        writer_.Raw("null");
-                    } else {
-                        cursor.Seek(Object<Inner>(cursor.Offset()));
-                    }
-                } while (cursor.TakeIf(','));
-                cursor.Take(']', "expected ',' or ']' after an array element");
-            }
-            writer_.Raw("]");
-        } else {
-            Member value{};
-            reader_.Read(value);
-            writer_.Value(value);
-        }
-        (void)field;
-    }
-
-    DocumentReader reader_;
-    DocumentWriter& writer_;
-    std::string nameScratch_;
-};
 
 bool IsBlank(std::string_view text) {
     for (const char c : text) {
@@ -545,15 +57,14 @@ bool UserDataJson::Write(const UserData& data, std::ostream& stream) {
 
 namespace {
 
-// The record for a text, or none (logged when the text is unreadable); keepElements as for
+// The record for a text, none for no record, or why the text is unreadable; keepElements as for
 // DocumentReader.
-std::optional<UserData> ReadDocument(std::string_view text, bool keepElements) {
-    if (IsBlank(text)) return std::nullopt;
+engine::Result<std::optional<UserData>> ReadDocument(std::string_view text, bool keepElements) {
+    if (IsBlank(text)) return std::optional<UserData>();
     DocumentReader reader(text, keepElements);
     JsonCursor& cursor = reader.Cursor();
     const auto notJson = [&] {
-        engine::LogError("Saved game data is not valid JSON: " + cursor.Error());
-        return std::nullopt;
+        return engine::Fail(engine::ErrorKind::Invalid, "Saved game data is not valid JSON: " + cursor.Error());
     };
 
     UserData data;
@@ -577,23 +88,22 @@ std::optional<UserData> ReadDocument(std::string_view text, bool keepElements) {
         cursor.Fail("text after the document");
         return notJson();
     }
-    if (outcome == DocumentReader::Outcome::misfit) {
-        engine::LogError(misfit);
-        return std::nullopt;
-    }
+    if (outcome == DocumentReader::Outcome::misfit) return engine::Fail(engine::ErrorKind::Invalid, std::move(misfit));
     // A save of a missing record: nothing to load, and nothing wrong either.
-    if (kind == JsonCursor::Kind::null) return std::nullopt;
-    return data;
+    if (kind == JsonCursor::Kind::null) return std::optional<UserData>();
+    return std::optional<UserData>(std::move(data));
 }
 
 }  // namespace
 
-std::optional<UserData> UserDataJson::Read(std::string_view text) { return ReadDocument(text, true); }
+engine::Result<std::optional<UserData>> UserDataJson::Read(std::string_view text) { return ReadDocument(text, true); }
 
-bool UserDataJson::Normalize(std::string_view text, std::ostream& stream) {
+engine::Result<void> UserDataJson::Normalize(std::string_view text, std::ostream& stream) {
     // First the whole text is read as Read reads it, keeping one array element at a time, so it
-    // is refused (with the same log line) before anything is written.
-    if (!ReadDocument(text, false)) return false;
+    // is refused (for the same reason) before anything is written.
+    const auto checked = ReadDocument(text, false);
+    if (!checked) return checked.error();
+    if (!*checked) return engine::Fail(engine::ErrorKind::Invalid, "Saved game data holds no record");
     JsonCursor cursor(text);
     cursor.Next();
     std::string chunk;
@@ -601,7 +111,8 @@ bool UserDataJson::Normalize(std::string_view text, std::ostream& stream) {
     DocumentWriter writer(chunk, &stream);
     DocumentNormalizer(text, writer).Object<UserData>(cursor.Offset());
     writer.Flush();
-    return static_cast<bool>(stream);
+    if (!stream) return engine::Fail(engine::ErrorKind::Io, "the normalized save could not be written");
+    return engine::Ok();
 }
 
 }  // namespace Scripts::Data

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Result.h"
 #include "src/data/UserData.h"
 
 namespace Scripts::Data {
@@ -28,25 +29,27 @@ public:
     // the stream failed.
     static bool Write(const UserData& data, std::ostream& stream);
 
-    // The record for a document, or std::nullopt for no record. Each field takes the member of
+    // The record for a document, an empty optional for no record, or an Invalid error for a text
+    // that is not a readable save. Each field takes the member of
     // exactly its name (the last one when the name is repeated), otherwise the one whose name
     // differs only in ASCII letter case and comes first in byte order; other members are ignored
     // and fields without a member keep their defaults. An integer field takes any integral number
     // in its range, whatever its form (7, 7.0, 0.7e1, -0.0); a float field the float nearest to
     // the number's text, ±infinity beyond the float range. An empty (or all-whitespace) text and
-    // the text null give no record quietly; anything that is not JSON (text after the document
-    // included, a NUL byte too) or does not fit the records (wrong kind of value, a fraction or a
-    // number out of range for an integer, a string where a number is expected except "NaN",
-    // "Infinity" and "-Infinity" for floats) gives no record and one logged error naming the
-    // place. Reads in one pass straight into the records: no tree of the document is built, so
-    // the memory it takes is that of the records. Never throws.
-    static std::optional<UserData> Read(std::string_view text);
+    // the text null give no record; anything that is not JSON (text after the document included,
+    // a NUL byte too) or does not fit the records (wrong kind of value, a fraction or a number out
+    // of range for an integer, a string where a number is expected except "NaN", "Infinity" and
+    // "-Infinity" for floats) is an error whose text names the place. Nothing is logged: the
+    // caller says what an unreadable save means. Reads in one pass straight into the records: no
+    // tree of the document is built, so the memory it takes is that of the records. Never throws.
+    static engine::Result<std::optional<UserData>> Read(std::string_view text);
 
-    // Write(Read(text)) to a stream, false (with Read's log line) when Read gives no record, but
-    // without holding the records: the text is read twice, first to check it, keeping one array
-    // element at a time, then to write each record from where its members stand. A save of
-    // millions of records costs little more than its text.
-    static bool Normalize(std::string_view text, std::ostream& stream);
+    // Write(Read(text)) to a stream, without holding the records: the text is read twice, first
+    // to check it, keeping one array element at a time, then to write each record from where its
+    // members stand. A save of millions of records costs little more than its text. Read's error
+    // when it gives no record (an Invalid error too for a text that holds none); Io when the
+    // stream failed. Nothing is written for a text that is refused.
+    static engine::Result<void> Normalize(std::string_view text, std::ostream& stream);
 };
 
 }  // namespace Scripts::Data

@@ -279,9 +279,11 @@ void GameNetwork::DownloadData() {
                 return;
             }
             // A damaged or foreign file must not replace the house the player has now.
-            std::optional<Scripts::Data::UserData> record = Scripts::Data::UserDataJson::Read(json);
+            auto read = Scripts::Data::UserDataJson::Read(json);
+            std::optional<Scripts::Data::UserData> record = read.ValueOr(std::nullopt);
             if (!record) {
-                engine::LogWarning("GameNetwork: the backup is not a readable saved game; the save is left as it is");
+                engine::LogWarning("GameNetwork: the backup is not a readable saved game (" +
+                                   (read ? std::string("it holds no record") : read.error().text) + "); the save is left as it is");
                 Notice("No data has been found.");
                 return;
             }

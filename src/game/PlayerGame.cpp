@@ -113,13 +113,15 @@ void PlayerGame::Awake() {
     }
     if (!store->HasKey(saveUserKey)) return;
     const std::string text = store->GetString(saveUserKey);
-    userData = UserDataJson::Read(text);
-    if (!userData && HoldsSomething(text)) {
+    auto read = UserDataJson::Read(text);
+    if (read) {
+        userData = std::move(read).value();
+    } else if (HoldsSomething(text)) {
         // Treated as a first start, and the text stays where it is until the next save. That
         // save would otherwise be the end of the player's house, so SaveData keeps it aside first.
         unreadableStored_ = true;
-        engine::LogWarning("PlayerGame: the saved game under '" + saveUserKey +
-                           "' could not be read; starting as on a first start");
+        engine::LogError("PlayerGame: the saved game under '" + saveUserKey + "' could not be read (" +
+                         read.error().text + "); starting as on a first start");
     }
 }
 

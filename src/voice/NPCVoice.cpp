@@ -39,7 +39,7 @@ engine::Task<std::shared_ptr<engine::AudioClip>> NPCVoice::SpeakCallback(const s
                                                                          Scripts::Voice::ClipCallback clipCallback) {
     if (index < 0 || static_cast<std::size_t>(index) >= voiceModelKeys.size()) {
         return engine::FromError<std::shared_ptr<engine::AudioClip>>(
-            "NPCVoice: no voice model at index " + std::to_string(index) + " (" +
+            engine::ErrorKind::NotFound, "NPCVoice: no voice model at index " + std::to_string(index) + " (" +
             std::to_string(voiceModelKeys.size()) + " configured)");
     }
     return Scripts::Voice::SynthesizeClip(Engine(), voiceModelKeys[static_cast<std::size_t>(index)], text,

@@ -15,25 +15,25 @@ using platform::speech::VoiceHandle;
 engine::Task<ClipPtr> SynthesizeClip(std::shared_ptr<SpeechEngine> speechEngine, const std::string& key,
                                      const std::string& text, ClipCallback clipCallback, VoiceHandle* loadedVoice) {
     if (loadedVoice) *loadedVoice = VoiceHandle{};
-    if (!speechEngine) return engine::FromError<ClipPtr>("voice: no speech engine is set, \"" + key + "\" cannot speak");
+    if (!speechEngine) return engine::FromError<ClipPtr>(engine::ErrorKind::Unavailable, "voice: no speech engine is set, \"" + key + "\" cannot speak");
 
     const VoiceHandle voice = speechEngine->LoadVoice(key);
     if (loadedVoice) *loadedVoice = voice;
     // The engine has already logged why; the task's error names the model for whoever awaits it.
-    if (!voice) return engine::FromError<ClipPtr>("voice: the voice model \"" + key + "\" could not be loaded");
+    if (!voice) return engine::FromError<ClipPtr>(engine::ErrorKind::NotFound, "voice: the voice model \"" + key + "\" could not be loaded");
 
     engine::TaskSource<ClipPtr> done;
     speechEngine->Speak(voice, text).Then([speechEngine, voice, key, done, clipCallback = std::move(clipCallback)](
-                    const engine::TaskResult<SpeechResult>& result) mutable {
-        if (!result.Succeeded()) {
-            done.SetError("voice: \"" + key + "\" could not speak: " + result.error);
-        } else if (auto clip = result.value->ToClip(key)) {
+                    const engine::Result<SpeechResult>& result) mutable {
+        if (!result) {
+            done.SetError(result.error().kind, "voice: \"" + key + "\" could not speak: " + result.error().text);
+        } else if (auto clip = result->ToClip(key)) {
             // The voice is released even if a receiver misbehaves, so nothing is left loaded.
             if (clipCallback) engine::Guarded("voice: a clip receiver", [&] { clipCallback(*clip); });
             done.SetResult(std::move(clip).value());
         } else {
             engine::LogWarning("audio clip '" + key + "': " + clip.error().text);
-            done.SetError("voice: \"" + key + "\" produced no audio");
+            done.SetError(clip.error().kind, "voice: \"" + key + "\" produced no audio");
         }
         speechEngine->ReleaseVoice(voice);
     });

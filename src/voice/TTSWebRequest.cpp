@@ -21,7 +21,7 @@ engine::Task<std::shared_ptr<engine::AudioClip>> TTSWebRequest::Speech(const std
     Scripts::NPC::NPCVoice* synthesiser = Scripts::NPC::NPCVoice::instance.get();
     if (!synthesiser) {
         return engine::FromError<std::shared_ptr<engine::AudioClip>>(
-            "TTSWebRequest: the scene has no NPCVoice, nothing is spoken");
+            engine::ErrorKind::Unavailable, "TTSWebRequest: the scene has no NPCVoice, nothing is spoken");
     }
     return synthesiser->SpeakCallback(text, 0, [audioClip = std::move(audioClip)](std::shared_ptr<engine::AudioClip> clip) {
         if (audioClip) audioClip(std::move(clip));

@@ -36,9 +36,9 @@ void TextToVoice::QueueSentence(const std::string& sentence) {
             if (!slot->clip) slot->failed = true;
             if (TextToVoice* speaker = self.get()) speaker->PlayNext();
         })
-        .Then([self, slot](const engine::TaskResult<std::shared_ptr<engine::AudioClip>>& result) {
-            if (result.Succeeded()) return;
-            engine::LogError("TextToVoice: a sentence is not spoken: " + result.error);
+        .Then([self, slot](const engine::Result<std::shared_ptr<engine::AudioClip>>& result) {
+            if (result.ok()) return;
+            engine::LogError("TextToVoice: a sentence is not spoken: " + result.error().text);
             slot->failed = true;
             if (TextToVoice* speaker = self.get()) speaker->PlayNext();
         });

@@ -85,7 +85,7 @@ TEST(ChatRestartTest, TenThousandLinesScrollToTheFirstAndBackAndAllComeBackAfter
             dict["Ann"].push_back({i % 2 ? "Ann" : "Player", i % 2 ? "Ann" : "m",
                                    "line " + std::to_string(i) + (i % 3 ? ", and a few more words to wrap the bubble onto two lines" : ""),
                                    "1/3/2026 2:30:00 PM", false});
-        auto store = engine::SettingsStore::Open(dir.Path());
+        auto store = engine::SettingsStore::Open(dir.Path()).ValueOr(nullptr);
         ASSERT_TRUE(store);
         ASSERT_TRUE(store->SetString("listchat", Varnel::ChatHistoryJson::Write(dict)));
     }

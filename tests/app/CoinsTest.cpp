@@ -180,9 +180,9 @@ TEST_F(CoinsTest, ARestoreRebuildsTheHouseAndTheSaveEqualsTheBackup) {
     ASSERT_TRUE(AwaitQuestion("Data has been set."));
     EXPECT_EQ(Rooms(), 1);
     EXPECT_EQ(keeper->listCharacter.size(), 1u);
-    const auto saved = Scripts::Data::UserDataJson::Read(store->GetString(keeper->saveUserKey));
+    const auto saved = Scripts::Data::UserDataJson::Read(store->GetString(keeper->saveUserKey)).ValueOr(std::nullopt);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(*saved, *Scripts::Data::UserDataJson::Read(*backup));
+    EXPECT_EQ(*saved, **Scripts::Data::UserDataJson::Read(*backup));
     EXPECT_EQ(store->GetString(keeper->saveUserKey), *backup);
 }
 
@@ -202,7 +202,7 @@ TEST_F(CoinsTest, ABackupRightAfterACharacterEditHoldsTheEdit) {
     EXPECT_EQ(menu->playerCustomize->characterData.get(), PlayerGame::instance->userData->characters->front().get());
     EXPECT_EQ(menu->playerCustomize->characterData->description, "Paints the sunrise every morning.");
     BackUp();
-    const auto backup = Scripts::Data::UserDataJson::Read(Backup().value_or(""));
+    const auto backup = Scripts::Data::UserDataJson::Read(Backup().value_or("")).ValueOr(std::nullopt);
     ASSERT_TRUE(backup && backup->characters && !backup->characters->empty());
     EXPECT_EQ(backup->characters->front()->description, "Paints the sunrise every morning.");
 }

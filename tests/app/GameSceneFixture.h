@@ -19,7 +19,7 @@ protected:
 
     // Call once the backend is in place; true when scene 1 was built.
     bool LoadGameScene() {
-        store = engine::SettingsStore::Open(dataDir());
+        store = engine::SettingsStore::Open(dataDir()).ValueOr(nullptr);
         engine::SettingsStore::SetCurrent(store.get());
         platform::device::Haptics::SetCurrent(&haptics);
         app::RegisterScenes(app().scenes());

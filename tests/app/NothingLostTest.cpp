@@ -62,16 +62,16 @@ struct World {
     std::filesystem::path Data() const { return dir.Path() / "data"; }
     // A settings entry as the game left it; none when absent.
     std::optional<std::string> Setting(const std::string& key) const {
-        auto store = engine::SettingsStore::Open(Data());
+        auto store = engine::SettingsStore::Open(Data()).ValueOr(nullptr);
         if (!store || !store->HasKey(key)) return std::nullopt;
         return store->GetString(key);
     }
     int IntSetting(const std::string& key) const {
-        auto store = engine::SettingsStore::Open(Data());
+        auto store = engine::SettingsStore::Open(Data()).ValueOr(nullptr);
         return store ? store->GetInt(key, -1) : -1;
     }
     void PutSetting(const std::string& key, const std::string& text) const {
-        auto store = engine::SettingsStore::Open(Data());
+        auto store = engine::SettingsStore::Open(Data()).ValueOr(nullptr);
         ASSERT_TRUE(store);
         store->SetString(key, text);
     }

@@ -132,7 +132,7 @@ quit
     ASSERT_EQ(run.status, 0) << run.output;
     const auto data = dir.Path() / "data";
     {
-        auto store = engine::SettingsStore::Open(data);
+        auto store = engine::SettingsStore::Open(data).ValueOr(nullptr);
         ASSERT_TRUE(store);
         for (const char* key : {"UserData", "LOGGED_TYPE", "listchat", "Stamina"}) EXPECT_FALSE(store->HasKey(key)) << key;
     }

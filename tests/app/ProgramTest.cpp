@@ -79,7 +79,12 @@ TEST(ProgramTest, SaveNormalizeRewritesWithTheGamesOwnWriter) {
 
     const auto truncated = dir.Path() / "truncated.json";
     std::ofstream(truncated) << written.substr(0, written.size() / 2);
-    EXPECT_EQ(RunGame("save normalize " + truncated.string()).status, 1);
+    const GameRun cut = RunGame("save normalize " + truncated.string(), testing_support::Capture::OutputAndErrors);
+    EXPECT_EQ(cut.status, 1);
+    // Said once, on one line: the file, that it is no save, and the reader's reason.
+    EXPECT_EQ(std::count(cut.output.begin(), cut.output.end(), '\n'), 1) << cut.output;
+    EXPECT_NE(cut.output.find(truncated.string() + " is not a readable save document: Saved game data is not valid JSON"),
+              std::string::npos) << cut.output;
     EXPECT_EQ(RunGame("save normalize " + (dir.Path() / "missing.json").string()).status, 1);
 }
 

@@ -17,7 +17,7 @@ inline constexpr const char* kNovaInTheLivingRoom =
 
 // Writes `save` as the saved house of the data folder; false when its store cannot be opened.
 inline bool SeedSave(const std::filesystem::path& dataDir, const char* save = kNovaInTheLivingRoom) {
-    auto store = engine::SettingsStore::Open(dataDir);
+    auto store = engine::SettingsStore::Open(dataDir).ValueOr(nullptr);
     if (!store) return false;
     store->SetString("UserData", save);
     return true;

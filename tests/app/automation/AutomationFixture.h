@@ -32,7 +32,7 @@ protected:
         engine::Screen::Reset();
         engine::Input::Reset();
         backend_ = std::make_unique<engine::HeadlessBackend>(app());
-        store_ = engine::SettingsStore::Open(dataDir());
+        store_ = engine::SettingsStore::Open(dataDir()).ValueOr(nullptr);
         engine::SettingsStore::SetCurrent(store_.get());
     }
     ~AutomationTest() override {
@@ -49,11 +49,11 @@ protected:
     // Parses and plays the script; the run is cut off after maxFrames frames.
     PlayResult Play(const std::string& script, long maxFrames = 3000, app::automation::ScriptRunner::Options options = NoScene()) {
         auto parsed = app::automation::ScriptParser::Parse(script);
-        if (parsed.error) {
-            ADD_FAILURE() << "script does not parse: " << parsed.error->Describe();
-            return {app::automation::ScriptRunner::State::Failed, parsed.error, 0};
+        if (!parsed) {
+            ADD_FAILURE() << "script does not parse: " << parsed.error().text;
+            return {app::automation::ScriptRunner::State::Failed, app::automation::ScriptFailure{0, script, parsed.error().text}, 0};
         }
-        app::automation::ScriptRunner runner(std::move(parsed.commands), std::move(options));
+        app::automation::ScriptRunner runner(std::move(parsed).value(), std::move(options));
         PlayResult result{runner.state(), std::nullopt, 0};
         while (result.frames < maxFrames && runner.BeforeFrame()) {
             app().Step(1.0f / 60.0f);

@@ -35,9 +35,9 @@ TEST(ScriptParserTest, ReadsEveryCommandWithItsArguments) {
         "call noop\n"
         "speak-into \"voice/hello there.wav\"\n"
         "quit\n");
-    ASSERT_FALSE(result.error) << result.error->Describe();
-    ASSERT_EQ(result.commands.size(), 21u);
-    const auto& c = result.commands;
+    ASSERT_TRUE(result) << result.error().text;
+    ASSERT_EQ(result->size(), 21u);
+    const auto& c = *result;
     using namespace app::automation::commands;
     auto as = [&](size_t i, auto kind) -> const decltype(kind)& {
         EXPECT_TRUE(std::holds_alternative<decltype(kind)>(c[i].command)) << "line " << c[i].line;
@@ -117,35 +117,38 @@ TEST(ScriptParserTest, RejectsBadLinesWithTheirLineNumber) {
     for (const auto& c : cases) {
         const std::string script = "# header\n\nframes 1\n" + std::string(c.line) + "\nquit\n";
         const auto result = ScriptParser::Parse(script);
-        ASSERT_TRUE(result.error) << c.line;
-        EXPECT_EQ(result.error->line, 4) << c.line;
-        EXPECT_EQ(result.error->source, c.line);
-        EXPECT_NE(result.error->message.find(c.message), std::string::npos) << c.line << " -> " << result.error->message;
-        EXPECT_TRUE(result.commands.empty());
+        ASSERT_FALSE(result) << c.line;
+        EXPECT_EQ(result.error().kind, engine::ErrorKind::Invalid) << c.line;
+        const std::string& text = result.error().text;
+        // "line 4: <the line>\n  found: <what is wrong>"
+        EXPECT_EQ(text.rfind("line 4: " + std::string(c.line) + "\n  found: ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.message, text.find("found: ")), std::string::npos) << c.line << " -> " << text;
     }
 }
 
 TEST(ScriptParserTest, UnreadableFileIsAnError) {
     const auto result = ScriptParser::Load("/nonexistent/folder/x.script");
-    ASSERT_TRUE(result.error);
-    EXPECT_NE(result.error->message.find("cannot be read"), std::string::npos);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, engine::ErrorKind::NotFound);
+    EXPECT_EQ(result.error().text.rfind("line 0: /nonexistent/folder/x.script\n  found: ", 0), 0u) << result.error().text;
+    EXPECT_NE(result.error().text.find("cannot be read"), std::string::npos);
 }
 
 TEST(ScriptParserTest, AFolderIsNotAScript) {
     testing_support::TempDir dir;
     const auto result = ScriptParser::Load(dir.Path());
-    ASSERT_TRUE(result.error);
-    EXPECT_NE(result.error->message.find("folder"), std::string::npos) << result.error->message;
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().text.find("found: this is a folder"), std::string::npos) << result.error().text;
 }
 
 TEST(ScriptParserTest, TheLargestArgumentsInRangeAreKept) {
     const auto result = ScriptParser::Parse("frames 5184000\nwait 86400\nadvance-clock -3153600000\ntap-at -1e6 1e6\n");
-    ASSERT_FALSE(result.error) << result.error->Describe();
+    ASSERT_TRUE(result) << result.error().text;
     using namespace app::automation::commands;
-    EXPECT_EQ(std::get<Frames>(result.commands[0].command).count, 5184000);
-    EXPECT_EQ(std::get<Wait>(result.commands[1].command).seconds, 86400);
-    EXPECT_EQ(std::get<AdvanceClock>(result.commands[2].command).seconds, -3153600000.0);
-    EXPECT_EQ(std::get<TapAt>(result.commands[3].command).x, -1e6);
+    EXPECT_EQ(std::get<Frames>((*result)[0].command).count, 5184000);
+    EXPECT_EQ(std::get<Wait>((*result)[1].command).seconds, 86400);
+    EXPECT_EQ(std::get<AdvanceClock>((*result)[2].command).seconds, -3153600000.0);
+    EXPECT_EQ(std::get<TapAt>((*result)[3].command).x, -1e6);
 }
 
 // std::regex recursed per group and per character: both of these overflowed the stack.
@@ -153,14 +156,14 @@ TEST(ScriptParserTest, HugePatternsAndTextsMatchWithoutRecursion) {
     std::string groups;
     for (int i = 0; i < 30000; ++i) groups += "(a)";
     const auto many = ScriptParser::Parse("expect-log ^" + groups + "$\n");
-    ASSERT_FALSE(many.error) << many.error->message.substr(0, 200);
-    const auto& pattern = std::get<app::automation::commands::ExpectLog>(many.commands[0].command).pattern;
+    ASSERT_TRUE(many) << many.error().text.substr(0, 200);
+    const auto& pattern = std::get<app::automation::commands::ExpectLog>((*many)[0].command).pattern;
     EXPECT_TRUE(pattern.Search(std::string(30000, 'a')));
     EXPECT_FALSE(pattern.Search(std::string(29999, 'a')));
 
     const auto anyThenZ = ScriptParser::Parse("expect-setting UserData ^.*Z\n");
-    ASSERT_FALSE(anyThenZ.error);
-    const auto& z = std::get<app::automation::commands::ExpectSetting>(anyThenZ.commands[0].command).pattern;
+    ASSERT_TRUE(anyThenZ);
+    const auto& z = std::get<app::automation::commands::ExpectSetting>((*anyThenZ)[0].command).pattern;
     std::string text(100000, 'x');
     EXPECT_FALSE(z.Search(text));
     text.back() = 'Z';

@@ -40,9 +40,8 @@ private:
 };
 
 Config Parsed(std::string_view text) {
-    std::string error;
-    auto config = Config::Parse(text, &error);
-    EXPECT_TRUE(config) << error;
+    auto config = Config::Parse(text);
+    EXPECT_TRUE(config) << config.error().text;
     return config ? *config : Config();
 }
 
@@ -177,9 +176,8 @@ TEST_F(ConfigTest, AFileHoldingKeysThatOthersCanReadIsWarnedAboutWithoutTheKey) 
         const auto file = dir.Path() / "config.json";
         std::ofstream(file) << c.text;
         ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
-        std::string error;
-        auto config = Config::Load(file, &error);
-        ASSERT_TRUE(config) << error;
+        auto config = Config::Load(file);
+        ASSERT_TRUE(config) << config.error().text;
         (void)config->Section("openai").Secret("apiKey");
         (void)config->Section("voice").String("model");
         log.Clear();
@@ -199,7 +197,7 @@ TEST_F(ConfigTest, AKeyFromTheEnvironmentMakesNoWarningAboutTheFile) {
     const auto file = dir.Path() / "config.json";
     std::ofstream(file) << R"({"openai": {"apiKey": "sk-in-the-file"}})";
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
-    auto config = Config::Load(file, nullptr);
+    auto config = Config::Load(file);
     ASSERT_TRUE(config);
     ScopedEnv key("CH_TEST_KEY", "sk-in-the-environment");
     EXPECT_EQ(config->Section("openai").Secret("apiKey", "CH_TEST_KEY"), "sk-in-the-environment");
@@ -226,16 +224,17 @@ TEST_F(ConfigTest, AFileThatCannotBeUsedIsRefusedWithOneLineThatSaysWhy) {
         testing_support::TempDir dir;
         const auto file = dir.Path() / "config.json";
         if (c.text) std::ofstream(file) << c.text;
-        std::string error;
-        EXPECT_FALSE(Config::Load(file, &error));
+        const auto config = Config::Load(file);
+        ASSERT_FALSE(config);
+        const std::string& error = config.error().text;
         EXPECT_TRUE(std::regex_search(error, std::regex(c.expected))) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
         EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     }
     testing_support::TempDir dir;
-    std::string error;
-    EXPECT_FALSE(Config::Load(dir.Path(), &error));
-    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+    const auto folder = Config::Load(dir.Path());
+    ASSERT_FALSE(folder);
+    EXPECT_NE(folder.error().text.find("is a folder"), std::string::npos) << folder.error().text;
 }
 
 TEST_F(ConfigTest, WithoutAFileEverySectionIsEmpty) {

@@ -231,8 +231,8 @@ TEST_F(ObjectsTest, ThrowingListenerOrContinuationIsLoggedAndTheOthersStillRun) 
 
     TaskSource<int> source;
     Task<int> task = source.GetTask();
-    task.Then([](const TaskResult<int>&) { throw std::runtime_error("continuation failure"); });
-    task.Then([&](const TaskResult<int>& r) { after += *r.value; });
+    task.Then([](const engine::Result<int>&) { throw std::runtime_error("continuation failure"); });
+    task.Then([&](const engine::Result<int>& r) { after += *r; });
     source.SetResult(10);
     Step();
     EXPECT_EQ(after, 11);

@@ -41,10 +41,12 @@ TEST(OutsideJsonTest, RefusesNulBytesAndNestingPastTheBoundWhateverTheParserWoul
         {"empty", "", "is not JSON"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        const auto value = OutsideJson::Parse(c.text, &error);
-        EXPECT_EQ(value.has_value(), std::string(c.error).empty()) << c.name;
-        EXPECT_EQ(error, c.error) << c.name;
+        const auto value = OutsideJson::Parse(c.text);
+        EXPECT_EQ(value.ok(), std::string(c.error).empty()) << c.name;
+        EXPECT_EQ(value.ok() ? std::string() : value.error().text, c.error) << c.name;
+        if (!value.ok()) {
+            EXPECT_EQ(value.error().kind, engine::ErrorKind::Invalid) << c.name;
+        }
     }
 }
 

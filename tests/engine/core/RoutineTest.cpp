@@ -258,9 +258,9 @@ TEST_F(RoutineTest, TaskCompletedOnAnotherThreadContinuesOnTheMainThreadNextStep
     Task<int> task = source.GetTask();
     std::thread::id continuedOn;
     int value = 0;
-    task.Then([&](const TaskResult<int>& r) {
+    task.Then([&](const engine::Result<int>& r) {
         continuedOn = std::this_thread::get_id();
-        value = *r.value;
+        value = *r;
     });
     std::thread worker([&] { source.SetResult(7); });
     worker.join();
@@ -277,12 +277,12 @@ TEST_F(RoutineTest, TaskCompletedOnAnotherThreadContinuesOnTheMainThreadNextStep
     auto* a = GameObject::Create("a")->AddComponent<Awaiting>();
     auto body = [](Task<std::string> t, std::string* out) -> Routine {
         auto r = co_await t;
-        *out = r.Succeeded() ? *r.value : "error:" + r.error;
+        *out = r.ok() ? *r : "error:" + r.error().text;
     };
     a->StartCoroutine(body(text.GetTask(), &got));
     Step();
     EXPECT_EQ(got, "");
-    text.SetError("offline");
+    text.SetError(engine::ErrorKind::Unavailable, "offline");
     Step();
     EXPECT_EQ(got, "error:offline");
     EXPECT_FALSE(log().Contains(LogLevel::Error, "offline"));
@@ -291,7 +291,7 @@ TEST_F(RoutineTest, TaskCompletedOnAnotherThreadContinuesOnTheMainThreadNextStep
 TEST_F(RoutineTest, FailedTaskThatNobodyAwaitsIsLogged) {
     TaskSource<int> source;
     { Task<int> ignored = source.GetTask(); }
-    std::thread worker([&] { source.SetError("disk full"); });
+    std::thread worker([&] { source.SetError(engine::ErrorKind::Io, "disk full"); });
     worker.join();
     Step();
     EXPECT_TRUE(log().Contains(LogLevel::Error, "disk full"));

@@ -13,25 +13,26 @@ using engine::FolderLock;
 
 TEST(FolderLockTest, OneClaimAtATimeAndTheRefusalNamesTheHolder) {
     testing_support::TempDir dir;
-    std::string error;
-    auto first = FolderLock::Acquire(dir.Path(), &error);
-    ASSERT_TRUE(first) << error;
+    auto acquired = FolderLock::Acquire(dir.Path());
+    ASSERT_TRUE(acquired) << acquired.error().text;
+    std::unique_ptr<FolderLock> first = std::move(acquired).value();
     EXPECT_EQ(first->file(), dir.Path() / FolderLock::kFileName);
 
-    EXPECT_FALSE(FolderLock::Acquire(dir.Path(), &error));
-    EXPECT_EQ(error, "it is in use by another running companion-house (process " + std::to_string(::getpid()) + ")");
+    const auto refused = FolderLock::Acquire(dir.Path());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, engine::ErrorKind::Refused);
+    EXPECT_EQ(refused.error().text, "it is in use by another running companion-house (process " + std::to_string(::getpid()) + ")");
 
     first.reset();
-    EXPECT_TRUE(FolderLock::Acquire(dir.Path(), &error)) << "released with its holder";
+    EXPECT_TRUE(FolderLock::Acquire(dir.Path())) << "released with its holder";
 }
 
 TEST(FolderLockTest, ALeftoverLockFileOfAGoneProcessDoesNotBlock) {
     testing_support::TempDir dir;
     std::ofstream(dir.Path() / FolderLock::kFileName) << "999999999\n";
-    std::string error;
-    auto lock = FolderLock::Acquire(dir.Path(), &error);
-    ASSERT_TRUE(lock) << error;
-    std::ifstream in(lock->file());
+    auto lock = FolderLock::Acquire(dir.Path());
+    ASSERT_TRUE(lock) << lock.error().text;
+    std::ifstream in((*lock)->file());
     std::string holder;
     std::getline(in, holder);
     EXPECT_EQ(holder, std::to_string(::getpid()));
@@ -39,9 +40,10 @@ TEST(FolderLockTest, ALeftoverLockFileOfAGoneProcessDoesNotBlock) {
 
 TEST(FolderLockTest, AFolderThatIsNotThereIsAnError) {
     testing_support::TempDir dir;
-    std::string error;
-    EXPECT_FALSE(FolderLock::Acquire(dir.Path() / "missing", &error));
-    EXPECT_NE(error.find("cannot be made: No such file or directory"), std::string::npos) << error;
+    const auto lock = FolderLock::Acquire(dir.Path() / "missing");
+    ASSERT_FALSE(lock);
+    EXPECT_EQ(lock.error().kind, engine::ErrorKind::Io);
+    EXPECT_NE(lock.error().text.find("cannot be made: No such file or directory"), std::string::npos) << lock.error().text;
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     std::unique_ptr<SettingsStore> Open() {
         auto store = SettingsStore::Open(dir.Path());
-        EXPECT_NE(store, nullptr);
-        return store;
+        EXPECT_TRUE(store) << store.error().text;
+        return std::move(store).ValueOr(nullptr);
     }
 
     fs::path DbPath() const { return dir.Path() / SettingsStore::kFileName; }
@@ -125,7 +125,7 @@ TEST_F(SettingsStoreTest, WriteSurvivesTheProcessBeingKilledRightAfterIt) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        auto store = SettingsStore::Open(dir.Path());
+        auto store = SettingsStore::Open(dir.Path()).ValueOr(nullptr);
         if (store && store->SetString("listchat", "{\"amy\":[\"hello\"]}") && store->SetInt("Stamina", 4))
             kill(getpid(), SIGKILL);
         _exit(1);  // only reached when the writes failed
@@ -152,7 +152,7 @@ TEST_F(SettingsStoreTest, SavePutsEveryEntryIntoTheDatabaseFileItself) {
     // a real checkpoint leaves the entries in it.
     testing_support::TempDir copy;
     fs::copy_file(DbPath(), copy.Path() / SettingsStore::kFileName);
-    auto copied = SettingsStore::Open(copy.Path());
+    auto copied = SettingsStore::Open(copy.Path()).ValueOr(nullptr);
     ASSERT_TRUE(copied);
     EXPECT_EQ(copied->GetString("UserData"), "saved");
     EXPECT_EQ(copied->GetInt("Stamina"), 2);
@@ -270,12 +270,25 @@ TEST_F(SettingsStoreTest, CurrentStoreSlotIsClearedWhenItsStoreGoesAway) {
     SettingsStore::SetCurrent(store.get());
     EXPECT_EQ(SettingsStore::Current(), store.get());
 
-    auto other = SettingsStore::Open(dir.Path() / "other");
+    auto other = SettingsStore::Open(dir.Path() / "other").ValueOr(nullptr);
     ASSERT_TRUE(other);
     other.reset();
     EXPECT_EQ(SettingsStore::Current(), store.get());
     store.reset();
     EXPECT_EQ(SettingsStore::Current(), nullptr);
+}
+
+TEST_F(SettingsStoreTest, AStoreThatCannotBeMadeIsOneErrorForTheCaller) {
+    // A file where the folder should be: neither the folder nor the database can be made.
+    std::ofstream(dir.Path() / "taken") << "x";
+    testing_support::LogCapture log;
+    for (const fs::path& folder : {dir.Path() / "taken", dir.Path() / "taken" / "deeper"}) {
+        const auto store = SettingsStore::Open(folder);
+        ASSERT_FALSE(store) << folder;
+        EXPECT_EQ(store.error().kind, engine::ErrorKind::Io) << folder;
+        EXPECT_NE(store.error().text.find(folder.string()), std::string::npos) << store.error().text;
+    }
+    EXPECT_EQ(log.Errors(), 0) << "the caller decides whether and how to say it";
 }
 
 }  // namespace

@@ -41,9 +41,8 @@ TEST(AdsSettingsTest, TheSectionSetsTheUnitTheKeywordAndTheDesktopPromotion) {
         if (c.desktopEnvironment) setenv(AdsSettings::kDesktopPromoEnvironment, c.desktopEnvironment, 1);
         else unsetenv(AdsSettings::kDesktopPromoEnvironment);
         testing_support::LogCapture log;
-        std::string error;
-        const auto config = engine::Config::Parse(c.config, &error);
-        ASSERT_TRUE(config) << error;
+        const auto config = engine::Config::Parse(c.config);
+        ASSERT_TRUE(config) << config.error().text;
         const AdsSettings settings = AdsSettings::FromConfig(config->Section("ads"));
         EXPECT_EQ(settings.rewardedUnitId, c.unit);
         EXPECT_EQ(settings.keyword, c.keyword);

@@ -10,8 +10,7 @@ namespace platform::cloud {
 namespace {
 
 TEST(CloudSettingsTest, WithoutASectionTheDefaultsLetThisBuildRun) {
-    std::string error;
-    auto config = engine::Config::Parse("{}", &error);
+    auto config = engine::Config::Parse("{}");
     ASSERT_TRUE(config);
     const auto settings = CloudSettings::FromConfig(config->Section("cloud"));
     EXPECT_EQ(settings.PublicGameDocument(), (DocumentFields{{"minversion", std::string(CloudSettings::kAppVersion)},
@@ -20,9 +19,8 @@ TEST(CloudSettingsTest, WithoutASectionTheDefaultsLetThisBuildRun) {
 }
 
 TEST(CloudSettingsTest, TheSectionAndItsVariablesSetTheDocument) {
-    std::string error;
-    auto config = engine::Config::Parse(R"({"cloud": {"minversion": "1.5", "model": "davinci", "dallcost": 12}})", &error);
-    ASSERT_TRUE(config) << error;
+    auto config = engine::Config::Parse(R"({"cloud": {"minversion": "1.5", "model": "davinci", "dallcost": 12}})");
+    ASSERT_TRUE(config) << config.error().text;
     ::setenv("COMPANION_CLOUD_DALLCOST", "20", 1);
     const auto settings = CloudSettings::FromConfig(config->Section("cloud"));
     ::unsetenv("COMPANION_CLOUD_DALLCOST");

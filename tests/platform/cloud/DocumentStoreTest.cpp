@@ -99,7 +99,7 @@ protected:
     }
 
     template <class T>
-    engine::TaskResult<T> Wait(const engine::Task<T>& task) {
+    engine::Result<T> Wait(const engine::Task<T>& task) {
         EXPECT_TRUE(testing_support::StepUntil(app(), [&] { return task.IsDone(); }));
         return task.Result();
     }
@@ -111,8 +111,8 @@ protected:
 
 TEST_P(DocumentStoreTest, MissingDocumentReadsAsNone) {
     auto result = Wait(store_->Get("users", "nobody"));
-    ASSERT_TRUE(result.Succeeded()) << result.error;
-    EXPECT_FALSE(result.value->has_value());
+    ASSERT_TRUE(result.ok()) << result.error().text;
+    EXPECT_FALSE(result->has_value());
 }
 
 TEST_P(DocumentStoreTest, WrittenDocumentReadsBackWithEveryType) {
@@ -123,35 +123,35 @@ TEST_P(DocumentStoreTest, WrittenDocumentReadsBackWithEveryType) {
                                    {"named", std::string("Zoë 🐈")},
                                    {"flag", true},
                                    {"none", FieldValue{}}};
-    ASSERT_TRUE(Wait(store_->Set("users", "user-1", record)).Succeeded());
+    ASSERT_TRUE(Wait(store_->Set("users", "user-1", record)).ok());
     auto result = Wait(store_->Get("users", "user-1"));
-    ASSERT_TRUE(result.Succeeded()) << result.error;
-    ASSERT_TRUE(result.value->has_value());
-    EXPECT_EQ(**result.value, record);
+    ASSERT_TRUE(result.ok()) << result.error().text;
+    ASSERT_TRUE(result->has_value());
+    EXPECT_EQ(**result, record);
 }
 
 TEST_P(DocumentStoreTest, AWriteReplacesTheWholeDocument) {
-    ASSERT_TRUE(Wait(store_->Set("users", "user-1", {{"coin", std::int64_t{5}}, {"slot", std::int64_t{3}}})).Succeeded());
-    ASSERT_TRUE(Wait(store_->Set("users", "user-1", {{"coin", std::int64_t{6}}})).Succeeded());
+    ASSERT_TRUE(Wait(store_->Set("users", "user-1", {{"coin", std::int64_t{5}}, {"slot", std::int64_t{3}}})).ok());
+    ASSERT_TRUE(Wait(store_->Set("users", "user-1", {{"coin", std::int64_t{6}}})).ok());
     auto result = Wait(store_->Get("users", "user-1"));
-    ASSERT_TRUE(result.Succeeded() && result.value->has_value());
-    EXPECT_EQ(**result.value, (DocumentFields{{"coin", std::int64_t{6}}}));
+    ASSERT_TRUE(result.ok() && result->has_value());
+    EXPECT_EQ(**result, (DocumentFields{{"coin", std::int64_t{6}}}));
 }
 
 TEST_P(DocumentStoreTest, DeletedDocumentIsGoneAndDeletingAgainSucceeds) {
-    ASSERT_TRUE(Wait(store_->Set("users", "user-1", {{"coin", std::int64_t{1}}})).Succeeded());
-    EXPECT_TRUE(Wait(store_->Delete("users", "user-1")).Succeeded());
+    ASSERT_TRUE(Wait(store_->Set("users", "user-1", {{"coin", std::int64_t{1}}})).ok());
+    EXPECT_TRUE(Wait(store_->Delete("users", "user-1")).ok());
     auto result = Wait(store_->Get("users", "user-1"));
-    ASSERT_TRUE(result.Succeeded());
-    EXPECT_FALSE(result.value->has_value());
-    EXPECT_TRUE(Wait(store_->Delete("users", "user-1")).Succeeded());
+    ASSERT_TRUE(result.ok());
+    EXPECT_FALSE(result->has_value());
+    EXPECT_TRUE(Wait(store_->Delete("users", "user-1")).ok());
 }
 
 TEST_P(DocumentStoreTest, NamesThatAreNotOneSegmentAreRefusedBeforeAnythingIsSent) {
     for (const char* id : {"", ".", "..", "../settings", "a/b", "a\\b"}) {
-        EXPECT_FALSE(Wait(store_->Get("users", id)).Succeeded()) << id;
-        EXPECT_FALSE(Wait(store_->Set("users", id, {{"coin", std::int64_t{1}}})).Succeeded()) << id;
-        EXPECT_FALSE(Wait(store_->Delete(id, "x")).Succeeded()) << id;
+        EXPECT_FALSE(Wait(store_->Get("users", id)).ok()) << id;
+        EXPECT_FALSE(Wait(store_->Set("users", id, {{"coin", std::int64_t{1}}})).ok()) << id;
+        EXPECT_FALSE(Wait(store_->Delete(id, "x")).ok()) << id;
     }
     if (firestore_) {
         EXPECT_EQ(firestore_->server().RequestCount(), 0u);
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, DocumentStoreTest, ::testing::Values(Kind::Fire
 class FirestoreWireTest : public testing_support::EngineTest {
 protected:
     template <class T>
-    engine::TaskResult<T> Wait(const engine::Task<T>& task) {
+    engine::Result<T> Wait(const engine::Task<T>& task) {
         EXPECT_TRUE(testing_support::StepUntil(app(), [&] { return task.IsDone(); }));
         return task.Result();
     }
@@ -174,7 +174,7 @@ protected:
 TEST_F(FirestoreWireTest, AWriteIsAPatchOfTheTypedFieldsWithTheUsersToken) {
     FakeFirestore fake;
     FirestoreDocumentStore store(tokens_, "house-1", "", fake.server().Url(""));
-    ASSERT_TRUE(Wait(store.Set("users", "user 1", {{"uid", std::string("user 1")}, {"coin", std::int64_t{12}}})).Succeeded());
+    ASSERT_TRUE(Wait(store.Set("users", "user 1", {{"uid", std::string("user 1")}, {"coin", std::int64_t{12}}})).ok());
     auto seen = fake.server().Requests();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].method, "PATCH");
@@ -190,7 +190,7 @@ TEST_F(FirestoreWireTest, ATurnedDownTokenIsRefreshedOnceAndTheCallSentAgain) {
     fake.acceptedToken = "Bearer token-2";
     FirestoreDocumentStore store(tokens_, "house-1", "", fake.server().Url(""));
     auto result = Wait(store.Get("users", "user-1"));
-    ASSERT_TRUE(result.Succeeded()) << result.error;
+    ASSERT_TRUE(result.ok()) << result.error().text;
     auto seen = fake.server().Requests();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].Header("Authorization"), "Bearer token-1");
@@ -198,7 +198,7 @@ TEST_F(FirestoreWireTest, ATurnedDownTokenIsRefreshedOnceAndTheCallSentAgain) {
 
     // A token that is still turned down after the refresh is a failure, not a loop.
     fake.acceptedToken = "Bearer never";
-    EXPECT_FALSE(Wait(store.Get("users", "user-1")).Succeeded());
+    EXPECT_FALSE(Wait(store.Get("users", "user-1")).ok());
     EXPECT_EQ(fake.server().RequestCount(), 4u);
 }
 
@@ -207,8 +207,8 @@ TEST_F(FirestoreWireTest, NoTokenMeansNothingIsSent) {
     tokens_.fail = true;
     FirestoreDocumentStore store(tokens_, "house-1", "", fake.server().Url(""));
     auto result = Wait(store.Set("users", "user-1", {}));
-    EXPECT_FALSE(result.Succeeded());
-    EXPECT_NE(result.error.find("signed out"), std::string::npos);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error().text.find("signed out"), std::string::npos);
     EXPECT_EQ(fake.server().RequestCount(), 0u);
 }
 
@@ -217,7 +217,7 @@ TEST_F(FirestoreWireTest, TheEmulatorIsReachedOverPlainHttp) {
     const std::string url = fake.server().Url("");
     FirestoreDocumentStore store(tokens_, "house-1", url.substr(std::string("http://").size()));
     EXPECT_EQ(store.DocumentUrl("users", "u"), url + kDocuments + "users/u");
-    EXPECT_TRUE(Wait(store.Get("users", "u")).Succeeded());
+    EXPECT_TRUE(Wait(store.Get("users", "u")).ok());
     FirestoreDocumentStore real(tokens_, "house-1");
     EXPECT_EQ(real.DocumentUrl("public", "Game"), std::string("https://firestore.googleapis.com") + kDocuments + "public/Game");
 }
@@ -239,21 +239,21 @@ TEST_F(FirestoreWireTest, FailingServersFailEveryCall) {
         LoopbackHttpServer server(s.handler);
         FirestoreDocumentStore store(tokens_, "house-1", "", server.Url(""));
         auto read = Wait(store.Get("users", "user-1"));
-        EXPECT_FALSE(read.Succeeded()) << s.name;
-        EXPECT_FALSE(read.error.empty()) << s.name;
+        EXPECT_FALSE(read.ok()) << s.name;
+        EXPECT_FALSE(read.error().text.empty()) << s.name;
         if (std::string(s.name) != "wrong shape") {
-            EXPECT_FALSE(Wait(store.Set("users", "user-1", {{"coin", std::int64_t{1}}})).Succeeded()) << s.name;
+            EXPECT_FALSE(Wait(store.Set("users", "user-1", {{"coin", std::int64_t{1}}})).ok()) << s.name;
         }
         if (std::string(s.name) == "500") {
-            EXPECT_FALSE(Wait(store.Delete("users", "user-1")).Succeeded()) << s.name;
+            EXPECT_FALSE(Wait(store.Delete("users", "user-1")).ok()) << s.name;
         }
     }
 
     // Nobody listening.
     FirestoreDocumentStore refused(tokens_, "house-1", "", "http://127.0.0.1:1");
-    EXPECT_FALSE(Wait(refused.Get("users", "user-1")).Succeeded());
-    EXPECT_FALSE(Wait(refused.Set("users", "user-1", {})).Succeeded());
-    EXPECT_FALSE(Wait(refused.Delete("users", "user-1")).Succeeded());
+    EXPECT_FALSE(Wait(refused.Get("users", "user-1")).ok());
+    EXPECT_FALSE(Wait(refused.Set("users", "user-1", {})).ok());
+    EXPECT_FALSE(Wait(refused.Delete("users", "user-1")).ok());
 
     // An answer cut off half way.
     RawTcpServer cut(
@@ -263,7 +263,7 @@ TEST_F(FirestoreWireTest, FailingServersFailEveryCall) {
         },
         false);
     FirestoreDocumentStore cutStore(tokens_, "house-1", "", cut.Url(""));
-    EXPECT_FALSE(Wait(cutStore.Get("users", "user-1")).Succeeded());
+    EXPECT_FALSE(Wait(cutStore.Get("users", "user-1")).ok());
 }
 
 // A hostile service's record: nesting far past any record, or a good document with a second one
@@ -285,9 +285,9 @@ TEST_F(FirestoreWireTest, ARecordNestedTooDeepOrWithANulByteIsRefusedWithItsReas
         LoopbackHttpServer server([&](const auto&, httplib::Response& res) { res.set_content(c.body, "application/json"); });
         FirestoreDocumentStore store(tokens_, "house-1", "", server.Url(""));
         auto read = Wait(store.Get("users", "user-1"));
-        EXPECT_FALSE(read.Succeeded()) << c.name;
-        EXPECT_NE(read.error.find(c.reason), std::string::npos) << c.name << ": " << read.error;
-        EXPECT_FALSE(Wait(store.Set("users", "user-1", {{"coin", std::int64_t{1}}})).Succeeded()) << c.name;
+        EXPECT_FALSE(read.ok()) << c.name;
+        EXPECT_NE(read.error().text.find(c.reason), std::string::npos) << c.name << ": " << read.error().text;
+        EXPECT_FALSE(Wait(store.Set("users", "user-1", {{"coin", std::int64_t{1}}})).ok()) << c.name;
     }
 
     // The device's own record file is read the same way.
@@ -296,8 +296,8 @@ TEST_F(FirestoreWireTest, ARecordNestedTooDeepOrWithANulByteIsRefusedWithItsReas
     std::filesystem::create_directories(file.parent_path());
     { std::ofstream(file, std::ios::binary) << cases[0].body; }
     auto read = Wait(local.Get("users", "user-1"));
-    EXPECT_FALSE(read.Succeeded());
-    EXPECT_NE(read.error.find("nests deeper than 512 levels"), std::string::npos) << read.error;
+    EXPECT_FALSE(read.ok());
+    EXPECT_NE(read.error().text.find("nests deeper than 512 levels"), std::string::npos) << read.error().text;
 }
 
 TEST_F(FirestoreWireTest, LocalPublicGameDocumentComesFromTheSettingsAndIsReadOnly) {
@@ -306,12 +306,12 @@ TEST_F(FirestoreWireTest, LocalPublicGameDocumentComesFromTheSettingsAndIsReadOn
     settings.pictureCost = 8;
     LocalDocumentStore store(dataDir() / "cloud", settings);
     auto game = Wait(store.Get("public", "Game"));
-    ASSERT_TRUE(game.Succeeded());
-    EXPECT_EQ(**game.value, (DocumentFields{{"minversion", std::string("1.5")},
+    ASSERT_TRUE(game.ok());
+    EXPECT_EQ(**game, (DocumentFields{{"minversion", std::string("1.5")},
                                             {"model", std::string("babbage")},
                                             {"dallcost", std::int64_t{8}}}));
-    EXPECT_FALSE(Wait(store.Set("public", "Game", {})).Succeeded());
-    EXPECT_FALSE(Wait(store.Delete("public", "Game")).Succeeded());
+    EXPECT_FALSE(Wait(store.Set("public", "Game", {})).ok());
+    EXPECT_FALSE(Wait(store.Delete("public", "Game")).ok());
 }
 
 TEST_F(FirestoreWireTest, LocalDocumentThatIsNotADocumentFailsToReadAndIsNotReplacedByTheRead) {
@@ -319,7 +319,7 @@ TEST_F(FirestoreWireTest, LocalDocumentThatIsNotADocumentFailsToReadAndIsNotRepl
     const auto file = store.DocumentFile("users", "user-1");
     std::filesystem::create_directories(file.parent_path());
     { std::ofstream(file) << "{\"fields\": {\"coin\": "; }
-    EXPECT_FALSE(Wait(store.Get("users", "user-1")).Succeeded());
+    EXPECT_FALSE(Wait(store.Get("users", "user-1")).ok());
     EXPECT_TRUE(std::filesystem::exists(file));
     // Files sit under the folder given, whatever the id holds.
     EXPECT_EQ(store.DocumentFile("users", "a b").parent_path(), dataDir() / "cloud" / "documents" / "users");

@@ -87,7 +87,7 @@ enum class Kind { Storage, Local };
 class StoreFixture : public testing_support::EngineTest {
 protected:
     template <class T>
-    engine::TaskResult<T> Wait(const engine::Task<T>& task) {
+    engine::Result<T> Wait(const engine::Task<T>& task) {
         EXPECT_TRUE(testing_support::StepUntil(app(), [&] { return task.IsDone(); }));
         return task.Result();
     }
@@ -110,43 +110,43 @@ protected:
 
 TEST_P(FileStoreTest, UploadedBytesComeBackUnchanged) {
     const std::string text = "{\"name\":\"Zoë\",\"note\":\"日本語 🐈\",\"nul\":\"\\u0000\"}\n";
-    ASSERT_TRUE(Wait(store_->Upload(kPath, text)).Succeeded());
+    ASSERT_TRUE(Wait(store_->Upload(kPath, text)).ok());
     auto back = Wait(store_->Download(kPath, 524288000));
-    ASSERT_TRUE(back.Succeeded()) << back.error;
-    EXPECT_EQ(**back.value, text);
+    ASSERT_TRUE(back.ok()) << back.error().text;
+    EXPECT_EQ(**back, text);
     // A second upload replaces the first.
-    ASSERT_TRUE(Wait(store_->Upload(kPath, "short")).Succeeded());
-    EXPECT_EQ(**Wait(store_->Download(kPath, 524288000)).value, "short");
+    ASSERT_TRUE(Wait(store_->Upload(kPath, "short")).ok());
+    EXPECT_EQ(**Wait(store_->Download(kPath, 524288000)), "short");
 }
 
 // A missing file is an answer, not a failure: the download gives no bytes.
 TEST_P(FileStoreTest, AMissingFileDownloadsAsNoneAndFailsToDelete) {
     auto missing = Wait(store_->Download(kPath, 1000));
-    ASSERT_TRUE(missing.Succeeded()) << missing.error;
-    EXPECT_FALSE(*missing.value);
-    EXPECT_FALSE(Wait(store_->Delete(kPath)).Succeeded());
+    ASSERT_TRUE(missing.ok()) << missing.error().text;
+    EXPECT_FALSE(*missing);
+    EXPECT_FALSE(Wait(store_->Delete(kPath)).ok());
 }
 
 TEST_P(FileStoreTest, DeletedFileIsGone) {
-    ASSERT_TRUE(Wait(store_->Upload(kPath, "x")).Succeeded());
-    EXPECT_TRUE(Wait(store_->Delete(kPath)).Succeeded());
+    ASSERT_TRUE(Wait(store_->Upload(kPath, "x")).ok());
+    EXPECT_TRUE(Wait(store_->Delete(kPath)).ok());
     auto gone = Wait(store_->Download(kPath, 1000));
-    ASSERT_TRUE(gone.Succeeded()) << gone.error;
-    EXPECT_FALSE(*gone.value);
-    EXPECT_FALSE(Wait(store_->Delete(kPath)).Succeeded());
+    ASSERT_TRUE(gone.ok()) << gone.error().text;
+    EXPECT_FALSE(*gone);
+    EXPECT_FALSE(Wait(store_->Delete(kPath)).ok());
 }
 
 TEST_P(FileStoreTest, AFileLargerThanAllowedFailsToDownload) {
-    ASSERT_TRUE(Wait(store_->Upload(kPath, std::string(1001, 'a'))).Succeeded());
-    EXPECT_FALSE(Wait(store_->Download(kPath, 1000)).Succeeded());
-    EXPECT_TRUE(Wait(store_->Download(kPath, 1001)).Succeeded());
+    ASSERT_TRUE(Wait(store_->Upload(kPath, std::string(1001, 'a'))).ok());
+    EXPECT_FALSE(Wait(store_->Download(kPath, 1000)).ok());
+    EXPECT_TRUE(Wait(store_->Download(kPath, 1001)).ok());
 }
 
 TEST_P(FileStoreTest, PathsOutsideTheStoreAreRefusedBeforeAnythingIsSent) {
     for (const char* path : {"", "/users/a", "users//a", "users/../../etc/passwd", "users/./a", "users/a b", "users/a/"}) {
-        EXPECT_FALSE(Wait(store_->Upload(path, "x")).Succeeded()) << path;
-        EXPECT_FALSE(Wait(store_->Download(path, 10)).Succeeded()) << path;
-        EXPECT_FALSE(Wait(store_->Delete(path)).Succeeded()) << path;
+        EXPECT_FALSE(Wait(store_->Upload(path, "x")).ok()) << path;
+        EXPECT_FALSE(Wait(store_->Download(path, 10)).ok()) << path;
+        EXPECT_FALSE(Wait(store_->Delete(path)).ok()) << path;
     }
     if (storage_) {
         EXPECT_EQ(storage_->server().RequestCount(), 0u);
@@ -161,8 +161,8 @@ class StorageWireTest : public StoreFixture {};
 TEST_F(StorageWireTest, AnUploadIsAMediaPostOfTheRawBytesUnderTheFullName) {
     FakeStorage fake;
     StorageFileStore store(tokens_, "house-1.appspot.com", "", fake.server().Url(""));
-    ASSERT_TRUE(Wait(store.Upload(kPath, "Grüße")).Succeeded());
-    ASSERT_TRUE(Wait(store.Download(kPath, 100)).Succeeded());
+    ASSERT_TRUE(Wait(store.Upload(kPath, "Grüße")).ok());
+    ASSERT_TRUE(Wait(store.Download(kPath, 100)).ok());
     auto seen = fake.server().Requests();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].method, "POST");
@@ -191,16 +191,16 @@ TEST_F(StorageWireTest, FailingServersFailEveryCall) {
     for (size_t i = 0; i < std::size(handlers); ++i) {
         LoopbackHttpServer server(handlers[i]);
         StorageFileStore store(tokens_, "b", "", server.Url(""));
-        EXPECT_FALSE(Wait(store.Upload(kPath, "x")).Succeeded()) << i;
+        EXPECT_FALSE(Wait(store.Upload(kPath, "x")).ok()) << i;
         if (i != 1) {
-            EXPECT_FALSE(Wait(store.Download(kPath, 100)).Succeeded()) << i;
-            EXPECT_FALSE(Wait(store.Delete(kPath)).Succeeded()) << i;
+            EXPECT_FALSE(Wait(store.Download(kPath, 100)).ok()) << i;
+            EXPECT_FALSE(Wait(store.Delete(kPath)).ok()) << i;
         }
     }
     StorageFileStore refused(tokens_, "b", "", "http://127.0.0.1:1");
-    EXPECT_FALSE(Wait(refused.Upload(kPath, "x")).Succeeded());
-    EXPECT_FALSE(Wait(refused.Download(kPath, 100)).Succeeded());
-    EXPECT_FALSE(Wait(refused.Delete(kPath)).Succeeded());
+    EXPECT_FALSE(Wait(refused.Upload(kPath, "x")).ok());
+    EXPECT_FALSE(Wait(refused.Download(kPath, 100)).ok());
+    EXPECT_FALSE(Wait(refused.Delete(kPath)).ok());
 
     RawTcpServer cut(
         [](int socket) {
@@ -208,7 +208,7 @@ TEST_F(StorageWireTest, FailingServersFailEveryCall) {
         },
         false);
     StorageFileStore cutStore(tokens_, "b", "", cut.Url(""));
-    EXPECT_FALSE(Wait(cutStore.Download(kPath, 1000)).Succeeded());
+    EXPECT_FALSE(Wait(cutStore.Download(kPath, 1000)).ok());
 }
 
 }  // namespace

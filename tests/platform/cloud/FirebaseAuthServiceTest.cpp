@@ -73,7 +73,7 @@ protected:
     std::filesystem::path UserFile() const { return dataDir() / "firebase" / "companion-test" / "user.json"; }
 
     template <class T>
-    engine::TaskResult<T> Wait(engine::Task<T> task) {
+    engine::Result<T> Wait(engine::Task<T> task) {
         EXPECT_TRUE(testing_support::StepUntil(app(), [&] { return task.IsDone(); }));
         return task.Result();
     }
@@ -88,9 +88,9 @@ TEST_F(FirebaseAuthServiceTest, AnonymousSignUpAsTheServiceSeesItAndTheUserKeptP
     auto service = Make();
     ASSERT_TRUE(service->CheckAvailable().ok());
     auto user = Wait(service->SignInAnonymously());
-    ASSERT_TRUE(user.Succeeded()) << user.error;
-    EXPECT_EQ(user.value->uid, "uid-anon");
-    EXPECT_TRUE(user.value->IsAnonymous());
+    ASSERT_TRUE(user.ok()) << user.error().text;
+    EXPECT_EQ(user->uid, "uid-anon");
+    EXPECT_TRUE(user->IsAnonymous());
 
     const auto seen = server.Requests();
     ASSERT_EQ(seen.size(), 1u);
@@ -127,10 +127,10 @@ TEST_F(FirebaseAuthServiceTest, IdentityProviderCredentialsGoInThePostBody) {
         SCOPED_TRACE(c.credential.providerId);
         const size_t before = server.RequestCount();
         auto user = Wait(service->SignInWithCredential(c.credential));
-        ASSERT_TRUE(user.Succeeded()) << user.error;
-        EXPECT_EQ(user.value->uid, c.uid);
-        EXPECT_EQ(user.value->providerId, c.credential.providerId);
-        EXPECT_EQ(user.value->displayName, "Ada");
+        ASSERT_TRUE(user.ok()) << user.error().text;
+        EXPECT_EQ(user->uid, c.uid);
+        EXPECT_EQ(user->providerId, c.credential.providerId);
+        EXPECT_EQ(user->displayName, "Ada");
         const auto seen = server.Requests().at(before);
         EXPECT_EQ(seen.target, kToolkit + "accounts:signInWithIdp?key=test-api-key");
         const auto body = nlohmann::json::parse(seen.body);
@@ -139,23 +139,23 @@ TEST_F(FirebaseAuthServiceTest, IdentityProviderCredentialsGoInThePostBody) {
         EXPECT_EQ(body["returnSecureToken"], true);
     }
     auto refused = Wait(service->SignInWithCredential({AuthCredential::kGoogle, "bad", {}, {}}));
-    ASSERT_FALSE(refused.Succeeded());
-    EXPECT_EQ(refused.error, "INVALID_IDP_RESPONSE : bad token");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().text, "INVALID_IDP_RESPONSE : bad token");
     EXPECT_EQ(service->CurrentUser()->uid, "uid-apple") << "a refused sign-in leaves the signed-in user";
-    EXPECT_FALSE(Wait(service->SignInWithCredential({"facebook.com", "x", {}, {}})).Succeeded());
+    EXPECT_FALSE(Wait(service->SignInWithCredential({"facebook.com", "x", {}, {}})).ok());
 }
 
 TEST_F(FirebaseAuthServiceTest, AnExpiredTokenIsRefreshedOnceForEveryoneWaiting) {
     auto service = Make();
-    ASSERT_TRUE(Wait(service->SignInAnonymously()).Succeeded());
-    EXPECT_EQ(*Wait(service->GetIdToken()).value, "id-anon-1");
+    ASSERT_TRUE(Wait(service->SignInAnonymously()).ok());
+    EXPECT_EQ(*Wait(service->GetIdToken()), "id-anon-1");
     EXPECT_EQ(server.RequestCount(), 1u) << "a fresh token is given without asking";
 
     AdvanceClock(std::chrono::minutes(59) + std::chrono::seconds(1));
     auto first = service->GetIdToken();
     auto second = service->GetIdToken();
-    EXPECT_EQ(*Wait(first).value, "id-anon-2");
-    EXPECT_EQ(*Wait(second).value, "id-anon-2");
+    EXPECT_EQ(*Wait(first), "id-anon-2");
+    EXPECT_EQ(*Wait(second), "id-anon-2");
     const auto seen = server.Requests();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].target, kSecureToken + "?key=test-api-key");
@@ -166,22 +166,22 @@ TEST_F(FirebaseAuthServiceTest, AnExpiredTokenIsRefreshedOnceForEveryoneWaiting)
 
 TEST_F(FirebaseAuthServiceTest, ARefusedRefreshTokenSignsTheUserOut) {
     auto service = Make();
-    ASSERT_TRUE(Wait(service->SignInAnonymously()).Succeeded());
-    ASSERT_TRUE(Wait(service->GetIdToken(true)).Succeeded());
+    ASSERT_TRUE(Wait(service->SignInAnonymously()).ok());
+    ASSERT_TRUE(Wait(service->GetIdToken(true)).ok());
     // The service now knows refresh-anon-2 only as used up: the next refresh is refused.
     auto token = Wait(service->GetIdToken(true));
-    ASSERT_FALSE(token.Succeeded());
-    EXPECT_EQ(token.error, "INVALID_REFRESH_TOKEN");
+    ASSERT_FALSE(token.ok());
+    EXPECT_EQ(token.error().text, "INVALID_REFRESH_TOKEN");
     EXPECT_FALSE(service->CurrentUser());
     EXPECT_FALSE(std::filesystem::exists(UserFile()));
 }
 
 TEST_F(FirebaseAuthServiceTest, DeletionSendsTheIdTokenAndReportsTheServicesRefusal) {
     auto service = Make();
-    EXPECT_FALSE(Wait(service->DeleteUser()).Succeeded()) << "nobody is signed in";
+    EXPECT_FALSE(Wait(service->DeleteUser()).ok()) << "nobody is signed in";
     EXPECT_EQ(server.RequestCount(), 0u);
-    ASSERT_TRUE(Wait(service->SignInAnonymously()).Succeeded());
-    ASSERT_TRUE(Wait(service->DeleteUser()).Succeeded());
+    ASSERT_TRUE(Wait(service->SignInAnonymously()).ok());
+    ASSERT_TRUE(Wait(service->DeleteUser()).ok());
     const auto seen = server.Requests();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].target, kToolkit + "accounts:delete?key=test-api-key");
@@ -191,12 +191,12 @@ TEST_F(FirebaseAuthServiceTest, DeletionSendsTheIdTokenAndReportsTheServicesRefu
 
 TEST_F(FirebaseAuthServiceTest, AnUnreachableServiceIsAFailureAndKeepsTheUser) {
     auto service = Make();
-    ASSERT_TRUE(Wait(service->SignInAnonymously()).Succeeded());
+    ASSERT_TRUE(Wait(service->SignInAnonymously()).ok());
     settings.authEmulatorHost = "127.0.0.1:9";
     auto offline = Make();
     ASSERT_TRUE(offline->CurrentUser());
     auto token = Wait(offline->GetIdToken(true));
-    EXPECT_FALSE(token.Succeeded());
+    EXPECT_FALSE(token.ok());
     EXPECT_TRUE(offline->CurrentUser()) << "a passing fault is no reason to sign out";
 }
 
@@ -235,9 +235,8 @@ TEST(FirebaseSettingsTest, TheCloudTimeOutIsBoundedAndDefaultsToThirtySeconds) {
         {R"({"cloudTimeoutSeconds": 0})", 30}, {R"({"cloudTimeoutSeconds": -4})", 30}, {R"({"cloudTimeoutSeconds": 601})", 30},
     };
     for (const Case& c : cases) {
-        std::string error;
-        auto config = engine::Config::Parse(std::string(R"({"firebase": )") + c.section + "}", &error);
-        ASSERT_TRUE(config) << error;
+        auto config = engine::Config::Parse(std::string(R"({"firebase": )") + c.section + "}");
+        ASSERT_TRUE(config) << config.error().text;
         EXPECT_EQ(FirebaseSettings::FromConfig(config->Section("firebase")).cloudTimeoutSeconds, c.seconds) << c.section;
     }
 }
@@ -263,7 +262,7 @@ TEST_F(FirebaseAuthServiceTest, ARedirectFromTheTokenEndpointIsNotFollowed) {
         res.set_content(R"({"id_token":"stolen","refresh_token":"stolen-refresh","expires_in":"3600"})", "application/json");
     });
     auto service = Make();
-    ASSERT_TRUE(Wait(service->SignInAnonymously()).Succeeded());
+    ASSERT_TRUE(Wait(service->SignInAnonymously()).ok());
     LoopbackHttpServer redirecting([&](const auto&, httplib::Response& res) {
         res.status = 307;
         res.set_header("Location", elsewhere.Url(kSecureToken));
@@ -271,7 +270,7 @@ TEST_F(FirebaseAuthServiceTest, ARedirectFromTheTokenEndpointIsNotFollowed) {
     settings.authEmulatorHost = "127.0.0.1:" + std::to_string(redirecting.port());
     auto redirected = Make();
     auto token = Wait(redirected->GetIdToken(true));
-    EXPECT_FALSE(token.Succeeded());
+    EXPECT_FALSE(token.ok());
     EXPECT_EQ(redirecting.RequestCount(), 1u);
     EXPECT_EQ(elsewhere.RequestCount(), 0u) << "the refresh token went to another host";
     ASSERT_TRUE(redirected->CurrentUser());
@@ -286,8 +285,8 @@ TEST_F(FirebaseAuthServiceTest, AnAnswerLongerThanAnyAccountAnswerIsRefused) {
     settings.authEmulatorHost = "127.0.0.1:" + std::to_string(huge.port());
     auto service = Make();
     auto user = Wait(service->SignInAnonymously());
-    ASSERT_FALSE(user.Succeeded());
-    EXPECT_EQ(user.error, "the answer is larger than 65536 bytes");
+    ASSERT_FALSE(user.ok());
+    EXPECT_EQ(user.error().text, "the answer is larger than 65536 bytes");
     EXPECT_FALSE(service->CurrentUser());
 }
 
@@ -301,8 +300,8 @@ TEST_F(FirebaseAuthServiceTest, AnAnswerNestedTooDeepIsRefusedWithItsReason) {
     settings.authEmulatorHost = "127.0.0.1:" + std::to_string(deep.port());
     auto service = Make();
     auto user = Wait(service->SignInAnonymously());
-    ASSERT_FALSE(user.Succeeded());
-    EXPECT_EQ(user.error, "the account service's answer nests deeper than 512 levels");
+    ASSERT_FALSE(user.ok());
+    EXPECT_EQ(user.error().text, "the account service's answer nests deeper than 512 levels");
     EXPECT_FALSE(service->CurrentUser());
 }
 

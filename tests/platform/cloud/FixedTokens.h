@@ -11,7 +11,7 @@ class FixedTokens : public platform::cloud::IdTokenSource {
 public:
     std::string UserId() const override { return "user-1"; }
     engine::Task<std::string> IdToken(bool forceRefresh) override {
-        if (fail) return engine::FromError<std::string>("signed out");
+        if (fail) return engine::FromError<std::string>(engine::ErrorKind::Unavailable, "signed out");
         if (forceRefresh) ++generation;
         return engine::FromResult("token-" + std::to_string(generation));
     }

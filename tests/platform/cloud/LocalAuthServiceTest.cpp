@@ -19,7 +19,7 @@ protected:
     std::filesystem::path folder() const { return dataDir() / "cloud" / "auth"; }
 
     template <class T>
-    engine::TaskResult<T> Wait(engine::Task<T> task) {
+    engine::Result<T> Wait(engine::Task<T> task) {
         EXPECT_TRUE(testing_support::StepUntil(app(), [&] { return task.IsDone(); }));
         return task.Result();
     }
@@ -41,11 +41,11 @@ TEST_F(LocalAuthServiceTest, AGuestIsKeptAcrossRestartsInAFileOnlyItsOwnerCanRea
         int changes = 0;
         service.stateChanged.AddListener([&] { ++changes; });
         auto user = Wait(service.SignInAnonymously());
-        ASSERT_TRUE(user.Succeeded()) << user.error;
-        EXPECT_TRUE(user.value->IsAnonymous());
-        EXPECT_EQ(user.value->uid.size(), 28u);
+        ASSERT_TRUE(user.ok()) << user.error().text;
+        EXPECT_TRUE(user->IsAnonymous());
+        EXPECT_EQ(user->uid.size(), 28u);
         EXPECT_EQ(changes, 1);
-        uid = user.value->uid;
+        uid = user->uid;
     }
     EXPECT_EQ(Mode(folder() / "user.json"), 0600u);
     EXPECT_EQ(Mode(folder()), 0700u);
@@ -55,38 +55,38 @@ TEST_F(LocalAuthServiceTest, AGuestIsKeptAcrossRestartsInAFileOnlyItsOwnerCanRea
     // The ID token is not kept; a fresh one is made from the kept account.
     EXPECT_TRUE(again.CurrentUser()->idToken.empty());
     auto token = Wait(again.GetIdToken());
-    ASSERT_TRUE(token.Succeeded()) << token.error;
-    EXPECT_EQ(token.value->size(), 40u);
-    EXPECT_EQ(*Wait(again.GetIdToken()).value, *token.value) << "a token of the last hour is reused";
+    ASSERT_TRUE(token.ok()) << token.error().text;
+    EXPECT_EQ(token->size(), 40u);
+    EXPECT_EQ(*Wait(again.GetIdToken()), *token) << "a token of the last hour is reused";
     AdvanceClock(std::chrono::minutes(59) + std::chrono::seconds(30));
-    EXPECT_NE(*Wait(again.GetIdToken()).value, *token.value) << "a token with under a minute left is renewed";
+    EXPECT_NE(*Wait(again.GetIdToken()), *token) << "a token with under a minute left is renewed";
 }
 
 TEST_F(LocalAuthServiceTest, SignOutKeepsTheAccountAndDeleteRemovesIt) {
     LocalAuthService service(folder());
     auto first = Wait(service.SignInAnonymously());
-    ASSERT_TRUE(first.Succeeded());
-    const std::filesystem::path account = folder() / "accounts" / (first.value->uid + ".json");
+    ASSERT_TRUE(first.ok());
+    const std::filesystem::path account = folder() / "accounts" / (first->uid + ".json");
     EXPECT_EQ(Mode(account), 0600u);
     service.SignOut();
     EXPECT_FALSE(service.CurrentUser());
     EXPECT_FALSE(std::filesystem::exists(folder() / "user.json"));
     EXPECT_TRUE(std::filesystem::exists(account));
-    EXPECT_FALSE(Wait(service.DeleteUser()).Succeeded()) << "nobody is signed in";
+    EXPECT_FALSE(Wait(service.DeleteUser()).ok()) << "nobody is signed in";
 
     auto second = Wait(service.SignInAnonymously());
-    ASSERT_TRUE(second.Succeeded());
-    EXPECT_NE(second.value->uid, first.value->uid) << "each guest sign-in is a new account";
-    ASSERT_TRUE(Wait(service.DeleteUser()).Succeeded());
+    ASSERT_TRUE(second.ok());
+    EXPECT_NE(second->uid, first->uid) << "each guest sign-in is a new account";
+    ASSERT_TRUE(Wait(service.DeleteUser()).ok());
     EXPECT_FALSE(service.CurrentUser());
-    EXPECT_FALSE(std::filesystem::exists(folder() / "accounts" / (second.value->uid + ".json")));
+    EXPECT_FALSE(std::filesystem::exists(folder() / "accounts" / (second->uid + ".json")));
 }
 
 TEST_F(LocalAuthServiceTest, AKeptUserWhoseAccountIsGoneOrAlteredIsNotSignedIn) {
     std::string uid;
     {
         LocalAuthService service(folder());
-        uid = Wait(service.SignInAnonymously()).value->uid;
+        uid = Wait(service.SignInAnonymously())->uid;
     }
     std::filesystem::remove(folder() / "accounts" / (uid + ".json"));
     EXPECT_FALSE(LocalAuthService(folder()).CurrentUser());
@@ -102,8 +102,8 @@ TEST_F(LocalAuthServiceTest, GoogleAndAppleNeedAFirebaseProject) {
     for (const char* provider : {AuthCredential::kGoogle, AuthCredential::kApple}) {
         EXPECT_FALSE(service.SupportsProvider(provider));
         auto result = Wait(service.SignInWithCredential(AuthCredential{provider, "token", {}, {}}));
-        ASSERT_FALSE(result.Succeeded());
-        EXPECT_NE(result.error.find("needs a Firebase project"), std::string::npos) << result.error;
+        ASSERT_FALSE(result.ok());
+        EXPECT_NE(result.error().text.find("needs a Firebase project"), std::string::npos) << result.error().text;
     }
     EXPECT_FALSE(service.CurrentUser());
 }

@@ -13,9 +13,8 @@ namespace platform::llm {
 namespace {
 
 engine::Config Parse(const std::string& text) {
-    std::string error;
-    auto config = engine::Config::Parse(text, &error);
-    EXPECT_TRUE(config) << error;
+    auto config = engine::Config::Parse(text);
+    EXPECT_TRUE(config) << config.error().text;
     return config ? *config : engine::Config();
 }
 

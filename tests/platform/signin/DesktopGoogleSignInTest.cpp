@@ -85,7 +85,7 @@ protected:
         };
     }
 
-    engine::TaskResult<GoogleAccount> Wait(engine::Task<GoogleAccount> task) {
+    engine::Result<GoogleAccount> Wait(engine::Task<GoogleAccount> task) {
         EXPECT_TRUE(testing_support::StepUntil(app(), [&] { return task.IsDone(); }));
         return task.Result();
     }
@@ -103,8 +103,8 @@ protected:
 TEST_F(DesktopGoogleSignInTest, TheCodeFromTheLoopbackRedirectIsExchangedWithItsVerifier) {
     DesktopGoogleSignIn google(settings, Browser([](auto& q) { return "/?state=" + q["state"] + "&code=code-1&scope=openid"; }));
     auto account = Wait(google.SignIn());
-    ASSERT_TRUE(account.Succeeded()) << account.error;
-    EXPECT_EQ(account.value->idToken, "google-id-token");
+    ASSERT_TRUE(account.ok()) << account.error().text;
+    EXPECT_EQ(account->idToken, "google-id-token");
 
     auto query = Query(opened);
     EXPECT_EQ(opened.rfind("http://127.0.0.1:1/auth?", 0), 0u) << opened;
@@ -148,8 +148,8 @@ TEST_F(DesktopGoogleSignInTest, ARefusalAForeignStateOrARefusedCodeEndsTheSignIn
         const size_t before = server.RequestCount();
         DesktopGoogleSignIn google(settings, Browser(c.answer));
         auto account = Wait(google.SignIn());
-        ASSERT_FALSE(account.Succeeded());
-        EXPECT_EQ(account.error, c.error);
+        ASSERT_FALSE(account.ok());
+        EXPECT_EQ(account.error().text, c.error);
         EXPECT_EQ(server.RequestCount() - before, c.exchanges);
         browser.join();
     }
@@ -158,11 +158,11 @@ TEST_F(DesktopGoogleSignInTest, ARefusalAForeignStateOrARefusedCodeEndsTheSignIn
 TEST_F(DesktopGoogleSignInTest, NoClientIdOrNoBrowserIsAFailureAtOnce) {
     GoogleSettings none = settings;
     none.clientId.clear();
-    EXPECT_EQ(Wait(DesktopGoogleSignIn(none).SignIn()).error, "google.clientId is not set");
+    EXPECT_EQ(Wait(DesktopGoogleSignIn(none).SignIn()).error().text, "google.clientId is not set");
     DesktopGoogleSignIn google(settings, [](const std::string&) -> engine::Result<void> {
         return engine::Fail(engine::ErrorKind::Unavailable, "no browser");
     });
-    EXPECT_EQ(Wait(google.SignIn()).error, "no browser");
+    EXPECT_EQ(Wait(google.SignIn()).error().text, "no browser");
     EXPECT_EQ(server.RequestCount(), 0u);
 }
 
@@ -179,7 +179,7 @@ TEST_F(DesktopGoogleSignInTest, ARedirectFromTheTokenEndpointIsNotFollowed) {
     settings.tokenEndpoint = redirecting.Url("/token");
     DesktopGoogleSignIn google(settings, Browser([](auto& q) { return "/?state=" + q["state"] + "&code=code-1"; }));
     auto account = Wait(google.SignIn());
-    EXPECT_FALSE(account.Succeeded());
+    EXPECT_FALSE(account.ok());
     EXPECT_EQ(redirecting.RequestCount(), 1u);
     EXPECT_EQ(elsewhere.RequestCount(), 0u) << "the code and the client secret went to another host";
     browser.join();
@@ -203,7 +203,7 @@ TEST_F(DesktopGoogleSignInTest, AnOpenerThatWaitsDoesNotHoldTheGameAndTheSignInC
     EXPECT_FALSE(task.IsDone());
     google->SignOut();
     ASSERT_TRUE(task.IsDone());
-    EXPECT_EQ(task.Result().error, "the Google sign-in was stopped");
+    EXPECT_EQ(task.Result().error().text, "the Google sign-in was stopped");
     // The opener's thread holds nothing of the client, which may be gone before it returns.
     google.reset();
     letGo->set_value();

@@ -93,10 +93,10 @@ protected:
     ~NeuralSpeechEngineTest() override { engine::Resources::Clear(); }
 
     template <class T>
-    engine::TaskResult<T> Await(engine::Task<T> task, std::thread::id* ranOn = nullptr) {
+    engine::Result<T> Await(engine::Task<T> task, std::thread::id* ranOn = nullptr) {
         bool delivered = false;
-        engine::TaskResult<T> result;
-        task.Then([&](const engine::TaskResult<T>& r) {
+        engine::Result<T> result = engine::Fail(engine::ErrorKind::Unavailable, "no result was delivered");
+        task.Then([&](const engine::Result<T>& r) {
             result = r;
             delivered = true;
             if (ranOn) *ranOn = std::this_thread::get_id();
@@ -118,7 +118,7 @@ protected:
         return engine::Resources::RegisterFile(key, *model) && engine::Resources::RegisterFile(key + ".config", *config);
     }
 
-    engine::TaskResult<SpeechResult> Say(const std::string& key, const std::string& text) {
+    engine::Result<SpeechResult> Say(const std::string& key, const std::string& text) {
         const auto voice = speech_.LoadVoice(key);
         EXPECT_TRUE(voice) << key;
         auto result = Await(speech_.Speak(voice, text));
@@ -147,15 +147,15 @@ TEST_F(NeuralSpeechEngineTest, TheHubVoiceSpeaksASentenceOffTheMainThreadAtItsOw
     ASSERT_TRUE(voice);
     std::thread::id deliveredOn;
     auto result = Await(speech_.Speak(voice, "Hello there, I am glad you came home early today."), &deliveredOn);
-    ASSERT_TRUE(result.Succeeded()) << result.error;
+    ASSERT_TRUE(result.ok()) << result.error().text;
     EXPECT_EQ(deliveredOn, std::this_thread::get_id()) << "the clip is handed over on the main thread";
-    EXPECT_EQ(result.value->sampleRate, 22050);
+    EXPECT_EQ(result->sampleRate, 22050);
     // Ten words: a few seconds of clearly audible speech, peaking where the voice is meant to.
-    EXPECT_GT(result.value->Seconds(), 1.5f);
-    EXPECT_LT(result.value->Seconds(), 8.0f);
-    EXPECT_GT(Rms(result.value->samples), 0.03);
+    EXPECT_GT(result->Seconds(), 1.5f);
+    EXPECT_LT(result->Seconds(), 8.0f);
+    EXPECT_GT(Rms(result->samples), 0.03);
     float peak = 0;
-    for (float s : result.value->samples) peak = std::max(peak, std::fabs(s));
+    for (float s : result->samples) peak = std::max(peak, std::fabs(s));
     EXPECT_NEAR(peak, 0.9f, 0.01f);
     EXPECT_TRUE(speech_.ReleaseVoice(voice));
     EXPECT_EQ(speech_.loadedVoiceCount(), 0);
@@ -165,10 +165,10 @@ TEST_F(NeuralSpeechEngineTest, TwoSentencesOfTheHubVoiceArePlayedWithAPauseBetwe
     REQUIRE_HUB_VOICE("voices/neural");
     auto one = Say("voices/neural", "The kettle is on.");
     auto two = Say("voices/neural", "The kettle is on. The kettle is on.");
-    ASSERT_TRUE(one.Succeeded() && two.Succeeded()) << one.error << two.error;
+    ASSERT_TRUE(one.ok() && two.ok()) << (one.ok() ? "" : one.error().text) << (two.ok() ? "" : two.error().text);
     // Twice the sentence and the pause between: about two of one, plus a fifth of a second.
-    const double expected = 2 * one.value->Seconds() + 0.2;
-    EXPECT_NEAR(two.value->Seconds(), expected, 0.25 * expected);
+    const double expected = 2 * one->Seconds() + 0.2;
+    EXPECT_NEAR(two->Seconds(), expected, 0.25 * expected);
 }
 
 TEST_F(NeuralSpeechEngineTest, TextsWithoutWordsLongTextsEmojiAndCjkEachHaveAClearOutcomeWithTheHubVoice) {
@@ -189,16 +189,16 @@ TEST_F(NeuralSpeechEngineTest, TextsWithoutWordsLongTextsEmojiAndCjkEachHaveACle
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         auto result = Say("voices/neural", c.text);
-        EXPECT_EQ(result.Succeeded(), c.speaks) << result.error;
+        EXPECT_EQ(result.ok(), c.speaks) << result.error().text;
         if (!c.speaks) {
-            EXPECT_NE(result.error.find("nothing in the text can be pronounced"), std::string::npos) << result.error;
-        } else if (result.Succeeded()) {
-            EXPECT_GT(Rms(result.value->samples), 0.02);
+            EXPECT_NE(result.error().text.find("nothing in the text can be pronounced"), std::string::npos) << result.error().text;
+        } else if (result.ok()) {
+            EXPECT_GT(Rms(result->samples), 0.02);
         }
         // The 10,000 characters last minutes, cut into sentences of a few seconds each.
-        if (c.text.size() == 10000 && result.Succeeded()) {
-            EXPECT_GT(result.value->Seconds(), 300.0f);
-            EXPECT_LT(result.value->Seconds(), 1500.0f);
+        if (c.text.size() == 10000 && result.ok()) {
+            EXPECT_GT(result->Seconds(), 300.0f);
+            EXPECT_LT(result->Seconds(), 1500.0f);
         }
     }
     // CJK and emoji alone: espeak-ng names or spells some of them, so they are either spoken or
@@ -206,10 +206,10 @@ TEST_F(NeuralSpeechEngineTest, TextsWithoutWordsLongTextsEmojiAndCjkEachHaveACle
     for (const std::string text : {"\xE4\xBD\xA0\xE5\xA5\xBD\xE4\xB8\x96\xE7\x95\x8C", "\xF0\x9F\x98\x80\xF0\x9F\x8E\x89"}) {
         SCOPED_TRACE(text);
         auto result = Say("voices/neural", text);
-        if (result.Succeeded()) {
-            EXPECT_GT(Rms(result.value->samples), 0.02);
+        if (result.ok()) {
+            EXPECT_GT(Rms(result->samples), 0.02);
         } else {
-            EXPECT_NE(result.error.find("pronounced"), std::string::npos) << result.error;
+            EXPECT_NE(result.error().text.find("pronounced"), std::string::npos) << result.error().text;
         }
     }
 }
@@ -233,8 +233,8 @@ TEST_F(NeuralSpeechEngineTest, AModelThatIsNotOnnxOrAConfigThatIsNotJsonIsRefuse
 
     // The configuration is fine, so the voice loads; the model is found broken when it is built.
     auto prepared = Await(speech_.Prepare("voices/broken"));
-    ASSERT_FALSE(prepared.Succeeded());
-    EXPECT_NE(prepared.error.find("not a voice model"), std::string::npos) << prepared.error;
+    ASSERT_FALSE(prepared.ok());
+    EXPECT_NE(prepared.error().text.find("not a voice model"), std::string::npos) << prepared.error().text;
     EXPECT_FALSE(speech_.LoadVoice("voices/broken")) << "a broken model stays refused";
     EXPECT_EQ(speech_.loadedVoiceCount(), 0);
 }

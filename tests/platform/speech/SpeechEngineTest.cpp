@@ -36,10 +36,10 @@ protected:
 
     // Steps frames until the task's continuation has run on the main thread. The cap only keeps
     // a broken build from hanging; nothing here depends on how long synthesis takes.
-    engine::TaskResult<SpeechResult> Await(engine::Task<SpeechResult> task, std::thread::id* ranOn = nullptr) {
+    engine::Result<SpeechResult> Await(engine::Task<SpeechResult> task, std::thread::id* ranOn = nullptr) {
         bool delivered = false;
-        engine::TaskResult<SpeechResult> result;
-        task.Then([&](const engine::TaskResult<SpeechResult>& r) {
+        engine::Result<SpeechResult> result = engine::Fail(engine::ErrorKind::Unavailable, "no result was delivered");
+        task.Then([&](const engine::Result<SpeechResult>& r) {
             result = r;
             delivered = true;
             if (ranOn) *ranOn = std::this_thread::get_id();
@@ -67,16 +67,16 @@ TEST_F(SpeechEngineTest, EveryDefaultVoiceSpeaksASentenceAndIsCounted) {
     std::vector<double> seconds;
     for (auto voice : voices) {
         auto result = Await(speech_.Speak(voice, kSentence));
-        ASSERT_TRUE(result.Succeeded()) << result.error;
-        EXPECT_EQ(result.value->sampleRate, 22050);
+        ASSERT_TRUE(result.ok()) << result.error().text;
+        EXPECT_EQ(result->sampleRate, 22050);
         // Ten words at 160 to 170 words a minute: a few seconds, and clearly audible.
-        EXPECT_GT(result.value->Seconds(), 1.5f);
-        EXPECT_LT(result.value->Seconds(), 8.0f);
-        EXPECT_GT(Rms(result.value->samples), 0.02);
-        auto clip = result.value->ToClip("reply").ValueOr(nullptr);
+        EXPECT_GT(result->Seconds(), 1.5f);
+        EXPECT_LT(result->Seconds(), 8.0f);
+        EXPECT_GT(Rms(result->samples), 0.02);
+        auto clip = result->ToClip("reply").ValueOr(nullptr);
         ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->samples(), static_cast<int>(result.value->samples.size()));
-        seconds.push_back(result.value->Seconds());
+        EXPECT_EQ(clip->samples(), static_cast<int>(result->samples.size()));
+        seconds.push_back(result->Seconds());
     }
     EXPECT_NE(seconds[0], seconds[2]) << "different voices give different audio";
 
@@ -86,8 +86,8 @@ TEST_F(SpeechEngineTest, EveryDefaultVoiceSpeaksASentenceAndIsCounted) {
 
     // A released voice yields no speech, and releasing it again changes nothing.
     auto late = Await(speech_.Speak(voices[0], kSentence));
-    EXPECT_FALSE(late.Succeeded());
-    EXPECT_NE(late.error.find("not loaded"), std::string::npos) << late.error;
+    EXPECT_FALSE(late.ok());
+    EXPECT_NE(late.error().text.find("not loaded"), std::string::npos) << late.error().text;
     EXPECT_FALSE(speech_.ReleaseVoice(voices[0]));
     EXPECT_EQ(speech_.releaseCount(), 3);
     EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "released but not loaded"));
@@ -153,8 +153,8 @@ TEST_F(SpeechEngineTest, SynthesisRunsOnTheWorkerWhileFramesGoOn) {
     worker.SetBlockObserver(nullptr);
     std::thread::id continuationThread;
     auto result = Await(task, &continuationThread);
-    ASSERT_TRUE(result.Succeeded()) << result.error;
-    EXPECT_GT(Rms(result.value->samples), 0.02);
+    ASSERT_TRUE(result.ok()) << result.error().text;
+    EXPECT_GT(Rms(result->samples), 0.02);
     EXPECT_EQ(*synthThread, speech_.workerThreadId());
     EXPECT_NE(*synthThread, std::this_thread::get_id());
     EXPECT_EQ(continuationThread, std::this_thread::get_id());
@@ -175,11 +175,11 @@ TEST_F(SpeechEngineTest, OverlappingRequestsEachCompleteOnceAndKeepTheirSettings
     first.Then([&](const auto&) { ++deliveries; });
     auto a = Await(first);
     auto b = Await(second);
-    ASSERT_TRUE(a.Succeeded() && b.Succeeded()) << a.error << b.error;
+    ASSERT_TRUE(a.ok() && b.ok()) << (a.ok() ? "" : a.error().text) << (b.ok() ? "" : b.error().text);
     EXPECT_EQ(deliveries, 1);
-    EXPECT_EQ(b.value->sampleRate, 16000);
+    EXPECT_EQ(b->sampleRate, 16000);
     // 90 against 160 words a minute: the slow voice takes clearly longer to say the same.
-    EXPECT_GT(b.value->Seconds(), a.value->Seconds() * 1.4f);
+    EXPECT_GT(b->Seconds(), a->Seconds() * 1.4f);
     speech_.ReleaseVoice(fast);
     EXPECT_EQ(speech_.loadCount(), 2);
     EXPECT_EQ(speech_.releaseCount(), 2);
@@ -189,9 +189,9 @@ TEST_F(SpeechEngineTest, NothingToSpeakFails) {
     VoiceHandle voice = speech_.LoadVoice("voices/en-female-2");
     ASSERT_TRUE(voice);
     auto empty = Await(speech_.Speak(voice, ""));
-    EXPECT_NE(empty.error.find("empty text"), std::string::npos) << empty.error;
+    EXPECT_NE(empty.error().text.find("empty text"), std::string::npos) << empty.error().text;
     auto none = Await(speech_.Speak(VoiceHandle{}, kSentence));
-    EXPECT_FALSE(none.Succeeded());
+    EXPECT_FALSE(none.ok());
     speech_.ReleaseVoice(voice);
 }
 

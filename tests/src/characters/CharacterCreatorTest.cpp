@@ -61,7 +61,7 @@ using testing_support::NamedMesh;
 // current model) and a second one. Also the question panel, for the notices the creator shows.
 class CharacterCreatorTest : public testing_support::EngineTest {
 protected:
-    CharacterCreatorTest() : store(engine::SettingsStore::Open(dataDir())) {
+    CharacterCreatorTest() : store(engine::SettingsStore::Open(dataDir()).ValueOr(nullptr)) {
         engine::SettingsStore::SetCurrent(store.get());
         platform::device::Haptics::SetCurrent(&haptics);
         engine::BuildScope scope;

@@ -93,7 +93,7 @@ const Failure kFailures[] = {
 
 class CloudFailureTest : public testing_support::EngineTest {
 protected:
-    CloudFailureTest() : store_(engine::SettingsStore::Open(dataDir())) {
+    CloudFailureTest() : store_(engine::SettingsStore::Open(dataDir()).ValueOr(nullptr)) {
         engine::SettingsStore::SetCurrent(store_.get());
         store_->SetString("UserData", kSave);
         records_ = GameObject::Create("FirestoreManager")->AddComponent<FirestoreManager>();

@@ -51,7 +51,7 @@ std::vector<std::string> Calls(testing_support::FakeFirebase& firebase) {
 // game), the backup manager, the menu switcher; scene 0 is an empty scene to restart into.
 class DeleteAccountTest : public testing_support::EngineTest {
 protected:
-    DeleteAccountTest() : store_(SettingsStore::Open(dataDir())) {
+    DeleteAccountTest() : store_(SettingsStore::Open(dataDir()).ValueOr(nullptr)) {
         SettingsStore::SetCurrent(store_.get());
         app().scenes().Register(AuthUtils::MENUSCENE, "startup", [](engine::Scene&) { GameObject::Create("Startup"); });
         firebase_.present = true;
@@ -74,7 +74,7 @@ protected:
             ASSERT_TRUE(testing_support::StepUntil(app(), [&] { return task.IsDone(); }));
             ASSERT_TRUE(task.Succeeded()) << task.Error();
             store_->SetInt(AuthUtils::LOGGED_TYPE, AuthUtils::GUEST);
-            server_.PutFile(varnel::Cloud::StorageManager::FilePath(task.Result().value->uid, "game"), kBackup);
+            server_.PutFile(varnel::Cloud::StorageManager::FilePath(task.Result()->uid, "game"), kBackup);
         }
         {
             engine::BuildScope scope;

@@ -53,7 +53,7 @@ public:
 // keeper, the blocking panel and the guest button; scene 0 is an empty scene to restart into.
 class FirebaseAuthTest : public testing_support::EngineTest {
 protected:
-    FirebaseAuthTest() : store(SettingsStore::Open(dataDir())), service(dataDir() / "cloud" / "auth") {
+    FirebaseAuthTest() : store(SettingsStore::Open(dataDir()).ValueOr(nullptr)), service(dataDir() / "cloud" / "auth") {
         SettingsStore::SetCurrent(store.get());
         app().scenes().Register(AuthUtils::MENUSCENE, "startup", [](engine::Scene&) { GameObject::Create("Startup"); });
     }

@@ -143,7 +143,7 @@ TEST_F(ChatConversationTest, RenamingMovesTheHistoryToTheNewNameAndSignsItWithIt
     chat->RenameChat("Ann", "Anna");
 
     const auto stored = Varnel::ChatHistoryJson::Read(Stored());
-    ASSERT_TRUE(stored.has_value());
+    ASSERT_TRUE(stored.ok());
     EXPECT_FALSE(stored->contains("Ann"));
     ASSERT_TRUE(stored->contains("Anna"));
     const auto& moved = stored->at("Anna");
@@ -176,7 +176,7 @@ TEST_F(ChatConversationTest, RenamingOntoAKeptHistoryKeepsBothInOrder) {
     Reply("mine", "Ann");
     chat->RenameChat("Ann", "Anna");
     const auto stored = Varnel::ChatHistoryJson::Read(Stored());
-    ASSERT_TRUE(stored.has_value());
+    ASSERT_TRUE(stored.ok());
     ASSERT_EQ(stored->size(), 1u);
     const auto& kept = stored->at("Anna");
     ASSERT_EQ(kept.size(), 2u);
@@ -189,7 +189,7 @@ TEST_F(ChatConversationTest, RenamingANameThatCountsAsThePlayerLeavesTheSendersA
     Reply("from Play", "Play");
     chat->RenameChat("Play", "Mia");
     const auto stored = Varnel::ChatHistoryJson::Read(Stored());
-    ASSERT_TRUE(stored.has_value());
+    ASSERT_TRUE(stored.ok());
     ASSERT_EQ(stored->at("Mia").size(), 1u);
     EXPECT_EQ(stored->at("Mia")[0].senderuid, "Play");
 }
@@ -255,7 +255,7 @@ TEST_F(ChatConversationTest, ANewLineIsOnePieceOfTheStoredHistoriesBeforeAndAfte
     Player("first", "Ann");
     ASSERT_TRUE(store->IsPieced("listchat"));
     auto stored = Varnel::ChatHistoryJson::Read(Stored());
-    ASSERT_TRUE(stored.has_value());
+    ASSERT_TRUE(stored.ok());
     EXPECT_EQ(stored->at("Bob").at(0).text, "from an older version");
     EXPECT_EQ(stored->at("Ann").at(0).text, "first");
 
@@ -281,7 +281,7 @@ TEST_F(ChatConversationTest, ANewLineIsOnePieceOfTheStoredHistoriesBeforeAndAfte
     EXPECT_EQ(store->GetPieces("listchat").size(), pieces + 2 + 1 + 3) << "a new history is its header, line and end";
     EXPECT_EQ(Stored().substr(0, 2), "{ ") << "still never written whole";
     stored = Varnel::ChatHistoryJson::Read(Stored());
-    ASSERT_TRUE(stored.has_value());
+    ASSERT_TRUE(stored.ok());
     std::vector<std::string> ann;
     for (const ChatData& m : stored->at("Ann")) ann.push_back(m.text);
     EXPECT_EQ(ann, (std::vector<std::string>{"first", "second", "third"}));
@@ -293,7 +293,7 @@ TEST_F(ChatConversationTest, ANewLineIsOnePieceOfTheStoredHistoriesBeforeAndAfte
     store->SetString("listchat", "{}");
     Player("fourth", "Ann");
     stored = Varnel::ChatHistoryJson::Read(Stored());
-    ASSERT_TRUE(stored.has_value());
+    ASSERT_TRUE(stored.ok());
     EXPECT_EQ(stored->at("Ann").size(), 4u);
     EXPECT_EQ(stored->at("Bob").size(), 2u);
 
@@ -301,7 +301,7 @@ TEST_F(ChatConversationTest, ANewLineIsOnePieceOfTheStoredHistoriesBeforeAndAfte
     chat->DeleteChat("Ann");
     Reply("still here", "Bob");
     stored = Varnel::ChatHistoryJson::Read(Stored());
-    ASSERT_TRUE(stored.has_value());
+    ASSERT_TRUE(stored.ok());
     EXPECT_FALSE(stored->contains("Ann"));
     EXPECT_EQ(stored->at("Bob").size(), 3u);
 }
@@ -420,7 +420,7 @@ TEST_F(ChatConversationTest, AStoredTextThatIsNotJsonIsKeptAsideBeforeTheFirstWr
     Player("hello again", "Ann");
     EXPECT_EQ(store->GetString("listchat.unreadable"), broken);
     const auto now = Varnel::ChatHistoryJson::Read(Stored());
-    ASSERT_TRUE(now.has_value());
+    ASSERT_TRUE(now.ok());
     EXPECT_EQ(now->at("Ann").size(), 1u);
 
     // Copied once: a later write does not copy the new, readable entry over it.
@@ -435,7 +435,7 @@ TEST_F(ChatConversationTest, AMessageBeforeAnyChatWasOpenedKeepsTheStoredHistori
     store->SetString("listchat", Varnel::ChatHistoryJson::Write(dict));
     Reply("late reply", "Ann");
     const auto stored = Varnel::ChatHistoryJson::Read(Stored());
-    ASSERT_TRUE(stored.has_value());
+    ASSERT_TRUE(stored.ok());
     EXPECT_EQ(stored->at("Bob").size(), 1u);
     EXPECT_EQ(stored->at("Ann").size(), 1u);
 }
@@ -444,7 +444,7 @@ TEST_F(ChatConversationTest, AnUnreadableEntryIsKeptAsideEvenWhenNoChatWasOpened
     store->SetString("listchat", "not json");
     Reply("late reply", "Ann");
     EXPECT_EQ(store->GetString("listchat.unreadable"), "not json");
-    EXPECT_TRUE(Varnel::ChatHistoryJson::Read(Stored()).has_value());
+    EXPECT_TRUE(Varnel::ChatHistoryJson::Read(Stored()).ok());
 }
 
 TEST_F(ChatConversationTest, WithoutASettingsStoreMessagesStayInMemoryAndOneWarningSaysSo) {

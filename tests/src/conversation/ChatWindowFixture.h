@@ -46,7 +46,7 @@ protected:
 
     void OpenStore() {
         store.reset();
-        store = engine::SettingsStore::Open(dataDir());
+        store = engine::SettingsStore::Open(dataDir()).ValueOr(nullptr);
         engine::SettingsStore::SetCurrent(store.get());
     }
 

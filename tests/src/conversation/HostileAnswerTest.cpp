@@ -21,6 +21,16 @@ std::string Deep(int depth) {
 
 using Reader = std::function<bool(const std::string&, std::string*)>;
 
+// A reader of outside text as the table below calls it: whether it took the text, and why not.
+template <class Read>
+Reader Taking(Read read) {
+    return [read](const std::string& text, std::string* error) {
+        const auto result = read(text);
+        if (!result && error) *error = result.error().text;
+        return result.ok();
+    };
+}
+
 struct ReaderCase {
     const char* name;
     Reader read;
@@ -31,14 +41,14 @@ struct ReaderCase {
 std::vector<ReaderCase> Readers() {
     return {
         {"completion",
-         [](const std::string& t, std::string* e) { return Scripts::NPC::TextResult::Parse(t, e).has_value(); },
+         Taking([](const std::string& t) { return Scripts::NPC::TextResult::Parse(t); }),
          R"({"choices":[{"text":" Hi","logprobs":)" + Deep(500) + "}]}",
          R"({"choices":[{"text":" Hi","logprobs":)" + Deep(300000) + "}]}"},
         {"picture status",
-         [](const std::string& t, std::string* e) { return Scripts::NPC::AzureResultImage::Parse(t, e).has_value(); },
+         Taking([](const std::string& t) { return Scripts::NPC::AzureResultImage::Parse(t); }),
          R"({"status":"Running","extra":)" + Deep(500) + "}", R"({"status":"Running","extra":)" + Deep(300000) + "}"},
         {"chat history",
-         [](const std::string& t, std::string* e) { return Varnel::ChatHistoryJson::Read(t, e).has_value(); },
+         Taking([](const std::string& t) { return Varnel::ChatHistoryJson::Read(t); }),
          R"({"Nova":[{"text":"hi","extra":)" + Deep(500) + "}]}", R"({"Nova":[{"text":"hi","extra":)" + Deep(300000) + "}]}"},
     };
 }

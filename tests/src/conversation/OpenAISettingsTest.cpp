@@ -26,9 +26,8 @@ protected:
             ::unsetenv(name);
     }
     static OpenAISettings Read(const std::string& json) {
-        std::string error;
-        auto config = engine::Config::Parse(json, &error);
-        EXPECT_TRUE(config) << error;
+        auto config = engine::Config::Parse(json);
+        EXPECT_TRUE(config) << config.error().text;
         return OpenAISettings::FromConfig(config->Section("openai"));
     }
     testing_support::LogCapture log;

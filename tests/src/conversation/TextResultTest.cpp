@@ -14,9 +14,8 @@ TEST(TextResultTest, ReadsTheMembersByNameAndKeepsDefaultsForMissingOnes) {
     const char* text = R"({"id":"cmpl-1","object":"text_completion","created":1700000000,"model":"babbage",
         "choices":[{"text":" Hi","index":0,"logprobs":null,"finish_reason":"stop","extra":1}],
         "usage":{"prompt_tokens":5,"completion_tokens":2,"total_tokens":7},"unknown":[1,2]})";
-    std::string error;
-    const auto result = TextResult::Parse(text, &error);
-    ASSERT_TRUE(result) << error;
+    const auto result = TextResult::Parse(text);
+    ASSERT_TRUE(result) << result.error().text;
     EXPECT_EQ(result->id, "cmpl-1");
     EXPECT_EQ(result->created, 1700000000);
     ASSERT_TRUE(result->choices);
@@ -27,7 +26,7 @@ TEST(TextResultTest, ReadsTheMembersByNameAndKeepsDefaultsForMissingOnes) {
     ASSERT_TRUE(result->usage);
     EXPECT_EQ(result->usage->total_tokens, 7);
 
-    const auto bare = TextResult::Parse("{}", &error);
+    const auto bare = TextResult::Parse("{}");
     ASSERT_TRUE(bare);
     EXPECT_FALSE(bare->choices) << "missing choices stay absent, not empty";
     EXPECT_EQ(bare->created, 0);
@@ -36,26 +35,25 @@ TEST(TextResultTest, ReadsTheMembersByNameAndKeepsDefaultsForMissingOnes) {
 TEST(TextResultTest, WhatCannotBeReadIsAnError) {
     for (const char* text : {"not json", "[1]", R"({"choices":{}})", R"({"created":"x"})", R"({"created":1.5})",
                              R"({"choices":[{"text":{}}]})", R"({"usage":3})", R"({"choices":[{"index":4294967296}]})"}) {
-        std::string error;
-        EXPECT_FALSE(TextResult::Parse(text, &error)) << text;
-        EXPECT_FALSE(error.empty()) << text;
+        const auto result = TextResult::Parse(text);
+        ASSERT_FALSE(result) << text;
+        EXPECT_EQ(result.error().kind, engine::ErrorKind::Invalid) << text;
+        EXPECT_FALSE(result.error().text.empty()) << text;
     }
 }
 
 TEST(TextResultTest, StatusDocumentsOfPictures) {
-    std::string error;
     const auto done = AzureResultImage::Parse(
-        R"({"id":"op","status":"Succeeded","result":{"caption":"a cat","contentUrl":"http://x/p.png","contentUrlExpiresAt":"2024","createdDateTime":"2024"}})",
-        &error);
-    ASSERT_TRUE(done) << error;
+        R"({"id":"op","status":"Succeeded","result":{"caption":"a cat","contentUrl":"http://x/p.png","contentUrlExpiresAt":"2024","createdDateTime":"2024"}})");
+    ASSERT_TRUE(done) << done.error().text;
     EXPECT_EQ(done->status, "Succeeded");
     ASSERT_TRUE(done->result);
     EXPECT_EQ(done->result->contentUrl, "http://x/p.png");
-    const auto running = AzureResultImage::Parse(R"({"status":"Running"})", &error);
+    const auto running = AzureResultImage::Parse(R"({"status":"Running"})");
     ASSERT_TRUE(running);
     EXPECT_FALSE(running->result);
-    EXPECT_FALSE(AzureResultImage::Parse("<html>", &error));
-    EXPECT_FALSE(AzureResultImage::Parse(R"({"result":"x"})", &error));
+    EXPECT_FALSE(AzureResultImage::Parse("<html>"));
+    EXPECT_FALSE(AzureResultImage::Parse(R"({"result":"x"})"));
 }
 
 TEST(AzureChatDataTest, TheBodyHoldsEveryMemberInItsJsonForm) {

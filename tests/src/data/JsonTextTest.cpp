@@ -64,7 +64,7 @@ TEST(JsonTextFloat, WritesTheGeneralFormAndReadsBackToTheSameBits) {
 
         Scripts::Data::UserData data;
         data.charactersPos.emplace().push_back(Scripts::Data::CharacterPosition{0, c.value, 0.0f, 0.0f});
-        const auto read = Scripts::Data::UserDataJson::Read(Scripts::Data::UserDataJson::Write(data));
+        const auto read = Scripts::Data::UserDataJson::Read(Scripts::Data::UserDataJson::Write(data)).ValueOr(std::nullopt);
         ASSERT_TRUE(read.has_value()) << c.text;
         const float back = (*read->charactersPos)[0]->x;
         if (std::isnan(c.value)) {

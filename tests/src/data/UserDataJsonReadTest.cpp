@@ -20,12 +20,14 @@ namespace {
 using namespace Scripts::Data;
 using namespace std::string_literals;
 
-// Reads a document that must be accepted, failing the test on any logged error. Normalize must
-// write what reading then writing gives.
+// Reads a document that must be accepted, failing the test on any error. Normalize must write
+// what reading then writing gives.
 UserData ReadGood(const std::string& text) {
     testing_support::LogCapture log;
-    auto data = UserDataJson::Read(text);
+    const auto read = UserDataJson::Read(text);
     EXPECT_EQ(log.Errors(), 0) << text;
+    EXPECT_TRUE(read) << text << ": " << read.error().text;
+    const std::optional<UserData> data = read.ValueOr(std::nullopt);
     EXPECT_TRUE(data.has_value()) << text;
     std::ostringstream normalized;
     EXPECT_TRUE(UserDataJson::Normalize(text, normalized)) << text;
@@ -131,7 +133,9 @@ TEST(UserDataJsonRead, NumbersConvertToTheFieldType) {
 TEST(UserDataJsonRead, NoTextAndNullGiveNoRecordQuietly) {
     for (const char* text : {"", " \n\t\r", "null", " null "}) {
         testing_support::LogCapture log;
-        EXPECT_FALSE(UserDataJson::Read(text).has_value()) << text;
+        const auto read = UserDataJson::Read(text);
+        ASSERT_TRUE(read) << text;
+        EXPECT_FALSE(read->has_value()) << text;
         EXPECT_EQ(log.Errors(), 0) << text;
     }
 }
@@ -186,22 +190,27 @@ const BadDocument badDocuments[] = {
     {"least folded name misfits", R"({"charactersPos":[{"RoomIndex":2,"ROOMINDEX":"x"}]})"},
 };
 
-TEST(UserDataJsonRead, InvalidDocumentsGiveNoRecordAndOneError) {
+// The reader says why and logs nothing: whoever reads the save reports it, once.
+TEST(UserDataJsonRead, InvalidDocumentsAreOneErrorForTheCaller) {
     for (const BadDocument& bad : badDocuments) {
         testing_support::LogCapture log;
-        EXPECT_FALSE(UserDataJson::Read(bad.text).has_value()) << bad.why;
-        EXPECT_EQ(log.Errors(), 1) << bad.why;
+        const auto read = UserDataJson::Read(bad.text);
+        ASSERT_FALSE(read) << bad.why;
+        EXPECT_EQ(read.error().kind, engine::ErrorKind::Invalid) << bad.why;
+        EXPECT_EQ(read.error().text.rfind("Saved game data is ", 0), 0u) << bad.why << ": " << read.error().text;
         std::ostringstream normalized;
-        EXPECT_FALSE(UserDataJson::Normalize(bad.text, normalized)) << bad.why;
+        const auto written = UserDataJson::Normalize(bad.text, normalized);
+        ASSERT_FALSE(written) << bad.why;
+        EXPECT_EQ(written.error().text, read.error().text) << bad.why;
         EXPECT_EQ(normalized.str(), "") << bad.why;
-        EXPECT_EQ(log.Errors(), 2) << bad.why;
+        EXPECT_EQ(log.Lines().size(), 0u) << bad.why;
     }
 }
 
 TEST(UserDataJsonRead, ErrorNamesWhereTheDocumentDoesNotFit) {
-    testing_support::LogCapture log;
-    EXPECT_FALSE(UserDataJson::Read(R"({"characters":[{},{"SkinIndex":0.5}]})").has_value());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, R"(characters\[1\]\.skinIndex)")) << log.Lines().at(0).text;
+    const auto read = UserDataJson::Read(R"({"characters":[{},{"SkinIndex":0.5}]})");
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.error().text.find("characters[1].skinIndex"), std::string::npos) << read.error().text;
 }
 
 struct NumberCase {
@@ -241,14 +250,14 @@ TEST(UserDataJsonRead, IntegerFieldsTakeIntegralNumbersInAnyForm) {
     for (const NumberCase& c : integerCases) {
         const std::string text = std::string(R"({"characters":[{"skinIndex":)") + c.text + "}]}";
         testing_support::LogCapture log;
-        const auto data = UserDataJson::Read(text);
+        const auto read = UserDataJson::Read(text);
         if (c.skinIndex) {
-            ASSERT_TRUE(data.has_value()) << c.text;
-            EXPECT_EQ((*data->characters)[0]->skinIndex, *c.skinIndex) << c.text;
+            ASSERT_TRUE(read && read->has_value()) << c.text;
+            EXPECT_EQ((*(*read)->characters)[0]->skinIndex, *c.skinIndex) << c.text;
             EXPECT_EQ(log.Errors(), 0) << c.text;
         } else {
-            EXPECT_FALSE(data.has_value()) << c.text;
-            EXPECT_TRUE(log.Contains(engine::LogLevel::Error, R"(unreadable at characters\[0\]\.skinIndex)")) << c.text;
+            ASSERT_FALSE(read) << c.text;
+            EXPECT_NE(read.error().text.find("unreadable at characters[0].skinIndex"), std::string::npos) << c.text;
         }
     }
 }
@@ -364,7 +373,7 @@ TEST(UserDataJsonRead, TakesExactlyTheTextsAStrictParserTakes) {
         const std::optional<bool> strict = StrictParserAccepts(text);
         if (!strict) continue;
         ++compared;
-        ASSERT_EQ(UserDataJson::Read(text).has_value(), *strict) << text;
+        ASSERT_EQ(UserDataJson::Read(text).ok(), *strict) << text;
     }
     EXPECT_GT(compared, 10000);
 }
@@ -379,10 +388,9 @@ TEST(UserDataJsonRead, UnknownMembersNestedPastTheBoundAreRefused) {
     const auto deep = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     ReadGood(R"({"uid":"u","extra":)" + deep(512) + "}");
     for (const size_t depth : {size_t{513}, size_t{300000}}) {
-        testing_support::LogCapture log;
-        EXPECT_FALSE(UserDataJson::Read(R"({"uid":"u","extra":)" + deep(depth) + "}")) << depth;
-        EXPECT_EQ(log.Errors(), 1) << depth;
-        EXPECT_TRUE(log.Contains("nested deeper than 512 levels")) << depth;
+        const auto read = UserDataJson::Read(R"({"uid":"u","extra":)" + deep(depth) + "}");
+        ASSERT_FALSE(read) << depth;
+        EXPECT_NE(read.error().text.find("nested deeper than 512 levels"), std::string::npos) << depth;
     }
 }
 
@@ -410,14 +418,14 @@ TEST(UserDataJsonRead, ListsLongerThanAnyHouseAreRefused) {
         {"{\"rooms\":[{\"items\":" + list(UserDataJson::kMaxRecords + 5, "{}") + "}]}", "rooms[0].items[10000]"},
     };
     for (const Case& c : cases) {
-        testing_support::LogCapture log;
-        EXPECT_FALSE(UserDataJson::Read(c.text)) << c.place;
+        const auto read = UserDataJson::Read(c.text);
+        ASSERT_FALSE(read) << c.place;
         std::ostringstream normalized;
-        EXPECT_FALSE(UserDataJson::Normalize(c.text, normalized)) << c.place;
+        const auto written = UserDataJson::Normalize(c.text, normalized);
+        ASSERT_FALSE(written) << c.place;
         const std::string reason = std::string("unreadable at ") + c.place + ": more than 10000 records in one list";
-        int found = 0;
-        for (const auto& line : log.Lines()) found += line.text.find(reason) != std::string::npos;
-        EXPECT_EQ(found, 2) << c.place << ": one line for the read, one for the normalize";
+        EXPECT_NE(read.error().text.find(reason), std::string::npos) << read.error().text;
+        EXPECT_NE(written.error().text.find(reason), std::string::npos) << written.error().text;
     }
 }
 

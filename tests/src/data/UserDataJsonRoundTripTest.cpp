@@ -108,7 +108,7 @@ TEST(UserDataJsonRoundTrip, RandomDocumentsReadBackToTheSameRecordAndText) {
     for (int i = 0; i < 10000; ++i) {
         const UserData data = random.Make();
         const std::string text = UserDataJson::Write(data);
-        const std::optional<UserData> read = UserDataJson::Read(text);
+        const std::optional<UserData> read = UserDataJson::Read(text).ValueOr(std::nullopt);
         ASSERT_TRUE(read.has_value()) << "document " << i << ": " << text;
         ASSERT_EQ(*read, data) << "document " << i << ": " << text;
         ASSERT_EQ(UserDataJson::Write(*read), text) << "document " << i;
@@ -118,7 +118,7 @@ TEST(UserDataJsonRoundTrip, RandomDocumentsReadBackToTheSameRecordAndText) {
 
 // The text of one float as the writer gives it, read back and written again.
 std::string ReadThenWrite(const std::string& text) {
-    const std::optional<UserData> read = UserDataJson::Read(text);
+    const std::optional<UserData> read = UserDataJson::Read(text).ValueOr(std::nullopt);
     return read ? UserDataJson::Write(*read) : std::string("unreadable");
 }
 
@@ -138,7 +138,7 @@ TEST(UserDataJsonRoundTrip, KnownDoubleRoundingFloatsReadBackToThemselves) {
         UserData data;
         data.charactersPos.emplace().push_back(CharacterPosition{0, value, -value, value});
         const std::string text = UserDataJson::Write(data);
-        const std::optional<UserData> read = UserDataJson::Read(text);
+        const std::optional<UserData> read = UserDataJson::Read(text).ValueOr(std::nullopt);
         ASSERT_TRUE(read.has_value()) << text;
         EXPECT_EQ(std::bit_cast<std::uint32_t>((*read->charactersPos)[0]->x), bits) << text;
         EXPECT_EQ(ReadThenWrite(text), text);
@@ -206,9 +206,9 @@ TEST(UserDataJsonRoundTrip, NormalizeWritesWhatReadingThenWritingWrites) {
                 }
             }
         }
-        const std::optional<UserData> read = UserDataJson::Read(text);
+        const std::optional<UserData> read = UserDataJson::Read(text).ValueOr(std::nullopt);
         std::ostringstream normalized;
-        const bool done = UserDataJson::Normalize(text, normalized);
+        const bool done = UserDataJson::Normalize(text, normalized).ok();
         ASSERT_EQ(done, read.has_value()) << text;
         if (!read) continue;
         ++readable;

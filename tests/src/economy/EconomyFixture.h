@@ -28,7 +28,7 @@ namespace testing_support {
 
 class EconomyFixture : public EngineTest {
 protected:
-    EconomyFixture() : store(engine::SettingsStore::Open(dataDir())) {
+    EconomyFixture() : store(engine::SettingsStore::Open(dataDir()).ValueOr(nullptr)) {
         engine::SettingsStore::SetCurrent(store.get());
         engine::Culture::SetCurrent(&engine::Culture::EnUS());
         platform::ads::RewardedAdClient::SetCurrent(&client);

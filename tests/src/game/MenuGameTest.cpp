@@ -41,7 +41,7 @@ using Scripts::World::HouseBuilder;
 // the character creator (hidden).
 class MenuGameTest : public testing_support::EngineTest {
 protected:
-    MenuGameTest() : store(SettingsStore::Open(dataDir())) {
+    MenuGameTest() : store(SettingsStore::Open(dataDir()).ValueOr(nullptr)) {
         SettingsStore::SetCurrent(store.get());
         engine::BuildScope scope;
         GameObject* templates = GameObject::Create("Templates");
@@ -199,7 +199,7 @@ TEST_F(MenuGameTest, CreatingTheFirstCharacterSavesItAndOpensTheSignIn) {
     creator->onCreateCharacterEvent.Invoke();
 
     ASSERT_TRUE(store->HasKey(keeper->saveUserKey));
-    auto saved = Scripts::Data::UserDataJson::Read(store->GetString(keeper->saveUserKey));
+    auto saved = Scripts::Data::UserDataJson::Read(store->GetString(keeper->saveUserKey)).ValueOr(std::nullopt);
     ASSERT_TRUE(saved && saved->characters);
     ASSERT_EQ(saved->characters->size(), 1u);
     EXPECT_EQ((*saved->characters)[0]->name, "Mira");

@@ -88,7 +88,7 @@ UserData Document(const std::vector<std::pair<std::string, CharacterPosition>>& 
 // with the free camera at the first room.
 class PlayerGameTest : public testing_support::EngineTest {
 protected:
-    PlayerGameTest() : store(SettingsStore::Open(dataDir())) { SettingsStore::SetCurrent(store.get()); }
+    PlayerGameTest() : store(SettingsStore::Open(dataDir()).ValueOr(nullptr)) { SettingsStore::SetCurrent(store.get()); }
 
     void BuildScene() {
         engine::BuildScope scope;
@@ -114,7 +114,7 @@ protected:
     void Store(const std::string& text) { ASSERT_TRUE(store->SetString("UserData", text)); }
 
     UserData Stored() {
-        auto doc = UserDataJson::Read(store->GetString("UserData"));
+        auto doc = UserDataJson::Read(store->GetString("UserData")).ValueOr(std::nullopt);
         EXPECT_TRUE(doc);
         return doc.value_or(UserData{});
     }

@@ -36,7 +36,7 @@ class RoomBuildingTest : public EngineTest {
 protected:
     static constexpr float kCell = 4.0f;
 
-    RoomBuildingTest() : store(engine::SettingsStore::Open(dataDir())) { engine::SettingsStore::SetCurrent(store.get()); }
+    RoomBuildingTest() : store(engine::SettingsStore::Open(dataDir()).ValueOr(nullptr)) { engine::SettingsStore::SetCurrent(store.get()); }
 
     // rooms: how many hall rooms stand in a row along x at the start.
     void BuildScene(int rooms) {
@@ -122,7 +122,7 @@ protected:
     void SetSlots(int slots) { keeper->network->userData = varnel::Cloud::Data::UserData{"uid", 0, slots}; }
 
     Scripts::Data::UserData Stored() {
-        auto doc = Scripts::Data::UserDataJson::Read(store->GetString("UserData"));
+        auto doc = Scripts::Data::UserDataJson::Read(store->GetString("UserData")).ValueOr(std::nullopt);
         return doc.value_or(Scripts::Data::UserData{});
     }
 

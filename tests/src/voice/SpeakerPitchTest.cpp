@@ -33,7 +33,7 @@ TEST_F(SpeakerPitchTest, TheRecordsAudioPitchMakesTheSameClipFasterAndHigher) {
                                                "Hello, I am so happy to see you again.");
     ASSERT_TRUE(StepUntil([&] { return task.IsDone(); }));
     ASSERT_TRUE(task.Succeeded()) << task.Error();
-    const auto clip = *task.Result().value;
+    const auto clip = *task.Result();
     EXPECT_EQ(speech->loadedVoiceCount(), 0);
 
     TextToVoice* speakers[2] = {Character("Mia", 1.0f), Character("Noa", 1.5f)};
@@ -68,7 +68,7 @@ TEST_F(SpeakerPitchTest, TheRecordsAudioPitchMakesTheHubVoicesClipFasterAndHighe
     auto task = Scripts::Voice::SynthesizeClip(neural, "voices/neural", "Hello, I am so happy to see you again.");
     ASSERT_TRUE(StepUntil([&] { return task.IsDone(); }));
     ASSERT_TRUE(task.Succeeded()) << task.Error();
-    const auto clip = *task.Result().value;
+    const auto clip = *task.Result();
     EXPECT_EQ(clip->frequency(), 22050);
 
     TextToVoice* speakers[2] = {Character("Mia", 1.0f), Character("Noa", 1.3f)};

@@ -34,9 +34,8 @@ TEST(VoiceSettingsTest, TheModelComesFromTheEnvironmentTheFileOrTheDefault) {
         else
             unsetenv(VoiceSettings::kModelEnvironment);
         testing_support::LogCapture log;
-        std::string error;
-        const auto config = engine::Config::Parse(c.config, &error);
-        ASSERT_TRUE(config) << error;
+        const auto config = engine::Config::Parse(c.config);
+        ASSERT_TRUE(config) << config.error().text;
         EXPECT_EQ(VoiceSettings::FromConfig(config->Section("voice")).model, c.model);
         EXPECT_EQ(log.Warnings(), c.warnings);
         EXPECT_TRUE(config->Unknown().empty()) << "every member of the section is known";
@@ -45,8 +44,7 @@ TEST(VoiceSettingsTest, TheModelComesFromTheEnvironmentTheFileOrTheDefault) {
 }
 
 TEST(VoiceSettingsTest, TheFileSpeakerFallbackAndThreadsAreReadAndCheckedWithTheirDefaults) {
-    std::string error;
-    const auto defaults = VoiceSettings::FromConfig(engine::Config::Parse("{}", &error)->Section("voice"));
+    const auto defaults = VoiceSettings::FromConfig(engine::Config::Parse("{}")->Section("voice"));
     EXPECT_EQ(defaults.file, VoiceSettings::kDefaultFile);
     EXPECT_EQ(defaults.speaker, 0) << "a voice speaks as its first speaker";
     EXPECT_EQ(defaults.fallback, Scripts::NPC::NPCVoice::kDefaultVoiceModel);
@@ -54,9 +52,8 @@ TEST(VoiceSettingsTest, TheFileSpeakerFallbackAndThreadsAreReadAndCheckedWithThe
 
     const auto config = engine::Config::Parse(
         R"({"voice": {"model": "rhasspy/piper-voices", "file": "en/en_US/john/medium/en_US-john-medium.onnx",
-                      "speaker": 3, "fallback": "voices/en-male-1", "threads": 2}})",
-        &error);
-    ASSERT_TRUE(config) << error;
+                      "speaker": 3, "fallback": "voices/en-male-1", "threads": 2}})");
+    ASSERT_TRUE(config) << config.error().text;
     const auto set = VoiceSettings::FromConfig(config->Section("voice"));
     EXPECT_EQ(set.file, "en/en_US/john/medium/en_US-john-medium.onnx");
     EXPECT_EQ(set.speaker, 3);
@@ -65,7 +62,7 @@ TEST(VoiceSettingsTest, TheFileSpeakerFallbackAndThreadsAreReadAndCheckedWithThe
     EXPECT_TRUE(config->Unknown().empty());
 
     testing_support::LogCapture log;
-    const auto bad = engine::Config::Parse(R"({"voice": {"speaker": -1, "threads": 1000, "file": ""}})", &error);
+    const auto bad = engine::Config::Parse(R"({"voice": {"speaker": -1, "threads": 1000, "file": ""}})");
     const auto checked = VoiceSettings::FromConfig(bad->Section("voice"));
     EXPECT_EQ(checked.speaker, 0);
     EXPECT_EQ(checked.threads, 0);
