@@ -11,12 +11,9 @@
 #include "engine/backend/sdl/GlTextureCache.h"
 #include "engine/backend/sdl/SceneShaders.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Material.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine {
@@ -26,68 +23,11 @@ namespace {
 // The ambient the wrap light sits on: a cool sky from above, a warm floor bounce from below.
 constexpr float kSkyAmbient[3] = {0.46f, 0.48f, 0.53f};
 constexpr float kGroundAmbient[3] = {0.32f, 0.30f, 0.28f};
-// The light's share, so a fully lit white surface ends near white instead of far beyond it.
-constexpr float kLightScale = 0.72f;
 constexpr float kBlobStrength = 0.38f;
 
 const Material& DefaultMaterial() {
     static const Material material("Default", Color(0.8f, 0.8f, 0.8f, 1.0f));
     return material;
-}
-
-// The inverse transpose of the upper 3x3, which keeps normals perpendicular under non-uniform scale.
-void NormalMatrix(const Matrix4x4& m, float out[9]) {
-    const float a = m(0, 0), b = m(0, 1), c = m(0, 2);
-    const float d = m(1, 0), e = m(1, 1), f = m(1, 2);
-    const float g = m(2, 0), h = m(2, 1), i = m(2, 2);
-    const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
-    const float det = a * A + b * B + c * C;
-    const float s = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
-    // Column-major inverse transpose: the cofactor matrix divided by the determinant.
-    out[0] = A * s;
-    out[1] = B * s;
-    out[2] = C * s;
-    out[3] = -(b * i - c * h) * s;
-    out[4] = (a * i - c * g) * s;
-    out[5] = -(a * h - b * g) * s;
-    out[6] = (b * f - c * e) * s;
-    out[7] = -(a * f - c * d) * s;
-    out[8] = (a * e - b * d) * s;
-}
-
-struct Plane {
-    float a, b, c, d;
-};
-
-// The six clip planes of a view-projection matrix (Gribb and Hartmann), normals pointing inwards.
-std::array<Plane, 6> FrustumPlanes(const Matrix4x4& m) {
-    std::array<Plane, 6> planes{};
-    const Vector4 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
-    const Vector4 rows[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-    for (int i = 0; i < 6; ++i) planes[static_cast<std::size_t>(i)] = {rows[i].x, rows[i].y, rows[i].z, rows[i].w};
-    return planes;
-}
-
-bool BoxVisible(const std::array<Plane, 6>& planes, const Vector3& lo, const Vector3& hi) {
-    for (const Plane& p : planes) {
-        // The corner furthest along the plane's normal decides.
-        const float x = p.a >= 0.0f ? hi.x : lo.x;
-        const float y = p.b >= 0.0f ? hi.y : lo.y;
-        const float z = p.c >= 0.0f ? hi.z : lo.z;
-        if (p.a * x + p.b * y + p.c * z + p.d < 0.0f) return false;
-    }
-    return true;
-}
-
-void WorldBounds(const Matrix4x4& m, const Vector3& lo, const Vector3& hi, Vector3& outLo, Vector3& outHi) {
-    const Vector3 centre = m.MultiplyPoint3x4((lo + hi) * 0.5f);
-    const Vector3 half = (hi - lo) * 0.5f;
-    Vector3 extent;
-    extent.x = std::fabs(m(0, 0)) * half.x + std::fabs(m(0, 1)) * half.y + std::fabs(m(0, 2)) * half.z;
-    extent.y = std::fabs(m(1, 0)) * half.x + std::fabs(m(1, 1)) * half.y + std::fabs(m(1, 2)) * half.z;
-    extent.z = std::fabs(m(2, 0)) * half.x + std::fabs(m(2, 1)) * half.y + std::fabs(m(2, 2)) * half.z;
-    outLo = centre - extent;
-    outHi = centre + extent;
 }
 
 bool AnyWeight(const SkinnedMeshRenderer& renderer, const Mesh& mesh) {
@@ -218,33 +158,10 @@ void SceneRenderer::Collect(const GameObject* only) {
     items_.clear();
     bonePool_.clear();
     blobs_.clear();
-
-    lightDirection_ = Vector3::zero;
-    lightColor_ = Vector3::zero;
-    for (Light* light : Light::activeLights()) {
-        if (light->type != LightType::Directional) continue;
-        // The light travels along its +z; shading wants the direction towards it.
-        lightDirection_ = (-light->transform()->forward()).Normalized();
-        const float k = light->intensity * kLightScale;
-        lightColor_ = Vector3(light->color.r * k, light->color.g * k, light->color.b * k);
-        break;
-    }
-
-    worlds_.clear();
     skinJobs_.clear();
-    if (only) {
-        // Drawn as if active: only objects switched off themselves, inside the tree, are left out.
-        if (only->IsDestroyed()) return;
-        const Transform* parent = only->transform()->parent();
-        Visit(*only, parent ? parent->localToWorldMatrix() : Matrix4x4::identity,
-              [](const GameObject& o) { return o.IsDestroyed() || !o.activeSelf(); });
-        FillSkinMatrices();
-        return;
-    }
-    Scene* scene = SceneManager::ActiveScene();
-    if (!scene) return;
-    for (GameObject* root : scene->GetRootGameObjects())
-        Visit(*root, Matrix4x4::identity, [](const GameObject& o) { return o.IsDestroyed() || !o.activeInHierarchy(); });
+    drawList_.Collect(only);
+    for (const SceneDrawList::Drawable& d : drawList_.drawables())
+        AddRenderer(*d.object, d.world, d.skinned, *d.renderer, d.mesh);
     FillSkinMatrices();
 }
 
@@ -261,30 +178,9 @@ void SceneRenderer::FillSkinMatrices() {
                 out = job.world;  // a missing bone leaves its vertices where the mesh has them
                 continue;
             }
-            auto it = worlds_.find(bone);
-            out = (it != worlds_.end() ? it->second : bone->localToWorldMatrix()) * bindposes[i];
+            out = drawList_.WorldOf(*bone) * bindposes[i];
         }
     }
-}
-
-void SceneRenderer::Visit(const GameObject& object, const Matrix4x4& parentWorld, bool (*hidden)(const GameObject&)) {
-    if (hidden(object)) return;
-    const Transform* t = object.transform();
-    // Each world matrix is built once from its parent's, instead of walking up for every object.
-    const Matrix4x4 world = parentWorld * Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
-    worlds_[t] = world;
-    for (const auto& component : object.components()) {
-        if (component->IsDestroyed()) continue;
-        auto* renderer = dynamic_cast<Renderer*>(component.get());
-        if (!renderer || !renderer->enabled()) continue;
-        if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(renderer)) {
-            AddRenderer(object, world, skinned, *renderer, skinned->sharedMesh());
-        } else if (dynamic_cast<MeshRenderer*>(renderer)) {
-            const MeshFilter* filter = object.GetComponent<MeshFilter>();
-            if (filter) AddRenderer(object, world, nullptr, *renderer, filter->sharedMesh);
-        }
-    }
-    for (int i = 0; i < t->childCount(); ++i) Visit(*t->GetChild(i)->gameObject(), world, hidden);
 }
 
 void SceneRenderer::AddRenderer(const GameObject& object, const Matrix4x4& world, SkinnedMeshRenderer* skinned,
@@ -331,10 +227,10 @@ void SceneRenderer::AddRenderer(const GameObject& object, const Matrix4x4& world
     // GPU-skinned vertices come out of the skin matrices already in world space.
     const Matrix4x4& model = gpuSkinning ? Matrix4x4::identity : world;
     float normalMatrix[9];
-    NormalMatrix(model, normalMatrix);
+    Frustum::NormalMatrix(model, normalMatrix);
     Vector3 lo, hi;
     const bool cullable = !skinned;
-    if (cullable) WorldBounds(world, gpu->boundsMin, gpu->boundsMax, lo, hi);
+    if (cullable) Frustum::WorldBounds(world, gpu->boundsMin, gpu->boundsMax, lo, hi);
 
     const auto& materials = renderer.sharedMaterials();
     for (std::size_t s = 0; s < gpu->subMeshes.size(); ++s) {
@@ -444,13 +340,13 @@ void SceneRenderer::DrawCamera(const Camera& camera, int width, int height) {
 
     const Matrix4x4 view = camera.worldToCameraMatrix();
     const Matrix4x4 viewProjection = camera.projectionMatrix() * view;
-    const auto planes = FrustumPlanes(viewProjection);
+    const Frustum frustum(viewProjection);
 
     std::vector<const Item*> opaque;
     std::vector<const Item*> transparent;
     opaque.reserve(items_.size());
     for (Item& item : items_) {
-        if (item.cullable && !BoxVisible(planes, item.boundsMin, item.boundsMax)) {
+        if (item.cullable && !frustum.Overlaps(item.boundsMin, item.boundsMax)) {
             ++stats_.culled;
             continue;
         }
@@ -510,8 +406,8 @@ void SceneRenderer::DrawItems(const std::vector<const Item*>& items, const Matri
             if (!prepared) {
                 prepared = true;
                 gl::UniformMatrix4fv(loc->viewProjection, 1, GL_FALSE, viewProjection.m);
-                gl::Uniform3fv(loc->lightDirection, 1, &lightDirection_.x);
-                gl::Uniform3fv(loc->lightColor, 1, &lightColor_.x);
+                gl::Uniform3fv(loc->lightDirection, 1, &drawList_.lightDirection().x);
+                gl::Uniform3fv(loc->lightColor, 1, &drawList_.lightColor().x);
                 gl::Uniform3fv(loc->sky, 1, kSkyAmbient);
                 gl::Uniform3fv(loc->ground, 1, kGroundAmbient);
                 gl::Uniform1i(loc->texture, 0);

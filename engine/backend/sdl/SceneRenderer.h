@@ -5,7 +5,9 @@
 // character, and transparent materials blended back to front after the opaque ones. Skinning
 // runs on the GPU with the renderer's skin matrices; blend shapes are applied on the CPU only
 // when a renderer's weights or its mesh change. Owns its shader programs and each skinned
-// renderer's deformed vertex buffer; meshes and textures come from the shared caches.
+// renderer's deformed vertex buffer; meshes and textures come from the shared caches. What is
+// drawn (the walk, the world matrices, the light) is SceneDrawList's and what a camera sees is
+// Frustum's, both free of graphics state; this class only turns them into draw calls.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -16,6 +18,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector3.h"
+#include "engine/render/SceneDrawList.h"
 
 namespace engine {
 
@@ -64,9 +67,8 @@ private:
     struct Blob;
     struct Locations;
 
+    // The frame's items, bones and shadow blobs from the draw list of the scene or of `only`.
     void Collect(const GameObject* only);
-    // `hidden` tells whether an object is left out with its children.
-    void Visit(const GameObject& object, const Matrix4x4& parentWorld, bool (*hidden)(const GameObject&));
     void FillSkinMatrices();
     void AddRenderer(const GameObject& object, const Matrix4x4& world, SkinnedMeshRenderer* skinned, Renderer& renderer,
                      const std::shared_ptr<Mesh>& mesh);
@@ -98,14 +100,10 @@ private:
         int boneOffset;
     };
     std::vector<SkinJob> skinJobs_;
-    // World matrices of every transform visited this frame, for the bones.
-    std::unordered_map<const Transform*, Matrix4x4> worlds_;
+    // What this frame draws, with every visited transform's world matrix and the frame's light.
+    SceneDrawList drawList_;
     std::uint64_t frame_ = 0;
     Stats stats_;
-
-    // The frame's light, looked up once per frame.
-    Vector3 lightDirection_;
-    Vector3 lightColor_;
 };
 
 }  // namespace engine
