@@ -31,8 +31,9 @@ add_library(ch_re2 INTERFACE)
 target_link_libraries(ch_re2 INTERFACE PkgConfig::RE2)
 add_library(ch::re2 ALIAS ch_re2)
 
-# cpp-httplib is compiled in Debian: link the library and take its -D flags from pkg-config.
-pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
+# cpp-httplib is compiled in Debian: link the library and take its -D flags from pkg-config. The
+# Google sign-in's loopback redirect listener is built on it, as are the tests' servers.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 if(HTTPLIB_FOUND)
   add_library(ch_httplib INTERFACE)
   target_link_libraries(ch_httplib INTERFACE PkgConfig::HTTPLIB OpenSSL::SSL OpenSSL::Crypto)

@@ -1,20 +1,14 @@
 #include "platform/signin/DesktopGoogleSignIn.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +17,7 @@
 #include "engine/net/UrlEncode.h"
 #include "engine/core/Base64.h"
 #include "engine/core/Log.h"
+#include "platform/signin/RedirectListener.h"
 
 extern char** environ;
 
@@ -30,38 +25,6 @@ namespace platform::signin {
 namespace {
 
 using engine::UrlEncode;
-
-std::string UrlDecode(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out.push_back(' ');
-        } else if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
-std::map<std::string, std::string> QueryOf(std::string_view target) {
-    std::map<std::string, std::string> query;
-    const size_t mark = target.find('?');
-    if (mark == std::string_view::npos) return query;
-    std::string_view rest = target.substr(mark + 1);
-    while (!rest.empty()) {
-        const size_t amp = rest.find('&');
-        std::string_view pair = rest.substr(0, amp);
-        const size_t eq = pair.find('=');
-        query[UrlDecode(pair.substr(0, eq))] = eq == std::string_view::npos ? "" : UrlDecode(pair.substr(eq + 1));
-        if (amp == std::string_view::npos) break;
-        rest = rest.substr(amp + 1);
-    }
-    return query;
-}
 
 // base64url without padding, as PKCE and the state want it.
 std::string Base64Url(std::span<const std::uint8_t> bytes) {
@@ -80,18 +43,6 @@ engine::Result<std::string> RandomToken() {
     return Base64Url(bytes);
 }
 
-void Answer(int fd, const char* status, const std::string& text) {
-    const std::string body = "<!doctype html><meta charset=utf-8><title>Companion House</title><p>" + text + "</p>";
-    const std::string response = std::string("HTTP/1.1 ") + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    size_t sent = 0;
-    while (sent < response.size()) {
-        ssize_t n = ::send(fd, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-    }
-}
-
 }  // namespace
 
 struct DesktopGoogleSignIn::Attempt {
@@ -99,8 +50,7 @@ struct DesktopGoogleSignIn::Attempt {
     std::string verifier;
     std::string state;
     std::string redirectUri;
-    int listenFd = -1;
-    std::atomic<bool> stop{false};
+    std::unique_ptr<RedirectListener> listener;
 };
 
 DesktopGoogleSignIn::DesktopGoogleSignIn(GoogleSettings settings, BrowserOpener opener)
@@ -111,9 +61,7 @@ DesktopGoogleSignIn::DesktopGoogleSignIn(GoogleSettings settings, BrowserOpener 
 DesktopGoogleSignIn::~DesktopGoogleSignIn() { Finish(); }
 
 void DesktopGoogleSignIn::Finish() {
-    if (attempt_) attempt_->stop = true;
-    if (listener_.joinable()) listener_.join();
-    if (attempt_ && attempt_->listenFd >= 0) ::close(attempt_->listenFd);
+    if (attempt_ && attempt_->listener) attempt_->listener->Stop();
     if (attempt_) attempt_->result.SetError(engine::ErrorKind::Cancelled, "the Google sign-in was stopped");
     attempt_.reset();
     exchange_.reset();
@@ -147,18 +95,10 @@ engine::Task<GoogleAccount> DesktopGoogleSignIn::SignIn() {
 
     // Bound to the loopback address only, on a port the system picks: nothing off this machine
     // can deliver a code.
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd >= 0) ::close(fd);
-        return engine::FromError<GoogleAccount>(engine::ErrorKind::Unavailable, "no loopback port for Google's redirect");
-    }
-    attempt->listenFd = fd;
-    attempt->redirectUri = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    auto listener = RedirectListener::Open(attempt->state);
+    if (!listener) return engine::FromError<GoogleAccount>(listener.error());
+    attempt->listener = std::move(listener).value();
+    attempt->redirectUri = "http://127.0.0.1:" + std::to_string(attempt->listener->port());
 
     std::uint8_t digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(attempt->verifier.data()), attempt->verifier.size(), digest);
@@ -169,7 +109,8 @@ engine::Task<GoogleAccount> DesktopGoogleSignIn::SignIn() {
     attempt_ = attempt;
     engine::Task<GoogleAccount> task = attempt->result.GetTask();
 
-    // Waits for the browser on its own thread; the code goes to the main thread for the exchange.
+    // The listener waits for the browser on its own threads; the code goes to the main thread for
+    // the exchange.
     std::weak_ptr<int> alive = alive_;
     const int timeout = redirectTimeoutSeconds;
     // Made here so that its answer is handed to this (the main) thread.
@@ -183,54 +124,9 @@ engine::Task<GoogleAccount> DesktopGoogleSignIn::SignIn() {
         }
         Exchange(attempt, *got);
     });
-    listener_ = std::thread([attempt, code, timeout]() mutable {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
-        engine::Error error = engine::Fail(engine::ErrorKind::Unavailable, "no answer came from the browser in time");
-        bool done = false;
-        while (!done && !attempt->stop && std::chrono::steady_clock::now() < giveUp) {
-            pollfd wait{attempt->listenFd, POLLIN, 0};
-            if (::poll(&wait, 1, 100) <= 0) continue;
-            int client = ::accept4(attempt->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0) continue;
-            std::string request;
-            char buffer[2048];
-            for (int turns = 0; turns < 50 && request.find("\r\n") == std::string::npos && request.size() < 16384; ++turns) {
-                pollfd in{client, POLLIN, 0};
-                if (::poll(&in, 1, 100) <= 0) continue;
-                ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-                if (n <= 0) break;
-                request.append(buffer, static_cast<size_t>(n));
-            }
-            const std::string line = request.substr(0, request.find("\r\n"));
-            const size_t first = line.find(' ');
-            const size_t second = line.find(' ', first + 1);
-            const std::string target = first == std::string::npos ? "" : line.substr(first + 1, second - first - 1);
-            auto query = QueryOf(target);
-            if (line.rfind("GET /?", 0) != 0 || (!query.count("code") && !query.count("error"))) {
-                // The browser also asks for an icon and the like: not the redirect.
-                Answer(client, "404 Not Found", "Not here.");
-                ::close(client);
-                continue;
-            }
-            if (query["state"] != attempt->state) {
-                Answer(client, "400 Bad Request", "This answer is not for this sign-in.");
-                ::close(client);
-                error = engine::Fail(engine::ErrorKind::Invalid, "the redirect carried another sign-in's state");
-                done = true;
-            } else if (query.count("error")) {
-                Answer(client, "200 OK", "Sign-in cancelled. You can close this window.");
-                ::close(client);
-                error = engine::Fail(engine::ErrorKind::Refused, "Google sign-in: " + query["error"]);
-                done = true;
-            } else {
-                Answer(client, "200 OK", "Signed in. You can close this window and go back to Companion House.");
-                ::close(client);
-                code.SetResult(query["code"]);
-                done = true;
-                error.text.clear();
-            }
-        }
-        if (!error.text.empty()) code.SetError(error);
+    attempt->listener->Start(std::chrono::seconds(timeout), [code](engine::Result<std::string> got) mutable {
+        if (got) code.SetResult(std::move(got).value());
+        else code.SetError(got.error());
     });
 
     // The opener may wait for the browser it starts (xdg-open does while a browser runs in its
@@ -251,9 +147,7 @@ engine::Task<GoogleAccount> DesktopGoogleSignIn::SignIn() {
 }
 
 void DesktopGoogleSignIn::Exchange(std::shared_ptr<Attempt> attempt, std::string code) {
-    if (listener_.joinable()) listener_.join();
-    ::close(attempt->listenFd);
-    attempt->listenFd = -1;
+    attempt->listener->Stop();
     engine::Logger::RegisterSecret(code);
     std::string body = "code=" + UrlEncode(code) + "&client_id=" + UrlEncode(settings_.clientId) +
                        "&redirect_uri=" + UrlEncode(attempt->redirectUri) + "&grant_type=authorization_code" +

@@ -2,12 +2,12 @@
 // Google Sign-In as an installed desktop app does it: the system browser opens Google's consent
 // page, Google redirects to a one-shot listener on this machine's loopback address with a code,
 // and the code (with the PKCE verifier only this run knows) is exchanged at the token endpoint for
-// an ID token. It owns the listener thread and the exchange request; destroying it stops both.
+// an ID token. It owns the listener (RedirectListener) and the exchange request; destroying it
+// stops both.
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/core/Result.h"
 #include "engine/net/WebRequest.h"
@@ -42,7 +42,6 @@ private:
     GoogleSettings settings_;
     BrowserOpener opener_;
     std::shared_ptr<Attempt> attempt_;
-    std::thread listener_;
     std::unique_ptr<engine::WebRequest> exchange_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
