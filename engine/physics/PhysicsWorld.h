@@ -4,7 +4,8 @@
 // the application's fixed step; it is dropped with the application. Colliders and bodies add
 // and remove themselves; SyncTransforms copies the scene's transforms into Bullet (and remakes
 // a shape whose size or scale changed); each fixed step simulates the bodies and writes their
-// placement back to their transforms. Owns every Bullet object it holds.
+// placement back to their transforms. Owns every Bullet object it holds. The body sync and the
+// step are PhysicsWorld.cpp; the queries (rays, overlaps, sweeps) are PhysicsQueries.cpp.
 #include <memory>
 #include <unordered_map>
 #include <utility>
