@@ -112,13 +112,24 @@ void LocalModel::Start() {
     }
     if (ref->path) {
         fetched_ = true;
-        ShowStep("Loading the model...");
-        RunOnWorker([this, path = *ref->path, stop = stop_.get_token()] {
-            LoadOptions options = settings_.Load();
-            options.stop = stop;
-            auto loaded = LanguageModel::Load(path, options);
-            if (!loaded) return Finish(loaded.error());
-            return Finish(std::shared_ptr<LanguageModel>(std::move(*loaded)));
+        // A file that is no model fails at its header, at once, with no step shown for it; a
+        // model file is loaded with the step on the panel.
+        RunOnWorker([this, alive = alive_, path = *ref->path] {
+            auto file = ModelFile::Inspect(path);
+            if (!file) return Finish(file.error());
+            auto queue = queue_.lock();
+            if (!queue) return;
+            queue->Post([this, alive, path] {
+                if (!*alive) return;
+                ShowStep("Loading the model...");
+                RunOnWorker([this, path, stop = stop_.get_token()] {
+                    LoadOptions options = settings_.Load();
+                    options.stop = stop;
+                    auto loaded = LanguageModel::Load(path, options);
+                    if (!loaded) return Finish(loaded.error());
+                    return Finish(std::shared_ptr<LanguageModel>(std::move(*loaded)));
+                });
+            });
         });
         return;
     }
