@@ -40,6 +40,8 @@ DeleteAccount* BuildDeleteAccountPanel(const UiKit& ui, engine::GameObject* game
     engine::Image* backdrop = ui.Backdrop("panelDeleteAccount", gameMenu->transform());
     RectTransform* dialog = UiKit::Rect("Dialog", backdrop->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {860, 1080});
     ui.Panel(dialog);
+    // As tall as a landscape window: kept whole with a margin there.
+    UiKit::FitOnScreen(backdrop, dialog);
     auto* scale = backdrop->gameObject()->AddComponent<Scripts::UI::PanelScale>();
     scale->rectUI = dialog;
     backdrop->gameObject()->AddComponent<Scripts::UI::DisableControl>();

@@ -112,7 +112,7 @@ void BuildCoin(RectTransform* bar) {
     // The title moves over for the coin and is set a little smaller, so it ends before the
     // switch even on tall screens, where the bar is narrowest in interface units.
     if (RectTransform* title = FindRect(bar->transform(), "textTitle")) {
-        title->SetAnchoredPosition(title->anchoredPosition() + engine::Vector2(40, 0));
+        title->SetAnchoredPosition(title->anchoredPosition() + engine::Vector2(56, 0));
         if (auto* label = title->gameObject()->GetComponent<engine::Text>()) label->fontSize = 34;
     }
     RectTransform* rect = UiKit::Rect("coinIcon", bar, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {48, 48}, {58, 0});

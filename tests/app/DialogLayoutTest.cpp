@@ -1,5 +1,6 @@
-// The picture viewer as a player sees it in a tall phone-like window and in a wide one: the
-// picture on screen and as large as the window allows, with Save and Close below it, never on it.
+// The game's dialogs as a player sees them in a tall phone-like window and in a wide one: each
+// whole on screen with a margin; the picture viewer's picture as large as the window allows,
+// with Save and Close below it, never on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include "engine/ui/Canvas.h"
 #include "src/conversation/PanelViewImage.h"
 #include "src/game/MenuGame.h"
+#include "src/game/PanelQuest.h"
+#include "src/game/PanelScale.h"
 #include "tests/app/GameSceneFixture.h"
 
 namespace {
@@ -25,7 +28,7 @@ struct WindowSize {
     int width, height;
 };
 
-class PictureViewerLayoutTest : public testing_support::GameSceneFixture, public testing::WithParamInterface<WindowSize> {
+class DialogLayoutTest : public testing_support::GameSceneFixture, public testing::WithParamInterface<WindowSize> {
 protected:
     void SetUp() override {
         engine::Screen::SetResolution(GetParam().width, GetParam().height);
@@ -45,7 +48,7 @@ protected:
     std::unique_ptr<engine::HeadlessBackend> backend;
 };
 
-TEST_P(PictureViewerLayoutTest, ThePictureFillsTheScreenAboveSaveAndClose) {
+TEST_P(DialogLayoutTest, ThePictureFillsTheScreenAboveSaveAndClose) {
     Scripts::UI::PanelViewImage* viewer = Scripts::UI::MenuGame::instance->panelImage.get();
     ASSERT_TRUE(viewer);
     viewer->OpenImage(engine::Sprite::Create(std::make_shared<engine::Texture2D>(64, 64)));
@@ -71,7 +74,43 @@ TEST_P(PictureViewerLayoutTest, ThePictureFillsTheScreenAboveSaveAndClose) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, PictureViewerLayoutTest, testing::Values(WindowSize{540, 960}, WindowSize{1280, 720}),
+TEST_P(DialogLayoutTest, EveryDialogIsWholeOnScreenWithAMargin) {
+    Scripts::UI::MenuGame::instance->StartGame(true);
+    Step(2);
+    const auto width = static_cast<float>(GetParam().width), height = static_cast<float>(GetParam().height);
+    const float margin = 0.01f * std::min(width, height);
+    engine::GameObject* canvas = nullptr;
+    for (engine::GameObject* root : engine::SceneManager::ActiveScene()->GetRootGameObjects())
+        if (root->name == "Canvas") canvas = root;
+    ASSERT_TRUE(canvas);
+    for (const char* path : {"gameMenu/panelMenu", "gameMenu/panelCoin", "gameMenu/panelDeleteAccount", "PanelQuest/panelQuest"}) {
+        SCOPED_TRACE(path);
+        engine::Transform* backdrop = canvas->transform()->Find(path);
+        ASSERT_TRUE(backdrop);
+        if (std::string(path) == "PanelQuest/panelQuest") {
+            Scripts::UI::PanelQuest::instance->SetNewQuest("Do you want to log out? The house on this device is deleted.", true, "Yes");
+        } else {
+            auto* panel = backdrop->gameObject()->GetComponent<Scripts::UI::PanelScale>();
+            ASSERT_TRUE(panel);
+            panel->Open(true);
+        }
+        StepSeconds(1.0f);
+        engine::Canvas::UpdateAll();
+        const Rect dialog = RectOf(backdrop->Find("Dialog"));
+        EXPECT_GE(dialog.xMin(), margin);
+        EXPECT_GE(dialog.yMin(), margin);
+        EXPECT_LE(dialog.xMax(), width - margin);
+        EXPECT_LE(dialog.yMax(), height - margin);
+        if (std::string(path) == "PanelQuest/panelQuest") {
+            Scripts::UI::PanelQuest::instance->panelQuest->Open(false);
+        } else {
+            backdrop->gameObject()->GetComponent<Scripts::UI::PanelScale>()->Open(false);
+        }
+        StepSeconds(1.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DialogLayoutTest, testing::Values(WindowSize{540, 960}, WindowSize{1280, 720}),
                          [](const testing::TestParamInfo<WindowSize>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
