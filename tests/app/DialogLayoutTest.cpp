@@ -16,8 +16,8 @@
 #include "engine/ui/Canvas.h"
 #include "src/conversation/PanelViewImage.h"
 #include "src/game/MenuGame.h"
-#include "src/game/PanelQuest.h"
-#include "src/game/PanelScale.h"
+#include "src/ui/PanelQuest.h"
+#include "src/ui/PanelScale.h"
 #include "tests/app/GameSceneFixture.h"
 
 namespace {
