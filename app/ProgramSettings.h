@@ -9,6 +9,7 @@
 #include "platform/cloud/FirebaseSettings.h"
 #include "platform/llm/LocalSettings.h"
 #include "platform/signin/GoogleSettings.h"
+#include "src/conversation/ConversationSettings.h"
 #include "src/conversation/OpenAISettings.h"
 #include "src/voice/VoiceSettings.h"
 
@@ -18,6 +19,7 @@ struct ProgramSettings {
     Scripts::Voice::VoiceSettings voice;
     platform::ads::AdsSettings ads;
     Scripts::NPC::OpenAISettings openai;
+    Scripts::NPC::ConversationSettings conversation;
     platform::cloud::FirebaseSettings firebase;
     platform::cloud::CloudSettings cloud;
     platform::signin::GoogleSettings google;

@@ -24,6 +24,7 @@
 #include "src/characters/CardSlider.h"
 #include "src/characters/ScrollControl.h"
 #include "src/characters/ToggleCard.h"
+#include "src/conversation/MemoryFold.h"
 
 namespace app {
 
@@ -186,6 +187,22 @@ public:
         return field;
     }
 
+    // A box of several lines: text from its top-left corner, wrapped, a new line on Return.
+    engine::InputField* TextBox(const std::string& name, Transform* parent, float x, float y, float width, float height,
+                                const std::string& hint, int limit) const {
+        engine::InputField* field = Field(name, parent, x, y, width, hint, limit);
+        auto* rect = static_cast<RectTransform*>(field->transform());
+        rect->SetSizeDelta({width, height});
+        for (engine::Text* label : {field->textComponent.get(), static_cast<engine::Text*>(field->placeholder.get())}) {
+            label->alignment = engine::TextAnchor::UpperLeft;
+            label->fontSize = kCaptionSize;
+            label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+            label->rectTransform()->SetSizeDelta({-44, -32});
+        }
+        field->lineType = engine::InputField::LineType::MultiLineNewline;
+        return field;
+    }
+
 private:
     static constexpr float kArrowWidth = 48.0f;
 
@@ -279,6 +296,30 @@ CharacterCreator* BuildCreatorScreen(const UiKit& ui, engine::Canvas* canvas, Tr
         caption->rectTransform()->SetSizeDelta({-16, -8});
     }
     OnClick(testVoice, creator, [](CharacterCreator* c) { c->TestVoice(); });
+
+    // The memory page covers the colours and sliders while it is open; its button sits at the end
+    // of the colours' caption row and shows only while a character is edited. Both lie over the
+    // board, on a layer of the board's size above it.
+    Transform* over = UiKit::Rect("MemoryLayer", sheet, {0.5f, 1}, {0.5f, 1}, {0.5f, 1},
+                                  {kBoardWidth, CharacterCreator::kOpenSize.y});
+    RectTransform* memoryPage = Place("memoryPage", over, 20, 182, 1040, 510);
+    ui.Panel(memoryPage);
+    creator->textMemoryTitle = ui.Label(Place("Caption", memoryPage, 16, 14, 800, 40), "What they remember of your talks",
+                                        kCaptionSize, engine::TextAnchor::MiddleLeft, UiKit::kInkSoft, engine::FontStyle::Bold);
+    creator->inputMemory = build.TextBox("inputMemory", memoryPage, 10, 60, 1020, 440,
+                                         "Nothing yet. What falls out of a long talk is kept here.",
+                                         static_cast<int>(Scripts::NPC::MemoryFold::kMaxChars));
+    creator->memoryPage = memoryPage->gameObject();
+    memoryPage->gameObject()->SetActive(false);
+    Button* memoryButton = ui.MakeButton(Place("btnMemory", over, 870, 184, 180, 48), "Memory", ButtonStyle::Secondary);
+    if (auto* caption = memoryButton->GetComponentInChildren<engine::Text>()) {
+        caption->fontSize = kCaptionSize;
+        caption->rectTransform()->SetSizeDelta({-16, -8});
+        creator->textBtnMemory = caption;
+    }
+    OnClick(memoryButton, creator, [](CharacterCreator* c) { c->ToggleMemory(); });
+    creator->btnMemory = memoryButton->gameObject();
+    memoryButton->gameObject()->SetActive(false);
 
     creator->inputName = build.Field("inputName", board, 30, 700, 380, "Name", 24);
     creator->inputDescription =

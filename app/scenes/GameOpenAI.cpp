@@ -8,6 +8,7 @@ namespace app {
 Scripts::NPC::OpenAI* BuildGameOpenAI() {
     auto* client = engine::GameObject::Create("OpenAI")->AddComponent<Scripts::NPC::OpenAI>();
     ProgramSettings::Current().openai.ApplyTo(*client);
+    ProgramSettings::Current().conversation.ApplyTo(*client);
     return client;
 }
 

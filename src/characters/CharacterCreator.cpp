@@ -95,6 +95,8 @@ void CharacterCreator::Open(bool active) {
             Tweens::SizeDelta(rect, kOpenSize, kDuration);
         }
         Setup();
+        // Until a character is loaded for editing, there is no memory to show.
+        ResetMemory();
         return;
     }
     engine::Ref<CharacterCreator> self = this;
@@ -304,6 +306,34 @@ void CharacterCreator::LoadCharacterParemeter(const Scripts::Data::CharacterData
     if (engine::InputField* field = inputName.get()) field->SetText(data.name.value_or(""));
     if (engine::InputField* field = inputDescription.get()) field->SetText(data.description.value_or(""));
 }
+
+void CharacterCreator::OfferMemory(const std::string& name, const std::string& text) {
+    if (!inputMemory) return;
+    memoryOffered_ = true;
+    inputMemory->SetText(text);
+    if (textMemoryTitle) textMemoryTitle->text = "What " + name + " remembers of your talks";
+    ShowMemory(false);
+    if (btnMemory) btnMemory->SetActive(true);
+}
+
+std::optional<std::string> CharacterCreator::OfferedMemory() const {
+    if (!memoryOffered_ || !inputMemory) return std::nullopt;
+    return inputMemory->text();
+}
+
+void CharacterCreator::ResetMemory() {
+    memoryOffered_ = false;
+    if (inputMemory) inputMemory->SetText("");
+    ShowMemory(false);
+    if (btnMemory) btnMemory->SetActive(false);
+}
+
+void CharacterCreator::ShowMemory(bool shown) {
+    if (memoryPage) memoryPage->SetActive(shown);
+    if (textBtnMemory) textBtnMemory->text = shown ? "Looks" : "Memory";
+}
+
+void CharacterCreator::ToggleMemory() { ShowMemory(!(memoryPage && memoryPage->activeSelf())); }
 
 void CharacterCreator::ResetCharacterInfo() {
     if (engine::InputField* field = inputName.get()) field->SetText("");

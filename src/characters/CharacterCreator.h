@@ -23,6 +23,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "src/characters/CardSlider.h"
 #include "src/characters/CharacterCustomizeAble.h"
 #include "src/data/CharacterData.h"
@@ -83,6 +84,14 @@ public:
     std::shared_ptr<engine::AudioClip> testClip;
     engine::Ref<engine::InputField> inputName;
     engine::Ref<engine::InputField> inputDescription;
+    // What the character being edited remembers (the conversation's memory): a page over the
+    // colours and sliders, opened by its button, which shows only once OfferMemory was called
+    // (the room panel does, for a character it edits with the memory on).
+    engine::Ref<engine::GameObject> btnMemory;
+    engine::Ref<engine::Text> textBtnMemory;
+    engine::Ref<engine::GameObject> memoryPage;
+    engine::Ref<engine::Text> textMemoryTitle;
+    engine::Ref<engine::InputField> inputMemory;
 
     void Start() override;
     // Polls the pickers' result swatches while the screen is shown.
@@ -105,6 +114,14 @@ public:
     static void RandomSlider(engine::Slider* slider);
     void ResetCharacterInfo();
     void TestVoice();
+    // Shows or hides the memory page (the button's caption says where it leads).
+    void ShowMemory(bool shown);
+    void ToggleMemory();
+    // Puts the button on the sheet with `text` on the page (closed) for the character `name`.
+    // Opening the screen takes it away again.
+    void OfferMemory(const std::string& name, const std::string& text);
+    // The page's text as the player left it, while the memory is offered; none otherwise.
+    std::optional<std::string> OfferedMemory() const;
     // Writes the design into the preview model's record (made if it has none), raises
     // onCreateCharacterEvent and hides the screen at once. An empty or blank name does nothing; a name
     // another character already has is refused with a notice and changes nothing.
@@ -137,6 +154,10 @@ private:
     template <class Fill>
     void BuildCards(varnel::UI::CardSlider* slider, const engine::GameObject* prefab, int count, Fill fill);
     static engine::Color RandomColor();
+    // Hides the memory button and page and empties the page.
+    void ResetMemory();
+
+    bool memoryOffered_ = false;
 };
 
 }  // namespace Scripts::Player

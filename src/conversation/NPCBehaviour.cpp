@@ -8,9 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/ui/Toggle.h"
 #include "platform/device/Haptics.h"
 #include "src/cloud/FirestoreManager.h"
+#include "src/conversation/CharacterMemory.h"
+#include "src/conversation/MemoryFold.h"
 #include "src/conversation/OpenAI.h"
 #include "src/conversation/ReplyFault.h"
 #include "src/economy/GameNetwork.h"
@@ -143,12 +146,21 @@ void NPCBehaviour::SendChat(const std::string& text) {
         OnFailure(*pending, ReplyFault::NoService());
         return;
     }
+    // A fold on the local model would hold this reply up behind it: it gives way, and its lines
+    // wait for the fold after this reply.
+    if (folding_ && client->UsesLocalModel()) {
+        StopCoroutine(fold_);
+        folding_ = false;
+    }
+    // Lines the request leaves out to fit fell out of the prompt: they go to the memory.
+    OpenAI::LeftOutCallback leftOut;
+    if (MemoryOn()) leftOut = [this, first = firstLine_](size_t count) { QueueDropped(first + count); };
     // The routine runs on this component, so `this` is alive whenever one of these runs.
     pending_.push_back(pending);
     StartCoroutine(client->ChatAsync(
-        NPCInfomation_, messages, [this, pending](std::string reply) { OnReply(*pending, reply); },
+        PromptDescription(), messages, [this, pending](std::string reply) { OnReply(*pending, reply); },
         [this, pending](const std::string& shown) { OnPartial(*pending, shown); },
-        [this, pending](std::string line) { OnFailure(*pending, line); }));
+        [this, pending](std::string line) { OnFailure(*pending, line); }, std::move(leftOut)));
 }
 
 void NPCBehaviour::OnPartial(PendingReply& pending, const std::string& shown) {
@@ -179,12 +191,14 @@ void NPCBehaviour::OnReply(PendingReply& pending, const std::string& reply) {
         if (Varnel::ChatConversation* window = chatUI.get()) window->NewChat(NPCName_, NPCName_, reply, NPCName_, false);
         StartCoroutine(TalkAnim(reply));
         if (textToVoice) textToVoice->AddSpeak(reply);
-        return;
+    } else {
+        if (Varnel::ChatConversation* window = chatUI.get())
+            window->EndReply(pending.row, NPCName_, NPCName_, reply, NPCName_);
+        for (const std::string& sentence : pending.sentences.Take(reply, true))
+            if (textToVoice) textToVoice->QueueSentence(sentence);
     }
-    if (Varnel::ChatConversation* window = chatUI.get())
-        window->EndReply(pending.row, NPCName_, NPCName_, reply, NPCName_);
-    for (const std::string& sentence : pending.sentences.Take(reply, true))
-        if (textToVoice) textToVoice->QueueSentence(sentence);
+    // The reply is shown: what fell out of the prompt is folded in the background.
+    FoldMemory();
 }
 
 void NPCBehaviour::OnFailure(PendingReply& pending, const std::string& line) {
@@ -204,7 +218,100 @@ void NPCBehaviour::AddUserChat(const std::string& text) { messages.emplace_back(
 
 void NPCBehaviour::AddNPCChat(const std::string& text) {
     messages.emplace_back("AI", text);
-    if (maxSaveMessages <= static_cast<float>(messages.size())) messages.erase(messages.begin());
+    if (maxSaveMessages <= static_cast<float>(messages.size())) {
+        if (MemoryOn()) QueueDropped(firstLine_ + 1);
+        messages.erase(messages.begin());
+        ++firstLine_;
+    }
+}
+
+bool NPCBehaviour::MemoryOn() const {
+    const OpenAI* client = OpenAI::instance.get();
+    return client && client->memory;
+}
+
+std::string NPCBehaviour::PromptDescription() const {
+    engine::SettingsStore* store = engine::SettingsStore::Current();
+    if (!MemoryOn() || !store || !store->HasKey(CharacterMemory::Key(NPCName_))) return NPCInfomation_;
+    return MemoryFold::Describe(NPCInfomation_, NPCName_, CharacterMemory::Load(*store, NPCName_).text);
+}
+
+void NPCBehaviour::QueueDropped(size_t end) {
+    if (end <= queuedEnd_) return;
+    engine::SettingsStore* store = engine::SettingsStore::Current();
+    if (!store) {
+        engine::LogWarning("NPCBehaviour: no settings store; " + NPCName_ + " forgets what falls out of the prompt");
+        queuedEnd_ = end;
+        return;
+    }
+    bool readable = true;
+    CharacterMemory memory = CharacterMemory::Load(*store, NPCName_, &readable);
+    if (!readable) return;
+    for (size_t line = std::max(queuedEnd_, firstLine_); line < end && line - firstLine_ < messages.size(); ++line)
+        memory.queue.push_back(messages[line - firstLine_]);
+    // Not written: the lines count as not queued, and go with the next ones if they are still here.
+    if (!memory.Save(*store, NPCName_)) {
+        engine::LogError("NPCBehaviour: the lines " + NPCName_ + " is to remember could not be stored");
+        return;
+    }
+    queuedEnd_ = end;
+}
+
+void NPCBehaviour::FoldMemory() {
+    OpenAI* client = OpenAI::instance.get();
+    engine::SettingsStore* store = engine::SettingsStore::Current();
+    if (folding_ || !client || !client->memory || !store) return;
+    bool readable = true;
+    const CharacterMemory memory = CharacterMemory::Load(*store, NPCName_, &readable);
+    if (!readable || memory.queue.size() < MemoryFold::kFoldLines) return;
+    const size_t count = MemoryFold::Batch(memory.queue, client->FoldBatchBytes());
+    std::vector<Chat> batch(memory.queue.begin(), memory.queue.begin() + static_cast<std::ptrdiff_t>(count));
+    folding_ = true;
+    // The routine runs on this component, so `this` is alive whenever its callback runs.
+    const engine::Coroutine started = StartCoroutine(client->FoldAsync(
+        NPCName_, memory.text, batch, [this, from = memory.text, batch](engine::Result<std::string> folded) {
+            OnFolded(from, batch, std::move(folded));
+        }));
+    if (folding_) fold_ = started;
+}
+
+void NPCBehaviour::OnFolded(const std::string& startedFrom, const std::vector<Chat>& batch,
+                            engine::Result<std::string> folded) {
+    folding_ = false;
+    const std::string lines = std::to_string(batch.size()) + (batch.size() == 1 ? " line" : " lines");
+    if (!folded) {
+        engine::LogWarning("NPCBehaviour: " + NPCName_ + "'s memory is not updated (" + folded.error().text + "); " + lines +
+                           " wait for the next fold");
+        return;
+    }
+    engine::SettingsStore* store = engine::SettingsStore::Current();
+    if (!store) return;
+    bool readable = true;
+    CharacterMemory memory = CharacterMemory::Load(*store, NPCName_, &readable);
+    if (!readable) return;
+    // The player changed the memory while it was folded: that stays, and the lines are folded
+    // into it next time.
+    if (memory.text != startedFrom) {
+        engine::Log("NPCBehaviour: " + NPCName_ + "'s memory was edited during a fold; " + lines + " wait for the next fold");
+        return;
+    }
+    const bool taken = memory.queue.size() >= batch.size() &&
+                       std::equal(batch.begin(), batch.end(), memory.queue.begin(), [](const Chat& a, const Chat& b) {
+                           return a.role == b.role && a.content == b.content;
+                       });
+    if (!taken) {
+        engine::LogWarning("NPCBehaviour: " + NPCName_ + "'s queued lines changed during a fold; the fold is not kept");
+        return;
+    }
+    memory.queue.erase(memory.queue.begin(), memory.queue.begin() + static_cast<std::ptrdiff_t>(batch.size()));
+    memory.text = std::move(*folded);
+    if (!memory.Save(*store, NPCName_)) {
+        engine::LogError("NPCBehaviour: " + NPCName_ + "'s new memory could not be stored; " + lines + " stay queued");
+        return;
+    }
+    engine::Log("NPCBehaviour: " + NPCName_ + " remembers " + lines + " more (" + std::to_string(memory.text.size()) +
+                " bytes of memory)");
+    FoldMemory();
 }
 
 engine::Routine NPCBehaviour::TalkAnim(std::string) {
@@ -252,6 +359,12 @@ void NPCBehaviour::DeleteChat() {
         if (engine::Scene* scene = gameObject()->scene()) chatUI = scene->FindObjectOfType<Varnel::ChatConversation>(true);
     }
     if (Varnel::ChatConversation* window = chatUI.get()) window->DeleteChat(NPCName_);
+    if (folding_) {
+        StopCoroutine(fold_);
+        folding_ = false;
+    }
+    queuedEnd_ = std::max(queuedEnd_, firstLine_ + messages.size());
+    if (engine::SettingsStore* store = engine::SettingsStore::Current()) CharacterMemory::Forget(*store, NPCName_);
 }
 
 }  // namespace Scripts::NPC

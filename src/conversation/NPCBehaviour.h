@@ -4,6 +4,7 @@
 // A text line costs one unit of energy and comes back as a bubble that is stored, animated and
 // spoken; in picture mode the button asks for coins and has a picture drawn. It owns `messages`
 // and the requests it starts (they stop with it); everything else is a scene reference.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Result.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Texture2D.h"
 #include "src/characters/CharacterMind.h"
@@ -70,8 +72,21 @@ public:
     engine::Routine TalkAnim(std::string text);
     // Hides the chat window only while it shows this character.
     void CloseChat();
-    // Forgets this character's stored history.
+    // Forgets this character's stored history, and its memory with it.
     void DeleteChat();
+
+    // The memory: lines that fall out of the prompt (dropped from `messages`, or left out of a
+    // request to fit) are queued in the settings store and, after a reply is shown, folded into
+    // the memory text by one extra request in the background; a failed fold leaves them queued
+    // for the next one. The memory goes out after the description. Off with conversation.memory.
+    bool MemoryOn() const;
+    // The description as the requests carry it: followed by the memory while there is one.
+    std::string PromptDescription() const;
+    // Starts a fold of the queued lines unless one is running or fewer than
+    // MemoryFold::kFoldLines wait.
+    void FoldMemory();
+    // Whether a fold is on its way.
+    bool Folding() const { return folding_; }
 
     void Start() override;
 
@@ -90,6 +105,9 @@ private:
     void OnReply(PendingReply& pending, const std::string& reply);
     void OnFailure(PendingReply& reply, const std::string& line);
     void OnImage(const std::shared_ptr<engine::Texture2D>& picture);
+    // Queues the lines of this run before the absolute line number `end` that are not queued yet.
+    void QueueDropped(size_t end);
+    void OnFolded(const std::string& startedFrom, const std::vector<Chat>& batch, engine::Result<std::string> memory);
     void SendPicture();
     void SendPaidPicture(const std::string& text, int cost);
     // A line from this character's side that is not part of the conversation.
@@ -103,6 +121,13 @@ private:
 
     std::string NPCName_;
     std::string NPCInfomation_;
+
+    // The line number (counted over this run) of messages.front(), and the first line that is not
+    // queued for the memory yet: the lines before it fell out of the prompt.
+    size_t firstLine_ = 0;
+    size_t queuedEnd_ = 0;
+    bool folding_ = false;
+    engine::Coroutine fold_;
 };
 
 }  // namespace Scripts::NPC

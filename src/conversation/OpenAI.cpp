@@ -13,6 +13,8 @@
 #include "src/cloud/FirestoreManager.h"
 #include "src/conversation/AzureChatData.h"
 #include "src/conversation/AzureResultImage.h"
+#include "src/conversation/LocalFit.h"
+#include "src/conversation/MemoryFold.h"
 #include "src/conversation/OpenAIText.h"
 #include "src/conversation/ReplyFault.h"
 #include "src/conversation/ReplyStream.h"
@@ -44,6 +46,8 @@ struct ReplyHandlers {
     OpenAI::ReplyCallback onReply;
     OpenAI::PartialCallback onPartial;
     OpenAI::FailureCallback onFailure;
+    // A reply that broke off after some text fails instead of keeping what arrived.
+    bool wholeOnly = false;
 
     void Fail(const std::string& line) const {
         if (onFailure) onFailure(line);
@@ -168,7 +172,7 @@ engine::Routine StreamCompletion(Call call, ReplyHandlers handlers) {
     }
     if (!state.stopped && !Succeeded(request)) {
         engine::LogError("Error: " + request.error() + " (" + t + " secs)");
-        if (state.reply.shown().empty()) {
+        if (state.reply.shown().empty() || handlers.wholeOnly) {
             handlers.Fail(ReplyFault::FromRequest(request, timeout));
             co_return;
         }
@@ -199,6 +203,8 @@ struct LocalState {
     bool generating = false;
     bool done = false;
     std::optional<engine::Error> error;
+    // Told how many of the oldest turns the context leaves out, once the model is there.
+    OpenAI::LeftOutCallback onLeftOut;
 };
 
 // Stops the model's work on a reply whose routine ended early (its character went away).
@@ -225,6 +231,10 @@ void StartLocal(const std::shared_ptr<LocalState>& state, platform::llm::LocalMo
             return;
         }
         s->model = *ready;
+        if (const size_t leftOut = LocalFit::TurnsLeftOut(*s->model, turns, options.maxTokens); leftOut > 0) {
+            turns.erase(turns.begin() + 1, turns.begin() + 1 + static_cast<std::ptrdiff_t>(leftOut));
+            if (s->onLeftOut) s->onLeftOut(leftOut);
+        }
         s->generating = true;
         s->id = s->model->Generate(
             std::move(turns), std::move(options),
@@ -245,7 +255,7 @@ void StartLocal(const std::shared_ptr<LocalState>& state, platform::llm::LocalMo
 // The game's own language model: the reply grows piece by piece as the model writes it, and the
 // same reply rule and cap as a streamed answer's apply.
 engine::Routine LocalCompletion(std::vector<platform::llm::ChatTurn> turns, platform::llm::GenerateOptions options,
-                                ReplyHandlers handlers) {
+                                ReplyHandlers handlers, OpenAI::LeftOutCallback onLeftOut = {}) {
     std::shared_ptr<platform::llm::LocalModel> local = platform::llm::LocalModel::Shared();
     if (!local) {
         engine::LogError("OpenAI: no reply is asked for: this program runs no local language model");
@@ -253,6 +263,7 @@ engine::Routine LocalCompletion(std::vector<platform::llm::ChatTurn> turns, plat
         co_return;
     }
     auto state = std::make_shared<LocalState>();
+    state->onLeftOut = std::move(onLeftOut);
     LocalGuard guard{state};
     const float sent = engine::Time::time();
     StartLocal(state, *local, std::move(turns), std::move(options));
@@ -267,7 +278,7 @@ engine::Routine LocalCompletion(std::vector<platform::llm::ChatTurn> turns, plat
         if (state->reply.complete() && state->generating && state->model) state->model->Cancel(state->id);
     }
     const std::string t = OpenAIText::Seconds(engine::Time::time() - sent);
-    if (state->error && state->reply.shown().empty()) {
+    if (state->error && (state->reply.shown().empty() || handlers.wholeOnly)) {
         engine::LogError("OpenAI: the local model gives no reply: " + state->error->text + " (" + t + " secs)");
         handlers.Fail(ReplyFault::Local(*state->error));
         co_return;
@@ -427,27 +438,15 @@ std::string OpenAI::CompletionAddress() const {
     return base + path;
 }
 
-engine::Routine OpenAI::ChatAsync(std::string systemDescription, std::vector<Chat> messages, ReplyCallback callback,
-                                  PartialCallback onPartial, FailureCallback onFailure) {
-    ReplyHandlers handlers{std::move(callback), std::move(onPartial), std::move(onFailure)};
-    if (UsesLocalModel()) {
-        // The description is the system turn and the history the turns, through the model's own
-        // chat template; the model leaves out the oldest turns that do not fit its context.
-        std::vector<platform::llm::ChatTurn> turns;
-        turns.push_back({"system", systemDescription});
-        for (const Chat& entry : messages) turns.push_back({entry.role == "AI" ? "assistant" : "user", entry.content});
-        platform::llm::GenerateOptions options;
-        if (const auto local = platform::llm::LocalModel::Shared()) options.maxTokens = local->settings().maxTokens;
-        options.stop = {"\nHuman:", "\nAI:"};
-        return LocalCompletion(std::move(turns), std::move(options), std::move(handlers));
-    }
-    AzureChatData data;
-    data.prompt = OpenAIText::Prompt(
-        systemDescription, OpenAIText::FitHistory(systemDescription, messages, static_cast<size_t>(std::max(promptBytes, 1))));
+namespace {
+
+// A request to the hosted service or an OpenAI-compatible server, with the client's settings as
+// they are now.
+engine::Routine HostedCompletion(const OpenAI& client, const AzureChatData& data, ReplyHandlers handlers) {
     Call call;
-    call.url = CompletionAddress();
-    call.timeoutSeconds = std::max(timeoutSeconds, 0);
-    if (provider != "openai" && endpoint.empty() && organizationID.empty()) {
+    call.url = client.CompletionAddress();
+    call.timeoutSeconds = std::max(client.timeoutSeconds, 0);
+    if (client.provider != "openai" && client.endpoint.empty() && client.organizationID.empty()) {
         call.refusal = "neither openai.organizationID nor openai.endpoint is set";
         call.refusalLine = ReplyFault::NoService();
     } else {
@@ -455,14 +454,79 @@ engine::Routine OpenAI::ChatAsync(std::string systemDescription, std::vector<Cha
         call.refusalLine = ReplyFault::AddressRefused();
     }
     call.headers.emplace_back("Content-Type", "application/json");
-    if (provider == "openai") {
-        call.body = data.ToOpenAIJson(model.empty() ? deploy : model);
-        if (!apiKey.empty()) call.headers.emplace_back("Authorization", "Bearer " + apiKey);
+    if (client.provider == "openai") {
+        call.body = data.ToOpenAIJson(client.model.empty() ? client.deploy : client.model);
+        if (!client.apiKey.empty()) call.headers.emplace_back("Authorization", "Bearer " + client.apiKey);
         return StreamCompletion(std::move(call), std::move(handlers));
     }
     call.body = data.ToJson();
-    call.headers.emplace_back("api-key", apiKey);
+    call.headers.emplace_back("api-key", client.apiKey);
     return SendCompletion(std::move(call), std::move(handlers));
+}
+
+}  // namespace
+
+engine::Routine OpenAI::ChatAsync(std::string systemDescription, std::vector<Chat> messages, ReplyCallback callback,
+                                  PartialCallback onPartial, FailureCallback onFailure, LeftOutCallback onLeftOut) {
+    ReplyHandlers handlers{std::move(callback), std::move(onPartial), std::move(onFailure)};
+    if (UsesLocalModel()) {
+        // The description is the system turn and the history the turns, through the model's own
+        // chat template; the oldest turns that do not fit the model's context are left out (and
+        // named to onLeftOut).
+        std::vector<platform::llm::ChatTurn> turns;
+        turns.push_back({"system", systemDescription});
+        for (const Chat& entry : messages) turns.push_back({entry.role == "AI" ? "assistant" : "user", entry.content});
+        platform::llm::GenerateOptions options;
+        if (const auto local = platform::llm::LocalModel::Shared()) options.maxTokens = local->settings().maxTokens;
+        options.stop = {"\nHuman:", "\nAI:"};
+        return LocalCompletion(std::move(turns), std::move(options), std::move(handlers), std::move(onLeftOut));
+    }
+    AzureChatData data;
+    const std::vector<Chat> fitted =
+        OpenAIText::FitHistory(systemDescription, messages, static_cast<size_t>(std::max(promptBytes, 1)));
+    data.prompt = OpenAIText::Prompt(systemDescription, fitted);
+    if (onLeftOut && fitted.size() < messages.size()) onLeftOut(messages.size() - fitted.size());
+    return HostedCompletion(*this, data, std::move(handlers));
+}
+
+engine::Routine OpenAI::FoldAsync(std::string name, std::string memorySoFar, std::vector<Chat> lines, FoldCallback onDone) {
+    ReplyHandlers handlers;
+    handlers.wholeOnly = true;
+    handlers.onReply = [onDone, name](std::string text) {
+        std::string memory = MemoryFold::Answer(name, text);
+        if (!onDone) return;
+        if (memory.empty()) onDone(engine::Fail(engine::ErrorKind::Invalid, "the summary came back empty"));
+        else onDone(std::move(memory));
+    };
+    handlers.onFailure = [onDone](std::string line) {
+        if (onDone) onDone(engine::Fail(engine::ErrorKind::Unavailable, line));
+    };
+    if (UsesLocalModel()) {
+        platform::llm::GenerateOptions options;
+        options.maxTokens = MemoryFold::kMaxTokens;
+        options.temperature = MemoryFold::kTemperature;
+        options.seed = MemoryFold::kSeed;
+        options.stop = MemoryFold::Stops(name);
+        return LocalCompletion(MemoryFold::Turns(name, memorySoFar, lines), std::move(options), std::move(handlers));
+    }
+    AzureChatData data;
+    data.prompt = MemoryFold::Prompt(name, memorySoFar, lines);
+    data.max_tokens = MemoryFold::kMaxTokens;
+    data.temperature = MemoryFold::kTemperature;
+    return HostedCompletion(*this, data, std::move(handlers));
+}
+
+size_t OpenAI::FoldBatchBytes() const {
+    // Room for the instruction, the memory so far and the answer; the rest may be lines.
+    constexpr size_t kAround = 1200;
+    size_t room = static_cast<size_t>(std::max(promptBytes, 1));
+    if (UsesLocalModel()) {
+        const auto local = platform::llm::LocalModel::Shared();
+        const int tokens = local ? local->settings().contextTokens : platform::llm::LocalSettings{}.contextTokens;
+        // About three bytes of English to a token, with the answer's tokens kept free.
+        room = static_cast<size_t>(std::max(tokens - MemoryFold::kMaxTokens, 0)) * 3;
+    }
+    return std::clamp(room > kAround ? room - kAround : size_t{0}, size_t{200}, MemoryFold::kBatchBytes);
 }
 
 engine::Routine OpenAI::CreateImage(std::string content, ImageCallback callback, FailureCallback onFailure) {

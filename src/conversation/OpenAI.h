@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Result.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Texture2D.h"
@@ -48,6 +49,9 @@ public:
     int timeoutSeconds = 120;
     // Bytes the prompt of a hosted request may take: older entries are left out to fit.
     int promptBytes = 6000;
+    // Whether the characters keep a memory of the lines that fall out of their prompts
+    // (conversation.memory).
+    bool memory = true;
 
     void Awake() override;
     void OnDestroy() override;
@@ -59,13 +63,29 @@ public:
     // and what to set (the log has the detail).
     using FailureCallback = std::function<void(std::string line)>;
     using ImageCallback = std::function<void(std::shared_ptr<engine::Texture2D>)>;
+    // How many of the oldest messages the request leaves out to fit (the hosted prompt's size,
+    // the local model's context); only called when some are.
+    using LeftOutCallback = std::function<void(size_t count)>;
+    // The new memory text, or why the fold gave none.
+    using FoldCallback = std::function<void(engine::Result<std::string> memory)>;
 
     // One completion request for the description and the messages (copied now); `callback` gets
     // the whole reply line on the main thread, at most once, when the request succeeded or a
     // stream broke off after some text. Streamed replies show their growth through `onPartial`
     // first. Otherwise `onFailure` runs, at most once; neither runs once the routine is stopped.
+    // `onLeftOut` hears how many of the oldest messages did not fit: at once for a hosted request,
+    // once the local model is ready for a local one.
     engine::Routine ChatAsync(std::string systemDescription, std::vector<Chat> messages, ReplyCallback callback,
-                              PartialCallback onPartial = {}, FailureCallback onFailure = {});
+                              PartialCallback onPartial = {}, FailureCallback onFailure = {},
+                              LeftOutCallback onLeftOut = {});
+    // One extra completion request that folds `lines` (said to the character `name`, oldest first)
+    // into the memory so far; `onDone` gets the new memory (MemoryFold::Clean'ed) or the failure,
+    // at most once, never once the routine is stopped. A reply that broke off is a failure: half
+    // a summary would lose the rest.
+    engine::Routine FoldAsync(std::string name, std::string memorySoFar, std::vector<Chat> lines, FoldCallback onDone);
+    // Bytes of queued lines one fold may carry with the current provider (the local model's
+    // context bounds it).
+    size_t FoldBatchBytes() const;
     void SetDeploy(std::string model);
     // One picture made from `content`: the request that starts the operation, status polls at the
     // interval the service asks for (game time), then the download. `callback` gets the picture

@@ -4,9 +4,13 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "src/characters/CameraController.h"
+#include "src/conversation/CharacterMemory.h"
+#include "src/conversation/MemoryFold.h"
+#include "src/conversation/OpenAI.h"
 #include "src/conversation/ChatConversation.h"
 #include "src/conversation/NPCBehaviour.h"
 #include "src/game/MenuGame.h"
@@ -351,6 +355,8 @@ void PanelRoom::AskDelete(size_t index) {
         } else {
             engine::LogWarning("PanelRoom: no chat window; the chat history of '" + name + "' stays stored");
         }
+        // What the character remembered goes with it.
+        if (engine::SettingsStore* store = engine::SettingsStore::Current()) Scripts::NPC::CharacterMemory::Forget(*store, name);
         if (character) engine::Destroy(character->gameObject());
         k->UpdateData();
         k->SaveData();
@@ -415,8 +421,17 @@ engine::Routine PanelRoom::WaittingLoadCharacterData(Ref<PlayerCustomize> charac
     co_await engine::WaitForEndOfFrame{};
     MenuGame* menu = MenuGame::instance.get();
     if (!menu || !menu->characterCreator) co_return;
+    memoryOffered_.reset();
     if (character && character->characterData) {
         menu->characterCreator->LoadCharacterParemeter(*character->characterData);
+        // What the character remembers, to be read and changed on the creator's Memory page.
+        const Scripts::NPC::OpenAI* client = Scripts::NPC::OpenAI::instance.get();
+        engine::SettingsStore* store = engine::SettingsStore::Current();
+        const std::string name = character->characterData->name.value_or("");
+        if (client && client->memory && store && !name.empty()) {
+            memoryOffered_ = Scripts::NPC::CharacterMemory::Load(*store, name).text;
+            menu->characterCreator->OfferMemory(name, *memoryOffered_);
+        }
     } else {
         menu->characterCreator->SetRandom();
         // A new character starts without a name or description: what was typed for the last one
@@ -459,12 +474,30 @@ void PanelRoom::OnCreatorCreated() {
         // chat history along (it is kept by name), and the entries show the new name.
         const Scripts::Data::CharacterData& record = *editing_->characterData;
         const std::string name = record.name.value_or("");
+        // A changed memory is written under the name it was read for; a rename then takes it along.
+        MenuGame* menu = MenuGame::instance.get();
+        const std::optional<std::string> page = menu && menu->characterCreator ? menu->characterCreator->OfferedMemory() : std::nullopt;
+        if (engine::SettingsStore* store = engine::SettingsStore::Current(); store && page && memoryOffered_) {
+            const std::string edited = Scripts::NPC::MemoryFold::Clean(*page);
+            bool readable = true;
+            Scripts::NPC::CharacterMemory memory = Scripts::NPC::CharacterMemory::Load(*store, editingName_, &readable);
+            if (edited != *memoryOffered_) {
+                memory.text = edited;
+                if (!readable || !memory.Save(*store, editingName_))
+                    engine::LogError("PanelRoom: the memory of '" + editingName_ + "' could not be stored");
+            }
+        }
+        memoryOffered_.reset();
         if (name != editingName_) {
             if (Varnel::ChatConversation* chat = Varnel::ChatConversation::Store(gameObject()->scene())) {
                 chat->RenameChat(editingName_, name);
             } else {
                 engine::LogWarning("PanelRoom: no chat window; the chat history of '" + editingName_ + "' stays under that name");
             }
+            // So does the memory, kept by name too.
+            if (engine::SettingsStore* store = engine::SettingsStore::Current();
+                store && !Scripts::NPC::CharacterMemory::Rename(*store, editingName_, name))
+                engine::LogError("PanelRoom: the memory of '" + editingName_ + "' could not be moved to '" + name + "'");
         }
         if (Scripts::NPC::NPCBehaviour* npc = editing_->npc.get()) npc->SetupNPC(name, record.description.value_or(""));
         Setup();

@@ -112,6 +112,8 @@ private:
     engine::Ref<Scripts::Player::PlayerCustomize> editing_;
     // The edited character's name when the creator opened: its chat history is stored under it.
     std::string editingName_;
+    // The memory of the character being edited as it was offered on the creator's Memory page.
+    std::optional<std::string> memoryOffered_;
     std::vector<engine::Ref<engine::GameObject>> hiddenForCreator_;
 };
 
