@@ -35,6 +35,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "platform/llm/LocalModel.h"
 #include "platform/models/ModelDownloads.h"
+#include "platform/stt/SpeechInput.h"
 #include "src/conversation/OpenAI.h"
 #ifdef CH_HAVE_WINDOW
 #include "engine/backend/sdl/SdlAudioCapture.h"
@@ -257,6 +258,9 @@ void Program::OpenLogAndStore() {
     // The local language model is made ready on first use (download, conversion, loading).
     platform::llm::LocalModel::SetShared(
         std::make_shared<platform::llm::LocalModel>(settings_.local, platform::models::ModelDownloads::Shared()));
+    // So is the speech recogniser of the chat's talk button, at its first recording.
+    platform::stt::SpeechInput::SetShared(
+        std::make_shared<platform::stt::SpeechInput>(settings_.voice.input, platform::models::ModelDownloads::Shared()));
     if (auto store = engine::SettingsStore::Open(engine::Paths::DataDir()))
         store_ = std::move(store).value();
     else
@@ -357,6 +361,8 @@ int Program::Play() {
                         "web: a request has been on the wire for a minute; the run goes on without waiting for it");
     OutsideWait localReplies([] { return Scripts::NPC::OpenAI::LocalRepliesInFlight() > 0; }, std::chrono::minutes(10),
                              "local model: a reply has taken ten minutes; the run goes on without waiting for it");
+    OutsideWait recognitions([] { return platform::stt::SpeechInput::InFlight() > 0; }, std::chrono::minutes(10),
+                             "speech recognition: a recording has taken ten minutes; the run goes on without waiting for it");
     // The sound card is opened and the neural voice built once the first two frames are shown
     // (the start-up scene's and the start menu's), off the way to the first picture; nothing
     // plays before, and the fallback voice speaks until the neural one is built.
@@ -369,6 +375,7 @@ int Program::Play() {
         if (cl_.fast) voice.WaitForSpeech();
         if (cl_.fast) network.BeforeFrame();
         if (cl_.fast) localReplies.BeforeFrame();
+        if (cl_.fast) recognitions.BeforeFrame();
         return runner ? runner->BeforeFrame() : true;
     };
     engine::FrameLoop::Run(application, limits, beforeFrame);
@@ -396,6 +403,7 @@ void Program::Close() {
     // The local model and the model downloads still running stop here, while the log and the
     // engine are still there.
     platform::llm::LocalModel::SetShared(nullptr);
+    platform::stt::SpeechInput::SetShared(nullptr);
     platform::models::ModelDownloads::SetShared(nullptr);
     engine::SettingsStore::SetCurrent(nullptr);
     ProgramSettings::SetCurrent(nullptr);

@@ -27,7 +27,8 @@
 //   screenshot FILE           write a PNG of the last frame drawn (needs a renderer)
 //   call NAME [ARGUMENT]      run a hook the game registered (see Hooks.h)
 //   speak-into FILE           play a WAV file into the chat's talk button as if held while it
-//                             played (any rate and channel count; 30 s at most are kept)
+//                             played (any rate and channel count; 30 s at most are kept);
+//                             done once the recogniser has answered
 //   quit                      end the script and the run
 // PATH is described in ScenePath.h. Files are relative to the working folder; missing folders
 // are made. Numbers are refused out of range rather than left to run for ever: waits, drags and

@@ -386,12 +386,12 @@ ScriptRunner::Progress ScriptRunner::Run(const commands::Call& command) {
 }
 
 // The first frame reads the file and hands it to the talk button; the line is done once the
-// button let go again, so the next line sees the outcome.
+// button let go again and the recogniser has answered, so the next line sees the outcome.
 ScriptRunner::Progress ScriptRunner::Run(const commands::SpeakInto& command) {
     engine::Scene* scene = ActiveScene();
     auto* talk = scene ? scene->FindObjectOfType<Scripts::Voice::HoldToTalk>() : nullptr;
     if (calls_ > 0) {
-        if (talk && talk->IsHeld()) return Progress::NextFrame;
+        if (talk && (talk->IsHeld() || talk->IsRecognising())) return Progress::NextFrame;
         return Progress::Done;
     }
     if (!talk) return Fail("no talk button to speak into (open the chat window first)");

@@ -109,12 +109,13 @@ engine::Toggle* BuildModeToggle(const UiKit& ui, const std::string& name, Transf
 
 // Hold to talk, left of Send: a level bar along its bottom edge while held, and one line above
 // the text field for why it is off or how the last recording ended.
-void BuildTalkButton(const UiKit& ui, RectTransform* sheet, RectTransform* bar, engine::InputField* field) {
+void BuildTalkButton(const UiKit& ui, RectTransform* sheet, RectTransform* bar, engine::InputField* field, engine::Button* send) {
     RectTransform* rect = UiKit::Rect("buttonTalk", bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 120}, {-300, 0});
     engine::Image* back = ui.Panel(rect, UiKit::kSecondary);
     auto* talk = rect->gameObject()->AddComponent<Scripts::Voice::HoldToTalk>();
     talk->targetGraphic = back;
     talk->inputChat = field;
+    talk->sendButton = send;
     talk->caption = ui.Label(UiKit::Fill("Text", rect), "Hold to talk", 32, TextAnchor::MiddleCenter, UiKit::kInk, engine::FontStyle::Bold);
     RectTransform* level = UiKit::Rect("voiceLevel", rect, {0, 0}, {0, 0}, {0, 0}, {0, 14}, {0, 6});
     engine::Image* levelBar = ui.Panel(level, UiKit::kAccent);
@@ -214,7 +215,7 @@ ChatConversation* ChatWindow::Build(const UiKit& ui, Transform* parent, Transfor
     chat->inputChat = field;
     chat->buttonChat = ui.MakeButton(UiKit::Rect("buttonChat", bar, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {240, 120}, {-40, 0}),
                                      "Send", UiKit::ButtonStyle::Primary);
-    BuildTalkButton(ui, sheet, bar, field);
+    BuildTalkButton(ui, sheet, bar, field, chat->buttonChat.get());
     // Return sends the line as Send does (whoever the button talks to), and typing goes on.
     field->deactivateOnSubmit = false;
     field->onSubmit.AddPersistentListener(engine::Ref<engine::Button>(chat->buttonChat.get()),

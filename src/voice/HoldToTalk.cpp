@@ -10,14 +10,11 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "platform/stt/HeardSound.h"
+#include "platform/stt/SpeechInput.h"
 
 namespace Scripts::Voice {
 namespace {
-
-// Below these a recording is silence: a quiet room on a laptop microphone stays well under
-// them, while speech at arm's length peaks far above.
-constexpr float kSilenceRms = 0.004f;
-constexpr float kSilencePeak = 0.02f;
 
 std::string Seconds(double seconds) {
     char buffer[32];
@@ -42,8 +39,8 @@ std::string HoldToTalk::UnavailableReason() const {
     engine::AudioCapture* capture = engine::AudioCapture::Current();
     if (!capture) return "Voice input is off: no microphone is set up in this run";
     if (std::string reason = capture->unavailableReason(); !reason.empty()) return "Voice input is off: " + reason;
-    // Recognition is not part of this build yet: say so rather than record for nothing.
-    return "Voice input is off: this build has no speech recogniser";
+    if (!platform::stt::SpeechInput::Shared()) return "Voice input is off: speech recognition is not set up in this run";
+    return {};
 }
 
 void HoldToTalk::OnEnable() {
@@ -88,7 +85,7 @@ void HoldToTalk::Update() {
 }
 
 void HoldToTalk::Press() {
-    if (state_ != State::Idle) return;
+    if (state_ != State::Idle || recognising_) return;
     engine::AudioCapture* capture = engine::AudioCapture::Current();
     if (!capture) return;
     recording_->Take();
@@ -103,6 +100,12 @@ void HoldToTalk::Press() {
 
 void HoldToTalk::FeedHeld(const std::vector<float>& samples, int channels, int sampleRate) {
     if (state_ == State::Recording) Release();
+    if (recognising_) {
+        ShowStatus("Still making out the last recording; this one was not heard.");
+        lastOutcome_ = "Still making out the last recording; this one was not heard.";
+        engine::Log("voice input: " + lastOutcome_);
+        return;
+    }
     if (!recording_) recording_ = std::make_shared<engine::VoiceRecording>(kLimitSeconds);
     recording_->Take();
     const std::vector<float> mono = ToMono(samples, channels);
@@ -124,18 +127,65 @@ void HoldToTalk::Release() {
 }
 
 void HoldToTalk::Finish(const std::vector<float>& samples, bool cutAtLimit) {
-    double sum = 0;
-    float peak = 0;
-    for (float s : samples) {
-        sum += static_cast<double>(s) * s;
-        peak = std::max(peak, std::fabs(s));
-    }
-    const double seconds = static_cast<double>(samples.size()) / engine::VoiceRecording::kSampleRate;
-    const float rms = samples.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())));
+    const platform::stt::HeardSound heard = platform::stt::HeardSound::Of(samples);
     std::string line = cutAtLimit ? "Stopped at the " + Seconds(kLimitSeconds) + " limit. " : "";
-    if (samples.empty()) line += "Nothing was recorded; nothing was sent.";
-    else if (rms < kSilenceRms && peak < kSilencePeak) line += "Heard only silence (" + Seconds(seconds) + "); nothing was sent.";
-    else line += "Recorded " + Seconds(seconds) + ", but this build has no speech recogniser; nothing was sent.";
+    std::shared_ptr<platform::stt::SpeechInput> recogniser = platform::stt::SpeechInput::Shared();
+    switch (heard.kind) {
+    case platform::stt::HeardKind::Nothing: line += "Nothing was recorded; nothing was sent."; break;
+    case platform::stt::HeardKind::Silence: line += "Heard only silence (" + Seconds(heard.seconds) + "); nothing was sent."; break;
+    case platform::stt::HeardKind::Noise: line += "Heard only noise, no voice (" + Seconds(heard.seconds) + "); nothing was sent."; break;
+    case platform::stt::HeardKind::Sound:
+        if (!recogniser) {
+            line += "Recorded " + Seconds(heard.seconds) + ", but speech recognition is not set up in this run; nothing was sent.";
+            break;
+        }
+        line += "Making out " + Seconds(heard.seconds) + " of speech...";
+        recognising_ = true;
+        if (caption) caption->text = "Listening...";
+        {
+            engine::Ref<HoldToTalk> self = this;
+            const double seconds = heard.seconds;
+            const std::string prefix = cutAtLimit ? "Stopped at the " + Seconds(kLimitSeconds) + " limit. " : "";
+            recogniser->Recognize(samples, [self, seconds, prefix](engine::Result<std::string> text) {
+                if (self) self->OnHeard(std::move(text), seconds, prefix);
+            });
+        }
+        lastOutcome_ = line;
+        ShowStatus(line);
+        return;
+    }
+    lastOutcome_ = line;
+    engine::Log("voice input: " + line);
+    ShowStatus(line);
+}
+
+void HoldToTalk::OnHeard(engine::Result<std::string> text, double seconds, const std::string& prefix) {
+    recognising_ = false;
+    if (caption) caption->text = "Hold to talk";
+    std::string line = prefix;
+    if (!text) {
+        line += "Could not make out the recording: " + text.error().text + "; nothing was sent.";
+    } else if (text->empty()) {
+        line += "Heard no words (" + Seconds(seconds) + "); nothing was sent.";
+    } else {
+        // After what the player has typed, so that talking adds to the line.
+        std::string field = inputChat ? inputChat->text() : std::string();
+        if (!field.empty() && field.back() != ' ') field += ' ';
+        field += *text;
+        if (inputChat) inputChat->SetText(field);
+        const auto settings = platform::stt::SpeechInput::Shared() ? platform::stt::SpeechInput::Shared()->settings()
+                                                                  : platform::stt::SpeechInputSettings{};
+        engine::Button* send = sendButton.get();
+        if (settings.autoSend && send && send->isActiveAndEnabled() && send->IsInteractable()) {
+            line += "Heard " + Seconds(seconds) + " of speech and sent it.";
+            lastOutcome_ = line;
+            engine::Log("voice input: " + line);
+            ShowStatus(line);
+            send->onClick.Invoke();
+            return;
+        }
+        line += "Heard " + Seconds(seconds) + " of speech: edit the line if needed and press Send.";
+    }
     lastOutcome_ = line;
     engine::Log("voice input: " + line);
     ShowStatus(line);

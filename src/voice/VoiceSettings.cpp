@@ -29,6 +29,17 @@ VoiceSettings VoiceSettings::FromConfig(const engine::ConfigSection& section) {
     settings.speaker = Ranged(section, "speaker", kSpeakerEnvironment, settings.speaker, 0, 100000);
     settings.fallback = NonEmpty(section, "fallback", nullptr, settings.fallback);
     settings.threads = Ranged(section, "threads", nullptr, settings.threads, 0, 64);
+    settings.input.model = NonEmpty(section, "inputModel", kInputModelEnvironment, settings.input.model);
+    const std::string device = platform::stt::WhisperModel::DeviceLanguage();
+    const std::string language = section.String("inputLanguage", kInputLanguageEnvironment, device);
+    if (platform::stt::WhisperModel::KnowsLanguage(language)) {
+        settings.input.language = language;
+    } else {
+        engine::LogWarning("voice: voice.inputLanguage \"" + language + "\" is not a language code the recogniser knows (such as \"en\" or \"auto\"); \"" +
+                           device + "\" is used");
+        settings.input.language = device;
+    }
+    settings.input.autoSend = section.Bool("inputAutoSend", kInputAutoSendEnvironment, false);
     return settings;
 }
 

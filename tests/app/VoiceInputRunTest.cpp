@@ -37,14 +37,17 @@ void WriteWav(const std::filesystem::path& file, Sound sound, double seconds, in
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The recogniser's model is a file that is not there: these runs never fetch a model.
 testing_support::GameRun Play(const testing_support::TempDir& dir, const std::string& script) {
     const auto file = dir.Path() / "voice.script";
     std::ofstream(file) << "frames 2\ncall chat-open Ann\nwait 1.1\n" << script;
     return testing_support::RunGame("--headless --fast --data-dir " + (dir.Path() / "data").string() + " --script " + file.string(),
-                                    Capture::OutputAndErrors);
+                                    Capture::OutputAndErrors,
+                                    "HF_HUB_OFFLINE=1 COMPANION_VOICE_INPUT_MODEL=" + (dir.Path() / "no-model.bin").string());
 }
 
-// Every recording ends with one line saying what became of it; none types or sends anything.
+// Every recording ends with one line saying what became of it; none types or sends anything,
+// and a recogniser that cannot be had says so.
 TEST(VoiceInputRunTest, EachRecordingEndsWithOneClearLineAndNothingIsSent) {
     testing_support::TempDir dir;
     WriteWav(dir.Path() / "stereo.wav", Sound::Tone, 2.0, 44100, 2);
@@ -58,14 +61,15 @@ TEST(VoiceInputRunTest, EachRecordingEndsWithOneClearLineAndNothingIsSent) {
         "expect-active **/buttonTalk\n"
         "expect-text **/voiceStatus ^Voice input is off: no microphone in a headless run$\n"
         "speak-into " + d + "stereo.wav\n"
-        "expect-text **/voiceStatus ^Recorded 2\\.0 s, but this build has no speech recogniser; nothing was sent\\.$\n"
-        "expect-log ^voice input: Recorded 2\\.0 s\n"
+        "expect-text **/voiceStatus ^Could not make out the recording: the speech recognition model .*no-model\\.bin cannot be used: "
+        "no speech recognition model at .*no-model\\.bin \\(set voice\\.inputModel\\); nothing was sent\\.$\n"
+        "expect-log ^voice input: Could not make out the recording\n"
         "speak-into " + d + "silence.wav\n"
         "expect-text **/voiceStatus ^Heard only silence \\(2\\.0 s\\); nothing was sent\\.$\n"
         "speak-into " + d + "noise.wav\n"
-        "expect-text **/voiceStatus ^Recorded 1\\.5 s, but\n"
+        "expect-text **/voiceStatus ^Heard only noise, no voice \\(1\\.5 s\\); nothing was sent\\.$\n"
         "speak-into " + d + "long.wav\n"
-        "expect-text **/voiceStatus ^Stopped at the 30\\.0 s limit\\. Recorded 30\\.0 s\n"
+        "expect-text **/voiceStatus ^Stopped at the 30\\.0 s limit\\. Could not make out the recording\n"
         "speak-into " + d + "empty.wav\n"
         "expect-text **/voiceStatus ^Nothing was recorded; nothing was sent\\.$\n"
         "expect-text **/inputChat ^$\n"

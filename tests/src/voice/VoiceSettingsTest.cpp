@@ -70,4 +70,55 @@ TEST(VoiceSettingsTest, TheFileSpeakerFallbackAndThreadsAreReadAndCheckedWithThe
     EXPECT_EQ(log.Warnings(), 3);
 }
 
+// The player's side: which model hears the talk button, in which language, and whether a heard
+// line goes at once. The language follows the device unless set.
+TEST(VoiceSettingsTest, VoiceInputIsReadFromTheFileOrTheEnvironmentWithTheDevicesLanguage) {
+    struct Case {
+        const char* label;
+        const char* config;
+        const char* lang;         // LANG of the device
+        const char* environment;  // COMPANION_VOICE_INPUT_LANGUAGE, or null
+        std::string model, language;
+        bool autoSend;
+        int warnings;
+    };
+    const std::string base = platform::stt::SpeechInputSettings::kDefaultModel;
+    const Case cases[] = {
+        {"nothing set, an English device", "{}", "en_GB.UTF-8", nullptr, base, "en", false, 0},
+        {"nothing set, a German device", "{}", "de_DE.UTF-8", nullptr, base, "de", false, 0},
+        {"a device without a language", "{}", "C", nullptr, base, "en", false, 0},
+        {"set in the file", R"({"voice": {"inputModel": "openai/whisper-tiny", "inputLanguage": "fr", "inputAutoSend": true}})",
+         "de_DE.UTF-8", nullptr, "openai/whisper-tiny", "fr", true, 0},
+        {"the environment over the file", R"({"voice": {"inputLanguage": "fr"}})", "de_DE.UTF-8", "ja", base, "ja", false, 0},
+        {"let the model guess", R"({"voice": {"inputLanguage": "auto"}})", "de_DE.UTF-8", nullptr, base, "auto", false, 0},
+        {"a language it does not know", R"({"voice": {"inputLanguage": "klingon", "inputModel": ""}})", "de_DE.UTF-8", nullptr,
+         base, "de", false, 2},
+    };
+    const char* deviceLang = std::getenv("LANG");
+    const std::string keptLang = deviceLang ? deviceLang : "";
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        setenv("LANG", c.lang, 1);
+        if (c.environment) setenv(VoiceSettings::kInputLanguageEnvironment, c.environment, 1);
+        else unsetenv(VoiceSettings::kInputLanguageEnvironment);
+        unsetenv(VoiceSettings::kInputModelEnvironment);
+        unsetenv(VoiceSettings::kInputAutoSendEnvironment);
+        testing_support::LogCapture log;
+        std::string error;
+        const auto config = engine::Config::Parse(c.config, &error);
+        ASSERT_TRUE(config) << error;
+        const auto input = VoiceSettings::FromConfig(config->Section("voice")).input;
+        EXPECT_EQ(input.model, c.model);
+        EXPECT_EQ(input.language, c.language);
+        EXPECT_EQ(input.autoSend, c.autoSend);
+        EXPECT_EQ(log.Warnings(), c.warnings);
+        EXPECT_TRUE(config->Unknown().empty());
+    }
+    unsetenv(VoiceSettings::kInputLanguageEnvironment);
+    if (deviceLang) setenv("LANG", keptLang.c_str(), 1);
+    else unsetenv("LANG");
+}
+
 }  // namespace
