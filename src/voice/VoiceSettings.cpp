@@ -40,6 +40,7 @@ VoiceSettings VoiceSettings::FromConfig(const engine::ConfigSection& section) {
         settings.input.language = device;
     }
     settings.input.autoSend = section.Bool("inputAutoSend", kInputAutoSendEnvironment, false);
+    settings.input.threads = Ranged(section, "inputThreads", kInputThreadsEnvironment, settings.input.threads, 0, 64);
     return settings;
 }
 

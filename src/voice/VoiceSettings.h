@@ -20,6 +20,7 @@ struct VoiceSettings {
     static constexpr const char* kInputModelEnvironment = "COMPANION_VOICE_INPUT_MODEL";
     static constexpr const char* kInputLanguageEnvironment = "COMPANION_VOICE_INPUT_LANGUAGE";
     static constexpr const char* kInputAutoSendEnvironment = "COMPANION_VOICE_INPUT_AUTO_SEND";
+    static constexpr const char* kInputThreadsEnvironment = "COMPANION_VOICE_INPUT_THREADS";
 
     // A hub repository ("owner/name", with `file`), a path to a local .onnx model (its
     // configuration beside it as ".onnx.json"), or the key of a voice packed with the game.
@@ -33,7 +34,7 @@ struct VoiceSettings {
     // ONNX Runtime's threads for the voice; 0 picks half the cores, 1 to 4.
     int threads = 0;
     // inputModel, inputLanguage (the device's language when not set, English when that is not
-    // known), inputAutoSend.
+    // known), inputAutoSend, inputThreads.
     platform::stt::SpeechInputSettings input;
 
     static VoiceSettings FromConfig(const engine::ConfigSection& section);

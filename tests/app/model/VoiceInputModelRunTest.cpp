@@ -26,6 +26,7 @@ const char* kOpenChat = "frames 2\ncall start-game\nwait 1\ntap **/toggleChat\nw
 std::string Environment(const std::string& extra = {}) {
     return "COMPANION_OPENAI_API_KEY= COMPANION_OPENAI_ENDPOINT= COMPANION_LOCAL_MODEL=HuggingFaceTB/SmolLM2-135M-Instruct "
            "COMPANION_LOCAL_THREADS=2 COMPANION_VOICE_INPUT_MODEL=openai/whisper-tiny COMPANION_VOICE_INPUT_LANGUAGE=en "
+           "COMPANION_VOICE_INPUT_THREADS=2 "
            "HF_HUB_OFFLINE=1 " + extra;
 }
 

@@ -87,12 +87,12 @@ TEST(VoiceSettingsTest, VoiceInputIsReadFromTheFileOrTheEnvironmentWithTheDevice
         {"nothing set, an English device", "{}", "en_GB.UTF-8", nullptr, base, "en", false, 0},
         {"nothing set, a German device", "{}", "de_DE.UTF-8", nullptr, base, "de", false, 0},
         {"a device without a language", "{}", "C", nullptr, base, "en", false, 0},
-        {"set in the file", R"({"voice": {"inputModel": "openai/whisper-tiny", "inputLanguage": "fr", "inputAutoSend": true}})",
+        {"set in the file", R"({"voice": {"inputModel": "openai/whisper-tiny", "inputLanguage": "fr", "inputAutoSend": true, "inputThreads": 2}})",
          "de_DE.UTF-8", nullptr, "openai/whisper-tiny", "fr", true, 0},
         {"the environment over the file", R"({"voice": {"inputLanguage": "fr"}})", "de_DE.UTF-8", "ja", base, "ja", false, 0},
         {"let the model guess", R"({"voice": {"inputLanguage": "auto"}})", "de_DE.UTF-8", nullptr, base, "auto", false, 0},
-        {"a language it does not know", R"({"voice": {"inputLanguage": "klingon", "inputModel": ""}})", "de_DE.UTF-8", nullptr,
-         base, "de", false, 2},
+        {"a language it does not know", R"({"voice": {"inputLanguage": "klingon", "inputModel": "", "inputThreads": -1}})",
+         "de_DE.UTF-8", nullptr, base, "de", false, 3},
     };
     const char* deviceLang = std::getenv("LANG");
     const std::string keptLang = deviceLang ? deviceLang : "";
@@ -105,6 +105,7 @@ TEST(VoiceSettingsTest, VoiceInputIsReadFromTheFileOrTheEnvironmentWithTheDevice
         else unsetenv(VoiceSettings::kInputLanguageEnvironment);
         unsetenv(VoiceSettings::kInputModelEnvironment);
         unsetenv(VoiceSettings::kInputAutoSendEnvironment);
+        unsetenv(VoiceSettings::kInputThreadsEnvironment);
         testing_support::LogCapture log;
         std::string error;
         const auto config = engine::Config::Parse(c.config, &error);
@@ -113,6 +114,7 @@ TEST(VoiceSettingsTest, VoiceInputIsReadFromTheFileOrTheEnvironmentWithTheDevice
         EXPECT_EQ(input.model, c.model);
         EXPECT_EQ(input.language, c.language);
         EXPECT_EQ(input.autoSend, c.autoSend);
+        EXPECT_EQ(input.threads, std::string(c.label) == "set in the file" ? 2 : 0);
         EXPECT_EQ(log.Warnings(), c.warnings);
         EXPECT_TRUE(config->Unknown().empty());
     }
