@@ -35,10 +35,10 @@ engine::Result<nlohmann::json> ReadJson(const std::filesystem::path& file) {
     if (!in) return Fail(ErrorKind::NotFound, "cannot read " + file.string());
     std::ostringstream text;
     text << in.rdbuf();
-    std::string error;
-    auto json = engine::OutsideJson::Parse(text.str(), &error);
-    if (!json || !json->is_object()) return Fail(ErrorKind::Invalid, file.filename().string() + " is not a JSON object" + (error.empty() ? "" : ": " + error));
-    return *json;
+    auto json = engine::OutsideJson::Parse(text.str());
+    if (!json) return Fail(ErrorKind::Invalid, file.filename().string() + " is not JSON: " + json.error().text);
+    if (!json->is_object()) return Fail(ErrorKind::Invalid, file.filename().string() + " is not a JSON object");
+    return std::move(*json);
 }
 
 std::optional<std::int32_t> Int(const nlohmann::json& config, const char* key) {

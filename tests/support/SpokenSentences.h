@@ -33,14 +33,14 @@ inline platform::speech::SpeechResult Espeak(const std::string& text, int rate =
     config.voice = "en-us";
     config.rate = 160;
     config.sampleRate = rate;
-    std::promise<engine::TaskResult<platform::speech::SpeechResult>> done;
+    std::promise<engine::Result<platform::speech::SpeechResult>> done;
     auto result = done.get_future();
-    platform::speech::EspeakWorker::Shared().Submit(config, text, [&done](engine::TaskResult<platform::speech::SpeechResult> r) {
+    platform::speech::EspeakWorker::Shared().Submit(config, text, [&done](engine::Result<platform::speech::SpeechResult> r) {
         done.set_value(std::move(r));
     });
     auto spoken = result.get();
-    if (!spoken.Succeeded()) throw std::runtime_error("espeak-ng could not say \"" + text + "\": " + spoken.error);
-    return std::move(*spoken.value);
+    if (!spoken) throw std::runtime_error("espeak-ng could not say \"" + text + "\": " + spoken.error().text);
+    return std::move(*spoken);
 }
 
 inline std::vector<float> Spoken16k(const std::string& text) {

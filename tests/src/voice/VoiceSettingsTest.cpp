@@ -107,9 +107,8 @@ TEST(VoiceSettingsTest, VoiceInputIsReadFromTheFileOrTheEnvironmentWithTheDevice
         unsetenv(VoiceSettings::kInputAutoSendEnvironment);
         unsetenv(VoiceSettings::kInputThreadsEnvironment);
         testing_support::LogCapture log;
-        std::string error;
-        const auto config = engine::Config::Parse(c.config, &error);
-        ASSERT_TRUE(config) << error;
+        const auto config = engine::Config::Parse(c.config);
+        ASSERT_TRUE(config) << config.error().text;
         const auto input = VoiceSettings::FromConfig(config->Section("voice")).input;
         EXPECT_EQ(input.model, c.model);
         EXPECT_EQ(input.language, c.language);
