@@ -54,6 +54,20 @@ char32_t Utf8::NextPart(std::string_view text, std::size_t& pos) {
     return sequence.valid ? sequence.codePoint : Replacement;
 }
 
+std::size_t Utf8::CutTail(std::string_view text) {
+    const std::size_t lookBack = text.size() < 3 ? text.size() : 3;
+    for (std::size_t back = 1; back <= lookBack; ++back) {
+        const std::size_t pos = text.size() - back;
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte >= 0x80 && byte <= 0xBF) continue;  // a continuation byte: its lead is further back
+        if (byte < 0xC2 || byte > 0xF4) return 0;    // ASCII, or no lead at all
+        const Sequence sequence = Read(text, pos);
+        // Cut short exactly when every byte after the lead fits and the text ends first.
+        return !sequence.valid && sequence.length == back ? back : 0;
+    }
+    return 0;
+}
+
 std::u32string Utf8::Decode(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());

@@ -32,6 +32,10 @@ public:
     // This is the rule wherever the text is split into characters for the player to see.
     static char32_t NextPart(std::string_view text, std::size_t& pos);
     static std::u32string Decode(std::string_view text);
+    // The bytes at the end of text that begin a well-formed sequence the end cuts short, which
+    // more text could still complete (a streamed reply holds them back); 0 when the text ends
+    // whole or with bytes that nothing could make well formed.
+    static std::size_t CutTail(std::string_view text);
     // Surrogates and values past U+10FFFF are written as Replacement.
     static void Append(std::string& out, char32_t codePoint);
     static std::string Encode(std::u32string_view text);

@@ -2,26 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Utf8.h"
+
 namespace platform::llm {
-
-namespace {
-
-// Bytes at the end of `text` that begin a UTF-8 sequence not yet complete.
-std::size_t CutSequenceLength(std::string_view text) {
-    const std::size_t lookBack = std::min<std::size_t>(3, text.size());
-    for (std::size_t back = 1; back <= lookBack; ++back) {
-        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-        std::size_t length = 1;
-        if ((byte & 0xE0) == 0xC0) length = 2;
-        else if ((byte & 0xF0) == 0xE0) length = 3;
-        else if ((byte & 0xF8) == 0xF0) length = 4;
-        return length > back ? back : 0;
-    }
-    return 0;
-}
-
-}  // namespace
 
 ReplyText::ReplyText(std::vector<std::string> stop) {
     for (auto& s : stop) {
@@ -50,12 +33,12 @@ std::string ReplyText::Add(std::string_view bytes) {
         }
     }
     std::size_t end = pending_.size() - hold;
-    end -= CutSequenceLength(std::string_view(pending_).substr(0, end));
+    end -= engine::Utf8::CutTail(std::string_view(pending_).substr(0, end));
     return Release(end);
 }
 
 std::string ReplyText::Finish() {
-    std::size_t end = pending_.size() - CutSequenceLength(pending_);
+    std::size_t end = pending_.size() - engine::Utf8::CutTail(pending_);
     std::string out = Release(end);
     pending_.clear();
     return out;

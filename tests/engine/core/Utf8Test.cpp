@@ -134,6 +134,29 @@ TEST(Utf8NextPart, EachMaximalIllFormedPartBecomesOneReplacement) {
     }
 }
 
+// A streamed text holds back only what more bytes could still make one character.
+TEST(Utf8CutTail, OnlyAWellFormedStartCutByTheEndIsHeldBack) {
+    const struct {
+        const char* what;
+        std::string_view text;
+        std::size_t held;
+    } cases[] = {
+        {"whole", "caf\xC3\xA9", 0},
+        {"empty", "", 0},
+        {"a two-byte lead", "caf\xC3", 1},
+        {"three of four bytes", "ok\xF0\x9F\x98", 3},
+        {"two of three bytes", "ok\xE2\x82", 2},
+        {"a lone continuation", "ok\x80", 0},
+        {"no lead at all", "ok\xF5", 0},
+        {"an overlong lead", "ok\xC0", 0},
+        {"an overlong start", "ok\xE0\x80", 0},
+        {"a surrogate start", "ok\xED\xA0", 0},
+        {"past U+10FFFF", "ok\xF4\x90", 0},
+        {"a whole character after a broken one", "\xE2\x82ok", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8::CutTail(c.text), c.held) << c.what;
+}
+
 TEST(Utf8Encode, WritesEachLengthAndReplacesWhatIsNoCharacter) {
     const struct {
         char32_t codePoint;
