@@ -87,6 +87,8 @@ void RedirectListener::Stop() {
     wake_.notify_all();
     if (watcher_.joinable()) watcher_.join();
     if (serving_.joinable()) serving_.join();
+    // What `done` holds (the sign-in's own task, which may hold its owner) goes with it.
+    done_ = nullptr;
 }
 
 }  // namespace platform::signin
