@@ -12,15 +12,14 @@ using Scripts::Data::JsonText;
 
 namespace {
 
-bool ReadText(const nlohmann::json& object, const char* member, std::string& out, std::string* error) {
+engine::Error Bad(std::string text) { return engine::Fail(engine::ErrorKind::Invalid, std::move(text)); }
+
+engine::Result<void> ReadText(const nlohmann::json& object, const char* member, std::string& out) {
     const auto it = object.find(member);
-    if (it == object.end() || it->is_null()) return true;
-    if (!it->is_string()) {
-        if (error) *error = std::string("\"") + member + "\" is not a text";
-        return false;
-    }
+    if (it == object.end() || it->is_null()) return engine::Ok();
+    if (!it->is_string()) return Bad(std::string("\"") + member + "\" is not a text");
     out = it->get<std::string>();
-    return true;
+    return engine::Ok();
 }
 
 }  // namespace
@@ -41,32 +40,20 @@ std::string CharacterMemory::ToJson() const {
     return out;
 }
 
-std::optional<CharacterMemory> CharacterMemory::Parse(std::string_view json, std::string* error) {
+engine::Result<CharacterMemory> CharacterMemory::Parse(std::string_view json) {
     const engine::Result<nlohmann::json> parsed = engine::OutsideJson::Parse(json);
-    if (!parsed) {
-        if (error) *error = "the memory " + parsed.error().text;
-        return std::nullopt;
-    }
-    if (!parsed->is_object()) {
-        if (error) *error = "the memory is not a JSON object";
-        return std::nullopt;
-    }
+    if (!parsed) return Bad("the memory " + parsed.error().text);
+    if (!parsed->is_object()) return Bad("the memory is not a JSON object");
     CharacterMemory memory;
-    if (!ReadText(*parsed, "text", memory.text, error)) return std::nullopt;
+    if (auto read = ReadText(*parsed, "text", memory.text); !read) return read.error();
     const auto queue = parsed->find("queue");
     if (queue != parsed->end() && !queue->is_null()) {
-        if (!queue->is_array()) {
-            if (error) *error = "\"queue\" is not a list";
-            return std::nullopt;
-        }
+        if (!queue->is_array()) return Bad("\"queue\" is not a list");
         for (const nlohmann::json& item : *queue) {
-            if (!item.is_object()) {
-                if (error) *error = "a line of \"queue\" is not an object";
-                return std::nullopt;
-            }
+            if (!item.is_object()) return Bad("a line of \"queue\" is not an object");
             Chat line;
-            if (!ReadText(item, "role", line.role, error) || !ReadText(item, "content", line.content, error))
-                return std::nullopt;
+            for (auto read : {ReadText(item, "role", line.role), ReadText(item, "content", line.content)})
+                if (!read) return read.error();
             memory.queue.push_back(std::move(line));
         }
     }
@@ -80,8 +67,9 @@ CharacterMemory CharacterMemory::Load(engine::SettingsStore& store, std::string_
     const std::string key = Key(name);
     if (!store.HasKey(key)) return {};
     const std::string stored = store.GetString(key);
-    std::string error;
-    if (std::optional<CharacterMemory> memory = Parse(stored, &error)) return std::move(*memory);
+    engine::Result<CharacterMemory> memory = Parse(stored);
+    if (memory) return std::move(memory).value();
+    const std::string& error = memory.error().text;
     // Kept aside before the next memory replaces it; an earlier one kept aside stays.
     std::string aside = key + ".unreadable";
     for (int n = 2; store.HasKey(aside) && store.GetString(aside) != stored; ++n) aside = key + ".unreadable." + std::to_string(n);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Result.h"
 #include "engine/storage/SettingsStore.h"
 #include "src/conversation/Chat.h"
 
@@ -26,7 +27,8 @@ struct CharacterMemory {
     // {"text":"...","queue":[{"role":"Human","content":"..."},...]}
     std::string ToJson() const;
     // Read through the bounded reader of outside JSON; members it does not know are passed over.
-    static std::optional<CharacterMemory> Parse(std::string_view json, std::string* error = nullptr);
+    // An Invalid error says what cannot be read.
+    static engine::Result<CharacterMemory> Parse(std::string_view json);
 
     static std::string Key(std::string_view name);
     // The character's memory; nothing stored reads as empty. A stored entry that cannot be read
