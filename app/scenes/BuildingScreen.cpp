@@ -177,6 +177,9 @@ CustomizeRoomUI* BuildBuildingScreen(const UiKit& ui, Transform* canvas, GameObj
     OnClick(close, panel, [](PanelRoom* p) { p->Open(false); });
     // A confirmed deletion closes the panel too; every close brings the screen's buttons back.
     panel->onClosed.AddPersistentListener(engine::Ref<CustomizeRoomUI>(screen), &CustomizeRoomUI::OnPanelRoomClose);
+    // The counter counts the room just chosen (or taken away) at once, not when the panel closes.
+    panel->onRoomChanged.AddPersistentListener(engine::Ref<CustomizeRoomUI>(screen),
+                                               std::function<void(CustomizeRoomUI*)>([](CustomizeRoomUI* s) { s->IsMaxRoom(); }));
     // Nothing under the creator can be pressed while it is open from the panel.
     panel->hiddenWhileCreating = {engine::Ref<GameObject>(root), engine::Ref<GameObject>(screen->textRoomSlot->gameObject()),
                                   engine::Ref<GameObject>(panel->rectUI->gameObject())};

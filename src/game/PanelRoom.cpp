@@ -249,6 +249,7 @@ void PanelRoom::OnRoomChoiceChanged() {
         }
         SetCharacterSection(false);
     }
+    onRoomChanged.Invoke();
 }
 
 void PanelRoom::SetupCharactersManager() {

@@ -63,6 +63,9 @@ public:
     // Raised each time the panel is asked to close (its Close, a confirmed deletion), so the
     // building screen can show its buttons again.
     engine::Event<> onClosed;
+    // Raised after the spot's room was placed, replaced or taken away, so the building screen's
+    // room counter can follow.
+    engine::Event<> onRoomChanged;
 
     std::shared_ptr<const Scripts::Data::ItemsAble> itemsAble;
     bool hadSetup = false;

@@ -21,6 +21,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "src/game/MenuGame.h"
+#include "src/game/PlayerGame.h"
 #include "src/game/CustomizeRoomUI.h"
 #include "src/game/PanelRoom.h"
 #include "tests/app/GameSceneFixture.h"
@@ -142,8 +143,13 @@ TEST_F(RoomPanelFramingTest, TheChosenSpotStandsInTheFreePartAndTheCreatorCovers
         screen->OpenPanelRoom(screen->listBtnRoom.front(), nullptr);
         StepSeconds(1.0f);
         ASSERT_FALSE(screen->panelRoom->listToggle.empty());
+        auto* keeper = Scripts::Player::PlayerGame::instance.get();
+        const int rooms = keeper->RoomCount();
         screen->panelRoom->listToggle.front()->SetIsOn(true);
         StepSeconds(1.0f);
+        // The counter counts the new room while the panel is still open.
+        EXPECT_EQ(keeper->RoomCount(), rooms + 1);
+        EXPECT_EQ(screen->textRoomSlot->text, CustomizeRoomUI::SlotLabel(rooms + 1, keeper->MaxRoom()));
         ASSERT_TRUE(Find("panelRoom/Sheet/characterManager")->activeInHierarchy());
         ExpectSheetFitsItsContent(c.height);
         screen->panelRoom->Open(false);
