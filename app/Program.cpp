@@ -32,6 +32,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/resources/FolderLock.h"
 #include "engine/resources/Paths.h"
+#include "engine/services/EngineServices.h"
 #include "engine/storage/SettingsStore.h"
 #include "platform/llm/LocalModel.h"
 #include "platform/models/ModelDownloads.h"
@@ -279,6 +280,7 @@ bool Program::WantsPictures() const {
 int Program::Play() {
     int status = kOk;
     engine::Application application;
+    engine::AddEngineServices(application);
     RegisterScenes(application.scenes());
     Renderer renderer = OpenRenderer(application, cl_, WantsPictures());
 

@@ -10,6 +10,7 @@
 #include "engine/animation/AnimatorSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/services/EngineServices.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct House {
         }
     }
     engine::Application app;
+    const bool withServices = (engine::AddEngineServices(app), true);
     engine::GameObject* templates = nullptr;
     std::vector<engine::Animator*> animators;
 };

@@ -5,6 +5,7 @@
 #include "app/assets/characters/CharacterAssets.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/services/EngineServices.h"
 #include "src/characters/PlayerCustomize.h"
 
 namespace {
@@ -18,6 +19,7 @@ struct Scene {
         templates->SetActive(false);
     }
     engine::Application app;
+    const bool withServices = (engine::AddEngineServices(app), true);
     engine::GameObject* templates = nullptr;
 };
 

@@ -23,6 +23,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Canvas.h"
+#include "engine/services/EngineServices.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/conversation/ChatConversation.h"
 #include "src/conversation/ChatHistoryJson.h"
@@ -98,6 +99,7 @@ struct Scene1 {
 
     fs::path dir = fs::temp_directory_path() / ("bench-chat-frame-" + std::to_string(::getpid()));
     engine::Application app;
+    const bool withServices = (engine::AddEngineServices(app), true);
     std::unique_ptr<engine::SettingsStore> store;
     Scripts::NPC::NPCBehaviour* npc = nullptr;
 };

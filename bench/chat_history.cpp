@@ -23,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "engine/services/EngineServices.h"
 #include "src/conversation/ChatConversation.h"
 #include "src/conversation/ChatHistoryStore.h"
 
@@ -80,6 +81,7 @@ void NewChatWithLongHistory(benchmark::State& state) {
     auto store = engine::SettingsStore::Open(folder.path).ValueOr(nullptr);
     engine::SettingsStore::SetCurrent(store.get());
     engine::Application app;
+    engine::AddEngineServices(app);
     Varnel::ChatConversation* chat = nullptr;
     {
         engine::BuildScope scope;

@@ -45,6 +45,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/SettingsStore.h"
+#include "engine/services/EngineServices.h"
 #include "platform/speech/DefaultVoices.h"
 #include "platform/speech/EspeakSpeechEngine.h"
 #include "src/characters/PlayerCustomize.h"
@@ -188,6 +189,7 @@ struct GameScene {
     }
 
     engine::Application app;
+    const bool withServices = (engine::AddEngineServices(app), true);
     testing_support::TempDir dir;
     std::unique_ptr<engine::SettingsStore> store;
     engine::CaptureAudioOutput* capture = nullptr;

@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
+#include "engine/services/EngineServices.h"
 #include "platform/llm/LanguageModel.h"
 #include "platform/llm/LocalModelFiles.h"
 
@@ -123,6 +124,7 @@ void BM_LanguageModelReply(benchmark::State& state) {
     auto& model = Model(state);
     if (!model) return;
     engine::Application app;
+    engine::AddEngineServices(app);
     Generate(*model, app, 0);  // the warm-up, as llama-bench runs one
     double promptTokens = 0, promptRate = 0, replyTokens = 0, replyRate = 0, firstPiece = 0;
     int iteration = 0;
@@ -178,6 +180,7 @@ void BM_LanguageModelMemory(benchmark::State& state) {
         auto loaded = LanguageModel::Load(ModelPath(), LoadOptions{Threads(), kContextTokens});
         if (!loaded) return state.SkipWithError(loaded.error().text.c_str());
         engine::Application app;
+        engine::AddEngineServices(app);
         Generate(**loaded, app, 1);  // touches the weights and the cache as a reply does
         const std::uint64_t after = ResidentBytes();
         const auto& file = (*loaded)->file();
@@ -190,6 +193,7 @@ void BM_LanguageModelMemory(benchmark::State& state) {
 // The main thread's frame (an empty scene, so what is measured is what generating costs it).
 void BM_FrameIdle(benchmark::State& state) {
     engine::Application app;
+    engine::AddEngineServices(app);
     for (auto _ : state) app.Step(1.0f / 60.0f);
 }
 
@@ -197,6 +201,7 @@ void BM_FrameWhileGenerating(benchmark::State& state) {
     auto& model = Model(state);
     if (!model) return;
     engine::Application app;
+    engine::AddEngineServices(app);
     double frameSeconds = 0;
     int frames = 0;
     for (auto _ : state) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/core/Application.h"
+#include "engine/services/EngineServices.h"
 #include "platform/llm/LanguageModel.h"
 #include "platform/llm/LocalModelFiles.h"
 
@@ -57,6 +58,7 @@ void BM_CompanionExchanges(benchmark::State& state, std::string repo) {
     if (!loaded) return state.SkipWithError(loaded.error().text.c_str());
     auto& model = **loaded;
     engine::Application app;
+    engine::AddEngineServices(app);
     double replyTokens = 0, replySeconds = 0, firstPiece = 0;
     int replies = 0;
     std::ostringstream transcript;

@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/nav/GridGraph.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/services/EngineServices.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ int Bfs(const engine::GridGraph& grid, int sx, int sz, int gx, int gz, std::vect
 
 void BM_PathAcrossGrid(benchmark::State& state) {
     engine::Application app;
+    engine::AddEngineServices(app);
     engine::GridGraph* grid = BuildGrid(state.range(1) != 0);
     grid->simplifyPath = state.range(0) != 0;
     const float half = (kCells - 1) * 0.5f * kNode;
@@ -142,6 +144,7 @@ void BM_PathAcrossGrid(benchmark::State& state) {
 // A search to a place walled off from the start: the areas marked at scan time answer it.
 void BM_PathToWalledOffCell(benchmark::State& state) {
     engine::Application app;
+    engine::AddEngineServices(app);
     engine::GridGraph* grid = BuildGrid(true);
     const float half = (kCells - 1) * 0.5f * kNode;
     for (float dx : {-1.0f, 0.0f, 1.0f})
@@ -161,6 +164,7 @@ void BM_PathToWalledOffCell(benchmark::State& state) {
 // grid, and a room's 20 x 20 (what the free camera rescans on every move between rooms).
 void BM_Scan(benchmark::State& state) {
     engine::Application app;
+    engine::AddEngineServices(app);
     engine::GridGraph* grid = BuildGrid(true);
     grid->width = grid->depth = static_cast<int>(state.range(0));
     using Clock = std::chrono::steady_clock;

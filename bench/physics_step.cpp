@@ -19,6 +19,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/services/EngineServices.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ void BuildHouse(bool physics, bool walking) {
 
 void RunHouse(benchmark::State& state, bool physics, bool walking) {
     engine::Application app;
+    engine::AddEngineServices(app);
     BuildHouse(physics, walking);
     // Let the loose bodies settle and the walkers get going before timing.
     for (int i = 0; i < 100; ++i) app.Step(kFrame);

@@ -37,6 +37,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/services/EngineServices.h"
 
 namespace {
 
@@ -179,6 +180,7 @@ public:
     RenderFixture() {
         Logger::SetStderr(false);
         app_ = std::make_unique<Application>();
+        engine::AddEngineServices(*app_);
         app_->scenes().SetEmptyScene();
         SdlWindowOptions options;
         options.hidden = true;

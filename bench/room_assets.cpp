@@ -5,6 +5,7 @@
 #include "app/assets/rooms/RoomAssets.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/services/EngineServices.h"
 #include "src/world/HouseBuilder.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct Scene {
         app.FreeDestroyed();
     }
     engine::Application app;
+    const bool withServices = (engine::AddEngineServices(app), true);
     engine::GameObject* templates = nullptr;
 };
 

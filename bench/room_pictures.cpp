@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/services/EngineServices.h"
 #include "src/world/RoomPictures.h"
 
 namespace {
@@ -29,6 +30,7 @@ public:
     PictureFixture() {
         Logger::SetStderr(false);
         app_ = std::make_unique<Application>();
+        engine::AddEngineServices(*app_);
         app_->scenes().SetEmptyScene();
         SdlWindowOptions options;
         options.hidden = true;

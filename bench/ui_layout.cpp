@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "engine/services/EngineServices.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void BM_TextLayout(benchmark::State& state) {
 
 void BM_ChatListDrawList(benchmark::State& state) {
     engine::Application app;
+    engine::AddEngineServices(app);
     engine::Screen::Reset();
     auto* root = engine::GameObject::Create("Canvas");
     auto* canvas = root->AddComponent<engine::Canvas>();

@@ -18,6 +18,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/resources/Resources.h"
+#include "engine/services/EngineServices.h"
 #include "platform/speech/EspeakWorker.h"
 #include "platform/speech/NeuralSpeechEngine.h"
 #include "platform/speech/NeuralVoiceConfig.h"
@@ -65,6 +66,7 @@ void BM_NeuralVoiceTwentyWords(benchmark::State& state) {
     const Voice voice = DefaultVoice();
     if (!voice.found) return state.SkipWithError("the default voice is not in the hub cache (companion-house model fetch)");
     engine::Application app;
+    engine::AddEngineServices(app);
     const double before = ResidentMegabytes();
     NeuralSpeechEngine speech(NeuralSpeechEngine::Options{kThreads, 0, 0.2f});
     engine::Resources::RegisterFile("voices/neural", voice.model);

@@ -21,6 +21,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/services/EngineServices.h"
 #include "platform/speech/DefaultVoices.h"
 #include "platform/speech/EspeakSpeechEngine.h"
 #include "src/characters/PlayerCustomize.h"
@@ -70,6 +71,7 @@ struct VoiceScene {
     }
 
     engine::Application app;
+    const bool withServices = (engine::AddEngineServices(app), true);
     engine::CaptureAudioOutput* capture = nullptr;
     std::unique_ptr<engine::AudioSystem> audio;
     std::shared_ptr<platform::speech::EspeakSpeechEngine> speech;

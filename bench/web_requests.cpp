@@ -26,6 +26,7 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/net/WebRequest.h"
+#include "engine/services/EngineServices.h"
 #include "src/conversation/OpenAI.h"
 #include "tests/support/LoopbackHttpServer.h"
 
@@ -66,6 +67,7 @@ struct ChatScene {
     }
 
     engine::Application app;
+    const bool withServices = (engine::AddEngineServices(app), true);
     testing_support::LoopbackHttpServer server;
     Scripts::NPC::OpenAI* client = nullptr;
     Character* character = nullptr;

@@ -1,8 +1,6 @@
 #include "engine/animation/AnimatorSystem.h"
 
 #include <algorithm>
-#include <memory>
-#include <unordered_map>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Application.h"
@@ -11,28 +9,15 @@
 
 namespace engine {
 
-namespace {
-
-// After the tweens (order 0), so a tweened model is posed where the tween left it.
-constexpr int kAnimationOrder = 100;
-
-std::unordered_map<const Application*, std::unique_ptr<AnimatorSystem>>& Systems() {
-    static std::unordered_map<const Application*, std::unique_ptr<AnimatorSystem>> systems;
-    return systems;
+AnimatorSystem::AnimatorSystem(Application& app) : app_(app) {
+    systemId_ = app_.AddSystem(FramePhase::Update, [this] { Update(Time::deltaTime()); }, system_order::kAnimation);
 }
 
-}  // namespace
+AnimatorSystem::~AnimatorSystem() { app_.RemoveSystem(systemId_); }
 
 AnimatorSystem* AnimatorSystem::Current() {
     Application* app = Application::Current();
-    if (!app) return nullptr;
-    auto& systems = Systems();
-    auto it = systems.find(app);
-    if (it != systems.end()) return it->second.get();
-    AnimatorSystem* system = systems.emplace(app, std::make_unique<AnimatorSystem>()).first->second.get();
-    app->AddSystem(FramePhase::Update, [system] { system->Update(Time::deltaTime()); }, kAnimationOrder);
-    app->AddSystem(FramePhase::Shutdown, [app] { Systems().erase(app); });
-    return system;
+    return app ? app->Service<AnimatorSystem>() : nullptr;
 }
 
 void AnimatorSystem::Add(Animator* animator) {

@@ -1,7 +1,8 @@
 #pragma once
 // Advances the live animators of one Application once per frame, after Update, its routines and
-// the tweens, and before LateUpdate, so late scripts and cameras see this frame's pose. Each
-// application gets its own system on first use; it is dropped when that application shuts down.
+// the tweens, and before LateUpdate, so late scripts and cameras see this frame's pose. It is one
+// of the application's services (engine/services/EngineServices.h): made with it, dropped when
+// that application shuts down.
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -9,15 +10,18 @@
 namespace engine {
 
 class Animator;
+class Application;
 
 class AnimatorSystem {
 public:
-    AnimatorSystem() = default;
+    // Hooks the system into the application's Update phase, after the tweens.
+    explicit AnimatorSystem(Application& app);
+    ~AnimatorSystem();
     AnimatorSystem(const AnimatorSystem&) = delete;
     AnimatorSystem& operator=(const AnimatorSystem&) = delete;
 
-    // The system of the running application, made and hooked into its frame on first use; null
-    // while no application runs.
+    // The system of the running application; null while no application runs or when it was
+    // made without one.
     static AnimatorSystem* Current();
 
     void Add(Animator* animator);
@@ -28,6 +32,8 @@ public:
     int count() const;
 
 private:
+    Application& app_;
+    int systemId_ = 0;
     std::vector<Ref<Animator>> animators_;
 };
 

@@ -11,7 +11,7 @@ AudioSystem::AudioSystem(Application& app, std::unique_ptr<AudioOutput> output, 
     mixer_.SetOutput(std::move(output));
     // The end of the frame, after every Update, LateUpdate and end-of-frame routine had its chance
     // to start or steer a sound.
-    systemId_ = app_.AddSystem(FramePhase::EndOfFrame, [this] { Step(Time::unscaledDeltaTime()); }, 1000);
+    systemId_ = app_.AddSystem(FramePhase::EndOfFrame, [this] { Step(Time::unscaledDeltaTime()); }, system_order::kAudio);
 }
 
 AudioSystem::~AudioSystem() {

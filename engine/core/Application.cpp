@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -26,6 +27,7 @@ Application::Application() : mainQueue_(std::make_shared<MainThreadQueue>()) {
 
 Application::~Application() {
     RunSystems(FramePhase::Shutdown);
+    DropServices();
     scenes_.UnloadAll();
     routines_.StopEverything();
     FreeDestroyed();
@@ -56,6 +58,28 @@ void Application::RunSystems(FramePhase phase) {
     for (const auto& s : systems_)
         if (s.phase == phase) batch.push_back(s.run);
     for (auto& run : batch) Guarded("frame system", run);
+}
+
+const std::shared_ptr<void>& Application::FindService(const void* key) const {
+    static const std::shared_ptr<void> none;
+    for (const auto& entry : services_)
+        if (entry.key == key) return entry.object;
+    return none;
+}
+
+void Application::AddServiceEntry(const void* key, std::shared_ptr<void> object) {
+    if (!object) throw std::logic_error("Application::AddService: no service given");
+    if (FindService(key)) throw std::logic_error("Application::AddService: a service of this type is there already");
+    services_.push_back({key, std::move(object)});
+}
+
+void Application::DropServices() {
+    // Newest first; a service is no longer found from the moment its shutdown begins.
+    while (!services_.empty()) {
+        std::shared_ptr<void> dying = std::move(services_.back().object);
+        services_.pop_back();
+        dying.reset();
+    }
 }
 
 std::vector<Component*> Application::LiveComponents() const {

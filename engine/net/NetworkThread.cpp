@@ -14,11 +14,6 @@ namespace engine {
 
 namespace {
 
-std::unordered_map<const Application*, std::shared_ptr<NetworkThread>>& Threads() {
-    static std::unordered_map<const Application*, std::shared_ptr<NetworkThread>> threads;
-    return threads;
-}
-
 // curl_global_init is not thread-safe and must run before any other curl call; the first
 // network thread of the process does it on the main thread. It is never undone: libcurl's global
 // state (and OpenSSL's behind it) lives as long as the process.
@@ -129,7 +124,6 @@ std::string NoProxyList() {
 NetworkThread::NetworkThread() {
     InitCurlOnce();
     multi_ = curl_multi_init();
-    thread_ = std::thread([this] { Run(); });
 }
 
 NetworkThread::~NetworkThread() {
@@ -139,28 +133,7 @@ NetworkThread::~NetworkThread() {
 
 std::shared_ptr<NetworkThread> NetworkThread::Current() {
     Application* app = Application::Current();
-    if (!app) return nullptr;
-    auto& threads = Threads();
-    if (auto it = threads.find(app); it != threads.end()) return it->second;
-    auto network = std::make_shared<NetworkThread>();
-    threads.emplace(app, network);
-    app->AddSystem(FramePhase::Shutdown, [app] {
-        auto& all = Threads();
-        auto found = all.find(app);
-        if (found == all.end()) return;
-        std::shared_ptr<NetworkThread> dying = std::move(found->second);
-        all.erase(found);
-        dying->Shutdown();
-    });
-    return network;
-}
-
-std::shared_ptr<NetworkThread> NetworkThread::Existing() {
-    Application* app = Application::Current();
-    if (!app) return nullptr;
-    auto& threads = Threads();
-    auto it = threads.find(app);
-    return it == threads.end() ? nullptr : it->second;
+    return app ? app->SharedService<NetworkThread>() : nullptr;
 }
 
 void NetworkThread::Submit(const std::shared_ptr<Transfer>& transfer) {
@@ -170,6 +143,7 @@ void NetworkThread::Submit(const std::shared_ptr<Transfer>& transfer) {
     {
         std::lock_guard lock(mutex_);
         commands_.push_back({transfer, false});
+        if (!stopping_ && !thread_.joinable()) thread_ = std::thread([this] { Run(); });
     }
     curl_multi_wakeup(multi_);
 }

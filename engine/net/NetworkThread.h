@@ -1,7 +1,8 @@
 #pragma once
 // The one thread on which an application's web transfers run, over one libcurl multi handle.
 // The main thread submits and cancels transfers; the network thread drives them and posts each
-// finished one to the main thread's queue. Each application gets its own, made on first use and
+// finished one to the main thread's queue. It is one of the application's services
+// (engine/services/EngineServices.h): made with it, its thread started by the first transfer and
 // joined when that application shuts down, so no transfer outlives the engine it was made for.
 #include <condition_variable>
 #include <memory>
@@ -21,13 +22,12 @@ public:
     NetworkThread(const NetworkThread&) = delete;
     NetworkThread& operator=(const NetworkThread&) = delete;
 
-    // The running application's thread, started and hooked into its shutdown on first use; null
-    // while no application runs.
+    // The running application's network thread; null while no application runs, when it was
+    // made without one, and from the moment the application begins to shut down.
     static std::shared_ptr<NetworkThread> Current();
-    // The running application's thread if it has one already.
-    static std::shared_ptr<NetworkThread> Existing();
 
-    // Main thread. The transfer's request fields must not change afterwards.
+    // Main thread. The transfer's request fields must not change afterwards. The first transfer
+    // starts the thread.
     void Submit(const std::shared_ptr<Transfer>& transfer);
     // Main thread. Nothing of the transfer reaches the main thread after this call.
     void Cancel(const std::shared_ptr<Transfer>& transfer);

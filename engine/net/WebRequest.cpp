@@ -193,7 +193,7 @@ std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) 
 }
 
 int WebRequest::ActiveCount() {
-    auto network = NetworkThread::Existing();
+    auto network = NetworkThread::Current();
     return network ? network->InFlight() : 0;
 }
 

@@ -22,13 +22,6 @@ using bullet_links::kRigidBodyObject;
 
 namespace {
 
-// One world per application; the entry goes in the application's Shutdown phase, so an
-// application later made at the same address starts empty.
-std::unordered_map<const Application*, std::unique_ptr<PhysicsWorld>>& Worlds() {
-    static std::unordered_map<const Application*, std::unique_ptr<PhysicsWorld>> worlds;
-    return worlds;
-}
-
 constexpr float kGravity = -9.81f;
 
 // Bullet's default pools hold 4,096 contact manifolds and as many collision algorithms (4.4 MB,
@@ -43,8 +36,9 @@ btDefaultCollisionConstructionInfo SmallPools() {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>(SmallPools())),
+PhysicsWorld::PhysicsWorld(Application& app)
+    : app_(app),
+      configuration_(std::make_unique<btDefaultCollisionConfiguration>(SmallPools())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -54,31 +48,23 @@ PhysicsWorld::PhysicsWorld()
     // Only what moved gets a new bounding box: Sync updates the colliders it moved, the step
     // updates the bodies that are awake.
     world_->setForceUpdateAllAabbs(false);
+    systemId_ = app_.AddSystem(FramePhase::Physics, [this] {
+        // An empty world has nothing to move (a scene without colliders pays nothing for it).
+        if (bodies_.empty() && dynamics_.empty()) return;
+        SyncTransforms();
+        Step(Time::fixedDeltaTime());
+    });
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    app_.RemoveSystem(systemId_);
     for (auto& [rigidbody, dynamic] : dynamics_) Take(dynamic);
     for (auto& [collider, body] : bodies_) Take(body);
 }
 
 PhysicsWorld* PhysicsWorld::Current() {
     Application* app = Application::Current();
-    if (!app) return nullptr;
-    if (PhysicsWorld* world = Find()) return world;
-    PhysicsWorld* world = Worlds().emplace(app, std::make_unique<PhysicsWorld>()).first->second.get();
-    app->AddSystem(FramePhase::Physics, [world] {
-        world->SyncTransforms();
-        world->Step(Time::fixedDeltaTime());
-    });
-    app->AddSystem(FramePhase::Shutdown, [app] { Worlds().erase(app); });
-    return world;
-}
-
-PhysicsWorld* PhysicsWorld::Find() {
-    Application* app = Application::Current();
-    if (!app) return nullptr;
-    auto it = Worlds().find(app);
-    return it == Worlds().end() ? nullptr : it->second.get();
+    return app ? app->Service<PhysicsWorld>() : nullptr;
 }
 
 void PhysicsWorld::Add(Collider* collider) {

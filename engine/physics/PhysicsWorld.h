@@ -34,17 +34,18 @@ class Transform;
 
 class PhysicsWorld {
 public:
-    PhysicsWorld();
+    // Hooks the world into the application's fixed steps (sync, then step). It is one of the
+    // application's services (engine/services/EngineServices.h).
+    explicit PhysicsWorld(Application& app);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // The world of the running application, made and hooked into its frame on first use; null
-    // while no application runs.
+    // The world of the running application; null while no application runs, when it was made
+    // without one, and from the moment the application begins to shut down.
     static PhysicsWorld* Current();
-    // The running application's world if it has one; never makes one (for colliders going away,
-    // also while the application shuts down).
-    static PhysicsWorld* Find();
+    // The same; kept for the callers that only look (colliders going away, queries).
+    static PhysicsWorld* Find() { return Current(); }
 
     void Add(Collider* collider);
     void Remove(Collider* collider);
@@ -133,6 +134,8 @@ private:
     // The compound, or the placeholder (which meets nothing) while the body has no parts.
     void SetShape(Dynamic& dynamic);
 
+    Application& app_;
+    int systemId_ = 0;
     std::unique_ptr<btCollisionConfiguration> configuration_;
     std::unique_ptr<btDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 
 #include "engine/core/Application.h"
 #include "engine/core/Guarded.h"
@@ -11,37 +10,20 @@
 
 namespace engine {
 
-namespace {
-
-// One manager per application. The entry is erased in the application's Shutdown phase, so an
-// application later made at the same address starts with an empty list and a new registration.
-std::unordered_map<const Application*, std::unique_ptr<TweenManager>>& Managers() {
-    static std::unordered_map<const Application*, std::unique_ptr<TweenManager>> managers;
-    return managers;
+TweenManager::TweenManager(Application& app) : app_(app) {
+    systemId_ = app_.AddSystem(FramePhase::Update, [this] { Update(); }, system_order::kTweens);
 }
 
-}  // namespace
+TweenManager::~TweenManager() {
+    app_.RemoveSystem(systemId_);
+    // Dropped without completing: no callback runs while the engine is going away.
+    KillAll(false);
+    Sweep();
+}
 
 TweenManager* TweenManager::Current() {
     Application* app = Application::Current();
-    if (!app) return nullptr;
-    auto& managers = Managers();
-    auto it = managers.find(app);
-    if (it != managers.end()) return it->second.get();
-
-    TweenManager* manager = managers.emplace(app, std::make_unique<TweenManager>()).first->second.get();
-    app->AddSystem(FramePhase::Update, [manager] { manager->Update(); });
-    app->AddSystem(FramePhase::Shutdown, [app] {
-        auto& all = Managers();
-        auto found = all.find(app);
-        if (found == all.end()) return;
-        // Dropped without completing: no callback runs while the engine is going away.
-        std::unique_ptr<TweenManager> dying = std::move(found->second);
-        all.erase(found);
-        dying->KillAll(false);
-        dying->Sweep();
-    });
-    return manager;
+    return app ? app->Service<TweenManager>() : nullptr;
 }
 
 void TweenManager::Add(TweenHandle tween) {

@@ -1,7 +1,8 @@
 #pragma once
 // Owns the live tweens of one Application and advances them once per frame in the Update phase.
-// Each application gets its own manager on first use; the manager is dropped, with its tweens
-// killed silently, when that application shuts down, so no tween outlives the engine it ran on.
+// It is one of the application's services (engine/services/EngineServices.h): made with it, and
+// dropped, with its tweens killed silently, when that application shuts down, so no tween
+// outlives the engine it ran on.
 #include <memory>
 #include <vector>
 
@@ -13,12 +14,14 @@ class Application;
 
 class TweenManager {
 public:
-    TweenManager() = default;
+    // Hooks the manager into the application's Update phase.
+    explicit TweenManager(Application& app);
+    ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
-    // The manager of the running application, made and hooked into its frame on first use; null
-    // while no application runs.
+    // The manager of the running application; null while no application runs or when it was
+    // made without one.
     static TweenManager* Current();
 
     // Takes the tween on; its first frame is the next frame after this one.
@@ -37,6 +40,8 @@ public:
 private:
     void Sweep();
 
+    Application& app_;
+    int systemId_ = 0;
     std::vector<TweenHandle> tweens_;
     bool updating_ = false;
 };

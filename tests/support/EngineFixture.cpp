@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/resources/Paths.h"
+#include "engine/services/EngineServices.h"
 
 namespace testing_support {
 
@@ -12,6 +13,7 @@ EngineTest::EngineTest() {
     engine::Paths::SetDataDir(dir_.Path());
     engine::Logger::SetStderr(false);
     app_ = std::make_unique<engine::Application>();
+    engine::AddEngineServices(*app_);
 }
 
 void EngineTest::TearDown() { app_.reset(); }

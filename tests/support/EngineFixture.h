@@ -1,5 +1,6 @@
 #pragma once
-// Gives each test its own engine: a fresh Application with an empty scene, an empty data
+// Gives each test its own engine: a fresh Application with the engine's services
+// (engine/services/EngineServices.h) and an empty scene, an empty data
 // folder, a controllable wall clock and the log lines written during the test. Nothing leaks
 // between tests: the application, folder, clock and capture are all torn down afterwards.
 #include <chrono>

@@ -8,7 +8,7 @@ namespace engine {
 
 HeadlessBackend::HeadlessBackend(Application& app) : app_(app) {
     Input::Reset();
-    inputSystem_ = app_.AddSystem(FramePhase::Input, [] { Input::BeginFrame(Time::unscaledDeltaTime()); }, 0);
+    inputSystem_ = app_.AddSystem(FramePhase::Input, [] { Input::BeginFrame(Time::unscaledDeltaTime()); }, system_order::kFirst);
 }
 
 HeadlessBackend::~HeadlessBackend() { app_.RemoveSystem(inputSystem_); }

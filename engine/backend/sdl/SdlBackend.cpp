@@ -52,8 +52,8 @@ SdlBackend::SdlBackend(Application& app, std::unique_ptr<SdlWindow> window, int 
     input_ = std::make_unique<SdlInput>(app_);
     Input::Reset();
     FollowDrawableSize();
-    inputSystem_ = app_.AddSystem(FramePhase::Input, [this] { PollEvents(); }, 0);
-    renderSystem_ = app_.AddSystem(FramePhase::Render, [this] { RenderFrame(); }, 0);
+    inputSystem_ = app_.AddSystem(FramePhase::Input, [this] { PollEvents(); }, system_order::kFirst);
+    renderSystem_ = app_.AddSystem(FramePhase::Render, [this] { RenderFrame(); }, system_order::kFirst);
     OffscreenRender::SetDrawer([this](const Camera& camera, RenderTexture& target, const GameObject* only) {
         return DrawOffscreen(camera, target, only);
     });

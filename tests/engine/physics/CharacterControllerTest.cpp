@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/services/EngineServices.h"
 #include "tests/engine/physics/PhysicsScene.h"
 
 using namespace engine;
@@ -387,6 +388,7 @@ TEST_F(CharacterControllerTest, TheSameMovesGiveTheSameResultsEveryRun) {
     // Each run in an application of its own, so its physics world starts from nothing.
     auto run = [this] {
         Application app;
+        engine::AddEngineServices(app);
         Floor();
         Box("Wall", {1.5f, 1.5f, 0}, {0.2f, 3, 6}, {0, 20, 0});
         Box("Step", {-1, 0.1f, 2}, {1, 0.2f, 1});

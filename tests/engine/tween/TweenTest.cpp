@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/services/EngineServices.h"
 #include "engine/tween/Tweens.h"
 #include "tests/support/EngineFixture.h"
 
@@ -278,6 +279,7 @@ TEST_F(TweenTest, EachApplicationHasItsOwnTweens) {
     float inner = 0;
     {
         Application second;
+        engine::AddEngineServices(second);
         EXPECT_EQ(Tweens::ActiveCount(), 0);
         auto tween = Tweens::To<float>(
             nullptr, [&] { return inner; }, [&](const float& v) { inner = v; }, 10.0f, 1);
