@@ -11,11 +11,11 @@
 #include <thread>
 #include <variant>
 
+#include "app/ModelTool.h"
 #include "app/ProgramAds.h"
 #include "app/ProgramAuth.h"
 #include "app/ProgramCloud.h"
 #include "app/ProgramVoice.h"
-#include "app/ModelTool.h"
 #include "app/SaveTool.h"
 #include "app/automation/ScriptRunner.h"
 #include "app/scenes/Scenes.h"
@@ -34,6 +34,9 @@
 #include "engine/resources/Paths.h"
 #include "engine/services/EngineServices.h"
 #include "engine/storage/SettingsStore.h"
+#include "platform/device/DesktopGallery.h"
+#include "platform/device/DesktopHaptics.h"
+#include "platform/device/Haptics.h"
 #include "platform/llm/LocalModel.h"
 #include "platform/models/ModelDownloads.h"
 #include "platform/stt/SpeechInput.h"
@@ -255,7 +258,6 @@ void Program::OpenLogAndStore() {
         engine::Logger::SetWholeBodies(true);
     settings_ = ProgramSettings::Read(*config_);
     config_->Report();
-    ProgramSettings::SetCurrent(&settings_);
     // The local language model is made ready on first use (download, conversion, loading).
     platform::llm::LocalModel::SetShared(
         std::make_shared<platform::llm::LocalModel>(settings_.local, platform::models::ModelDownloads::Shared()));
@@ -281,7 +283,6 @@ int Program::Play() {
     int status = kOk;
     engine::Application application;
     engine::AddEngineServices(application);
-    RegisterScenes(application.scenes());
     Renderer renderer = OpenRenderer(application, cl_, WantsPictures());
 
     // With a window the sound card pulls the mix; otherwise the mix is pushed into nothing at
@@ -353,6 +354,29 @@ int Program::Play() {
     ProgramAuth auth(settings_.firebase, settings_.google);
     // The records and backups of whoever signs in there.
     ProgramCloud cloud(settings_.firebase, settings_.cloud, auth.service());
+    // A desktop has no vibration motor and keeps saved pictures in the pictures folder.
+    platform::device::DesktopHaptics haptics;
+    platform::device::Haptics::SetCurrent(&haptics);
+    struct HapticsReset {
+        ~HapticsReset() { platform::device::Haptics::SetCurrent(nullptr); }
+    } hapticsReset;
+    platform::device::DesktopGallery gallery;
+    // Scene 1 is built with what this run chose, and nothing else.
+    GameServices services;
+    services.auth = &auth.service();
+    services.google = auth.google();
+    services.account = &cloud.account();
+    services.documents = cloud.documents();
+    services.files = cloud.files();
+    services.ads = &ads.client();
+    services.adsSettings = settings_.ads;
+    services.gallery = &gallery;
+    services.completion = settings_.openai;
+    services.conversation = settings_.conversation;
+    services.voice = &voice;
+    services.fallbackVoice = settings_.voice.fallback;
+    services.automation = runner != nullptr;
+    RegisterScenes(application.scenes(), services);
     application.scenes().LoadSceneImmediate(0);
 
     engine::RunLimits limits;
@@ -408,7 +432,6 @@ void Program::Close() {
     platform::stt::SpeechInput::SetShared(nullptr);
     platform::models::ModelDownloads::SetShared(nullptr);
     engine::SettingsStore::SetCurrent(nullptr);
-    ProgramSettings::SetCurrent(nullptr);
     if (store_) store_->Save();
     store_.reset();
     engine::Logger::SetFile("");

@@ -15,9 +15,4 @@ ProgramAds::~ProgramAds() {
     if (platform::ads::RewardedAdClient::Current() == client_.get()) platform::ads::RewardedAdClient::SetCurrent(nullptr);
 }
 
-void ProgramAds::EnsureClient() {
-    static platform::ads::DesktopPromoAdClient fallback(platform::ads::AdsSettings{}.desktopPromo);
-    if (!platform::ads::RewardedAdClient::Current()) platform::ads::RewardedAdClient::SetCurrent(&fallback);
-}
-
 }  // namespace app

@@ -16,9 +16,7 @@ public:
     ProgramAds(const ProgramAds&) = delete;
     ProgramAds& operator=(const ProgramAds&) = delete;
 
-    // Makes a desktop client with the default settings current when nothing chose a client yet,
-    // so a scene built without the program (tests) still has its promotional videos.
-    static void EnsureClient();
+    platform::ads::RewardedAdClient& client() { return *client_; }
 
 private:
     std::unique_ptr<platform::ads::DesktopPromoAdClient> client_;

@@ -20,6 +20,8 @@ public:
     ProgramAuth& operator=(const ProgramAuth&) = delete;
 
     platform::cloud::AuthService& service() { return *service_; }
+    // Null when no Google client is configured (or the service takes no Google tokens).
+    platform::signin::GoogleSignIn* google() { return google_.get(); }
 
 private:
     std::unique_ptr<platform::cloud::AuthService> service_;

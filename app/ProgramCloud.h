@@ -22,6 +22,11 @@ public:
     ProgramCloud(const ProgramCloud&) = delete;
     ProgramCloud& operator=(const ProgramCloud&) = delete;
 
+    platform::cloud::IdTokenSource& account() { return account_; }
+    // Null when that store cannot be used in this run.
+    platform::cloud::DocumentStore* documents() { return documents_.get(); }
+    platform::cloud::FileStore* files() { return files_.get(); }
+
 private:
     platform::cloud::AuthTokenSource account_;
     // Either may be missing: the feature that needs it says so once and stays off.

@@ -1,13 +1,6 @@
 #include "app/ProgramSettings.h"
 
-#include <atomic>
-
 namespace app {
-namespace {
-
-std::atomic<const ProgramSettings*> current{nullptr};
-
-}  // namespace
 
 ProgramSettings ProgramSettings::Read(const engine::Config& config) {
     ProgramSettings settings;
@@ -21,13 +14,5 @@ ProgramSettings ProgramSettings::Read(const engine::Config& config) {
     settings.local = platform::llm::LocalSettings::FromConfig(config.Section("local"));
     return settings;
 }
-
-const ProgramSettings& ProgramSettings::Current() {
-    static const ProgramSettings defaults;
-    const ProgramSettings* settings = current.load();
-    return settings ? *settings : defaults;
-}
-
-void ProgramSettings::SetCurrent(const ProgramSettings* settings) { current.store(settings); }
 
 }  // namespace app

@@ -1,8 +1,7 @@
 #pragma once
 // Every feature's settings, read from the configuration once at start-up and kept for the whole
-// run. A feature adds its settings struct here (a member and one line in Read); scenes read them
-// through Current(). Without a running program (tests that build scenes) every feature has the
-// defaults of its settings struct.
+// run. A feature adds its settings struct here (a member and one line in Read); the program hands
+// each scene what it needs (app/scenes/GameServices.h).
 #include "engine/core/Config.h"
 #include "platform/ads/AdsSettings.h"
 #include "platform/cloud/CloudSettings.h"
@@ -27,10 +26,6 @@ struct ProgramSettings {
 
     // Hands each feature its section. Afterwards config.Unknown() names what no feature read.
     static ProgramSettings Read(const engine::Config& config);
-
-    // The running program's settings (set for the run, cleared at its end).
-    static const ProgramSettings& Current();
-    static void SetCurrent(const ProgramSettings* settings);
 };
 
 }  // namespace app

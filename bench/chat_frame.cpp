@@ -21,9 +21,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/resources/Resources.h"
+#include "engine/services/EngineServices.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Canvas.h"
-#include "engine/services/EngineServices.h"
 #include "src/characters/PlayerCustomize.h"
 #include "src/conversation/ChatConversation.h"
 #include "src/conversation/ChatHistoryJson.h"
@@ -31,6 +31,7 @@
 #include "src/data/UserDataJson.h"
 #include "src/game/MenuGame.h"
 #include "src/game/PlayerGame.h"
+#include "tests/support/TestGameServices.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ struct Scene1 {
         fs::create_directories(dir);
         store = engine::SettingsStore::Open(dir).ValueOr(nullptr);
         engine::SettingsStore::SetCurrent(store.get());
-        app::RegisterScenes(app.scenes());
+        services = std::make_unique<testing_support::TestGameServices>(dir);
+        app::RegisterScenes(app.scenes(), services->services());
         app.scenes().LoadSceneImmediate(1);
         app.Step(0);
         auto* keeper = Scripts::Player::PlayerGame::instance.get();
@@ -101,6 +103,7 @@ struct Scene1 {
     engine::Application app;
     const bool withServices = (engine::AddEngineServices(app), true);
     std::unique_ptr<engine::SettingsStore> store;
+    std::unique_ptr<testing_support::TestGameServices> services;
     Scripts::NPC::NPCBehaviour* npc = nullptr;
 };
 

@@ -35,7 +35,6 @@
 
 #include "app/scenes/Scenes.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/CaptureAudioOutput.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -44,8 +43,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/net/WebRequest.h"
 #include "engine/resources/Resources.h"
-#include "engine/storage/SettingsStore.h"
 #include "engine/services/EngineServices.h"
+#include "engine/storage/SettingsStore.h"
 #include "platform/speech/DefaultVoices.h"
 #include "platform/speech/EspeakSpeechEngine.h"
 #include "src/characters/PlayerCustomize.h"
@@ -57,8 +56,10 @@
 #include "src/game/MenuGame.h"
 #include "src/game/PlayerGame.h"
 #include "src/voice/NPCVoice.h"
+#include "tests/support/CaptureAudioOutput.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestGameServices.h"
 
 namespace {
 
@@ -124,14 +125,15 @@ struct GameScene {
         engine::Logger::SetStderr(false);
         engine::Resources::Clear();
         platform::speech::RegisterDefaultVoices();
-        auto output = std::make_unique<engine::CaptureAudioOutput>();
+        auto output = std::make_unique<testing_support::CaptureAudioOutput>();
         capture = output.get();
         audio = std::make_unique<engine::AudioSystem>(app, std::move(output));
         speech = std::make_shared<platform::speech::EspeakSpeechEngine>();
         Scripts::NPC::NPCVoice::SetCurrentEngine(speech);
         store = engine::SettingsStore::Open(dir.Path()).ValueOr(nullptr);
         engine::SettingsStore::SetCurrent(store.get());
-        app::RegisterScenes(app.scenes());
+        services = std::make_unique<testing_support::TestGameServices>(dir.Path());
+        app::RegisterScenes(app.scenes(), services->services());
         app.scenes().LoadSceneImmediate(1);
         app.Step(0);
 
@@ -192,7 +194,8 @@ struct GameScene {
     const bool withServices = (engine::AddEngineServices(app), true);
     testing_support::TempDir dir;
     std::unique_ptr<engine::SettingsStore> store;
-    engine::CaptureAudioOutput* capture = nullptr;
+    std::unique_ptr<testing_support::TestGameServices> services;
+    testing_support::CaptureAudioOutput* capture = nullptr;
     std::unique_ptr<engine::AudioSystem> audio;
     std::shared_ptr<platform::speech::EspeakSpeechEngine> speech;
     testing_support::LoopbackHttpServer server;

@@ -17,7 +17,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/CaptureAudioOutput.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -28,6 +27,7 @@
 #include "src/voice/NPCVoice.h"
 #include "src/voice/TTSWebRequest.h"
 #include "src/voice/TextToVoice.h"
+#include "tests/support/CaptureAudioOutput.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ struct VoiceScene {
     VoiceScene() {
         engine::Logger::SetStderr(false);
         platform::speech::RegisterDefaultVoices();
-        auto output = std::make_unique<engine::CaptureAudioOutput>();
+        auto output = std::make_unique<testing_support::CaptureAudioOutput>();
         capture = output.get();
         audio = std::make_unique<engine::AudioSystem>(app, std::move(output));
         speech = std::make_shared<platform::speech::EspeakSpeechEngine>();
@@ -72,7 +72,7 @@ struct VoiceScene {
 
     engine::Application app;
     const bool withServices = (engine::AddEngineServices(app), true);
-    engine::CaptureAudioOutput* capture = nullptr;
+    testing_support::CaptureAudioOutput* capture = nullptr;
     std::unique_ptr<engine::AudioSystem> audio;
     std::shared_ptr<platform::speech::EspeakSpeechEngine> speech;
     Scripts::NPC::NPCVoice* npcVoice = nullptr;

@@ -23,7 +23,10 @@ function(ch_test_support)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
   add_library(test_support STATIC ${srcs})
   target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(test_support PUBLIC engine_core engine_services engine_storage engine_resources GTest::gtest GTest::gmock)
+  # The test doubles of outside devices and services (the scripted advertising network, the
+  # captured audio output...) live here, never in the libraries the program is built from.
+  target_link_libraries(test_support PUBLIC engine_core engine_services engine_storage engine_resources engine_audio
+                        platform_ads GTest::gtest GTest::gmock)
   if(TARGET ch::httplib)
     target_link_libraries(test_support PUBLIC ch::httplib)
   endif()

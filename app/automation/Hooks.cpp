@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "engine/core/Guarded.h"
+
 namespace app::automation {
 namespace {
 
@@ -44,7 +46,11 @@ engine::Result<void> CallHook(std::string_view name, std::string_view argument) 
     }
     // Copied so that a hook which re-registers or removes itself stays alive while it runs.
     const Hook hook = it->second;
-    return hook(argument);
+    // A hook is game code: what it throws is logged and ends this call, never the frame loop.
+    const std::string what = "hook '" + std::string(name) + "'";
+    engine::Result<void> result = engine::Fail(engine::ErrorKind::Invalid, what + " threw; the log says what");
+    engine::Guarded(what, [&] { result = hook(argument); });
+    return result;
 }
 
 }  // namespace app::automation

@@ -21,7 +21,9 @@ void UnregisterHook(std::string_view name);
 bool HasHook(std::string_view name);
 // The registered names, sorted (for messages that list what a script could have called).
 std::vector<std::string> HookNames();
-// Calls the hook; an unknown name gives an error naming the hooks there are.
+// Calls the hook through the engine's guard; an unknown name gives an error naming the hooks
+// there are, and a hook that throws gives an error (the exception is logged) instead of leaving
+// the call.
 engine::Result<void> CallHook(std::string_view name, std::string_view argument);
 
 }  // namespace app::automation

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "app/scenes/BuildingHooks.h"
 #include "app/scenes/RoomPanelFraming.h"
 #include "app/scenes/UiKit.h"
 #include "engine/core/GameObject.h"
@@ -141,7 +140,6 @@ void BuildRoomPictures(GameObject* screen, Transform* templates, const engine::V
     camera->nearClipPlane = mainCamera.nearClipPlane;
     camera->farClipPlane = mainCamera.farClipPlane;
     screen->AddComponent<RoomPictures>()->pictureCamera = camera;
-    GameObject::Create("BuildingHooks")->AddComponent<BuildingHooks>();
 }
 
 }  // namespace

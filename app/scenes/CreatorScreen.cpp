@@ -228,7 +228,7 @@ private:
 
 CharacterCreator* BuildCreatorScreen(const UiKit& ui, engine::Canvas* canvas, Transform* templates,
                                      std::shared_ptr<const Scripts::Data::CharacterCustomizeAble> catalogue,
-                                     engine::VirtualCamera* closeUp) {
+                                     engine::VirtualCamera* closeUp, const GameServices& services) {
     using Assets = assets::CharacterAssets;
     Builder build(ui, templates);
 
@@ -350,7 +350,7 @@ CharacterCreator* BuildCreatorScreen(const UiKit& ui, engine::Canvas* canvas, Tr
     creator->testClip =
         engine::AudioClip::FromSamples("voiceTest", std::vector<float>(static_cast<size_t>(0.5f * 22050)), 1, 22050)
             .value();
-    SpeakReadyMadeLine(creator, kTestLine, &creator->testClip);
+    SpeakReadyMadeLine(services, creator, kTestLine, &creator->testClip);
 
     // The hair and outfit cards show the model wearing each choice, drawn the first time the
     // creator shows; the camera that draws them never draws into the frame.

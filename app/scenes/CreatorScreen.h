@@ -6,6 +6,7 @@
 // under the canvas; its card templates go under the scene's template root.
 #include <memory>
 
+#include "app/scenes/GameServices.h"
 #include "app/scenes/UiKit.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Canvas.h"
@@ -17,6 +18,7 @@ namespace app {
 // closeUp is the creator's camera view; it is given the framing that keeps the model in sight.
 Scripts::Player::CharacterCreator* BuildCreatorScreen(
     const UiKit& ui, engine::Canvas* canvas, engine::Transform* templates,
-    std::shared_ptr<const Scripts::Data::CharacterCustomizeAble> catalogue, engine::VirtualCamera* closeUp);
+    std::shared_ptr<const Scripts::Data::CharacterCustomizeAble> catalogue, engine::VirtualCamera* closeUp,
+    const GameServices& services);
 
 }  // namespace app

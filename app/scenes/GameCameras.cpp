@@ -4,7 +4,6 @@
 #include <tuple>
 
 #include "app/assets/rooms/RoomAssets.h"
-#include "app/scenes/CameraHooks.h"
 #include "app/scenes/RoomCutaway.h"
 #include "engine/nav/GridGraph.h"
 #include "engine/physics/BoxCollider.h"
@@ -170,7 +169,6 @@ void BuildCameraControls(const UiKit& ui, Scripts::UI::Controller::CameraControl
     cutaway->rig = rig;
     cutaway->roomHalfSize = kCell * 0.5f;
     cutaway->roomHeight = assets::RoomAssets::kWallHeight + 0.2f;
-    GameObject::Create("CameraHooks")->AddComponent<CameraHooks>();
 }
 
 }  // namespace app

@@ -3,9 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "app/ProgramAds.h"
-#include "app/ProgramSettings.h"
-#include "app/scenes/EconomyHooks.h"
 #include "app/scenes/UiKit.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
@@ -110,8 +107,7 @@ void BuildPromoPanel(const UiKit& ui, Transform* canvas, const std::vector<Scrip
 }  // namespace
 
 EconomyScene BuildEconomy(const UiKit& ui, Transform* canvas, GameObject* gameMenu,
-                          const std::vector<Scripts::World::ObjectItem*>& rooms) {
-    ProgramAds::EnsureClient();
+                          const std::vector<Scripts::World::ObjectItem*>& rooms, const GameServices& services) {
     EconomyScene scene;
     scene.limitStamina = GameObject::Create("LimitStamina")->AddComponent<LimitStamina>();
     if (gameMenu) scene.limitStamina->textStamina.emplace_back(BuildEnergyMeter(ui, gameMenu->transform(), scene.limitStamina));
@@ -119,13 +115,13 @@ EconomyScene BuildEconomy(const UiKit& ui, Transform* canvas, GameObject* gameMe
 
     GameObject* adsObject = GameObject::Create("AdsManager");
     scene.ads = adsObject->AddComponent<AdsManager>();
-    const platform::ads::AdsSettings& settings = ProgramSettings::Current().ads;
+    const platform::ads::AdsSettings& settings = services.adsSettings;
+    scene.ads->client = services.ads;
     scene.ads->AndroidVideoAdUnitId = settings.rewardedUnitId;
     scene.ads->requestKeyword = settings.keyword;
     adsObject->SetActive(false);
 
     BuildPromoPanel(ui, canvas, rooms);
-    GameObject::Create("EconomyHooks")->AddComponent<EconomyHooks>();
     return scene;
 }
 

@@ -4,6 +4,7 @@
 // panel on top of everything, which the desktop build shows as its rewarded video.
 #include <vector>
 
+#include "app/scenes/GameServices.h"
 #include "engine/core/GameObject.h"
 
 class AdsManager;
@@ -24,7 +25,8 @@ struct EconomyScene {
 };
 
 // Builds under canvas (the promotional panel, last, so it covers the rest) and into gameMenu; rooms are the room templates whose pictures the promotion shows.
+// The rewarded-video manager uses the advertising client and settings of `services`.
 EconomyScene BuildEconomy(const UiKit& ui, engine::Transform* canvas, engine::GameObject* gameMenu,
-                          const std::vector<Scripts::World::ObjectItem*>& rooms);
+                          const std::vector<Scripts::World::ObjectItem*>& rooms, const GameServices& services);
 
 }  // namespace app

@@ -1,14 +1,13 @@
 #include "app/scenes/GameOpenAI.h"
 
-#include "app/ProgramSettings.h"
 #include "engine/core/GameObject.h"
 
 namespace app {
 
-Scripts::NPC::OpenAI* BuildGameOpenAI() {
+Scripts::NPC::OpenAI* BuildGameOpenAI(const GameServices& services) {
     auto* client = engine::GameObject::Create("OpenAI")->AddComponent<Scripts::NPC::OpenAI>();
-    ProgramSettings::Current().openai.ApplyTo(*client);
-    ProgramSettings::Current().conversation.ApplyTo(*client);
+    services.completion.ApplyTo(*client);
+    services.conversation.ApplyTo(*client);
     return client;
 }
 

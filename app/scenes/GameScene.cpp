@@ -10,13 +10,17 @@
 #include "app/assets/characters/CharacterAssets.h"
 #include "app/assets/rooms/RoomAssets.h"
 #include "app/scenes/AnimationHooks.h"
+#include "app/scenes/BuildingHooks.h"
+#include "app/scenes/BuildingScreen.h"
+#include "app/scenes/CameraHooks.h"
 #include "app/scenes/ChatHooks.h"
 #include "app/scenes/ChatWindow.h"
+#include "app/scenes/CloudHooks.h"
 #include "app/scenes/CoinScreen.h"
 #include "app/scenes/CoverWhileShown.h"
-#include "app/scenes/BuildingScreen.h"
 #include "app/scenes/CreatorScreen.h"
 #include "app/scenes/DeleteAccountPanel.h"
+#include "app/scenes/EconomyHooks.h"
 #include "app/scenes/GameCameras.h"
 #include "app/scenes/GameCloud.h"
 #include "app/scenes/GameConversation.h"
@@ -28,10 +32,12 @@
 #include "app/scenes/GameWalking.h"
 #include "app/scenes/ImageViewer.h"
 #include "app/scenes/ModelDownloadPanel.h"
-#include "app/scenes/StartMenuFraming.h"
+#include "app/scenes/MouthHooks.h"
 #include "app/scenes/Scenes.h"
 #include "app/scenes/SmallComponents.h"
+#include "app/scenes/StartMenuFraming.h"
 #include "app/scenes/UiKit.h"
+#include "app/scenes/WalkingHooks.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
@@ -42,8 +48,6 @@
 #include "engine/render/VirtualCamera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "platform/device/DesktopHaptics.h"
-#include "platform/device/Haptics.h"
 #include "src/characters/CameraController.h"
 #include "src/characters/CharacterCreator.h"
 #include "src/characters/PlayerCustomize.h"
@@ -230,17 +234,25 @@ void BuildQuestion(const UiKit& ui, Transform* canvas) {
     quest->BtnCancel = cancel;
 }
 
-platform::device::Haptics& DesktopHapticsInstance() {
-    static platform::device::DesktopHaptics haptics;
-    return haptics;
+// The entry points of automation scripts, only in a run a script drives: a played game offers
+// nothing that reaches around its screens. Each on an object of its own, named after it.
+void AttachAutomationHooks(Varnel::ChatConversation* chat) {
+    GameObject::Create("ChatHooks")->AddComponent<ChatHooks>()->chat = chat;
+    GameObject::Create("MouthHooks")->AddComponent<MouthHooks>();
+    GameObject::Create("BuildingHooks")->AddComponent<BuildingHooks>();
+    GameObject::Create("CloudHooks")->AddComponent<CloudHooks>();
+    GameObject::Create("EconomyHooks")->AddComponent<EconomyHooks>();
+    GameObject::Create("CameraHooks")->AddComponent<CameraHooks>();
+    GameObject::Create("WalkingHooks")->AddComponent<WalkingHooks>();
+    SmallComponents::AttachHooks();
+    ModelDownloadPanel::AttachHook();
+    GameObject::Create("GameHooks")->AddComponent<GameHooks>();
+    GameObject::Create("AnimationHooks")->AddComponent<AnimationHooks>();
 }
 
 }  // namespace
 
-void BuildGameScene(engine::Scene&) {
-    // A desktop program has no vibration motor; a test or another platform chooses its own first.
-    if (!platform::device::Haptics::Current()) platform::device::Haptics::SetCurrent(&DesktopHapticsInstance());
-
+void BuildGameScene(engine::Scene&, const GameServices& services) {
     GameObject* templates = GameObject::Create("Templates");
     templates->SetActive(false);
     auto catalogue = assets::CharacterAssets::BuildCatalogue(templates->transform());
@@ -325,15 +337,14 @@ void BuildGameScene(engine::Scene&) {
     Button* logOut = nullptr;
     GameObject* gameMenu = BuildGameMenu(ui, root, &logOut);
     Varnel::ChatConversation* chat = ChatWindow::Build(ui, gameMenu->transform(), templates->transform());
-    GameObject::Create("ChatHooks")->AddComponent<ChatHooks>()->chat = chat;
     GameObject* startMenu = BuildStartMenu(ui, root, menu);
     framing->createButton = static_cast<RectTransform*>(startMenu->transform()->Find("btnCreate"));
     framing->Fit();
     cameraObject->transform()->SetPositionAndRotation(closeUp->transform()->position(), closeUp->transform()->rotation());
     // The voice managers; the greeting is spoken with the game's voice once its clips are made.
     auto* greeting = startMenu->GetComponent<Scripts::UI::StartMenu>();
-    BuildGameVoice(greeting, greeting->speakTexts, &greeting->speakClip, &greeting->speakClipPending);
-    BuildGameOpenAI();
+    BuildGameVoice(services, greeting, greeting->speakTexts, &greeting->speakClip, &greeting->speakClipPending);
+    BuildGameOpenAI(services);
     // Under the creator, which opens over the room panel for a new character.
     BuildBuildingScreen(ui, root, gameMenu, templates->transform(), *houseView, *camera);
     // Build would stand over the chat sheet's Close, and the building screen does not open over
@@ -345,18 +356,18 @@ void BuildGameScene(engine::Scene&) {
             if (auto* button = close->gameObject()->GetComponent<Button>())
                 button->onClick.AddPersistentListener(engine::Ref<CoverWhileShown>(cover), &CoverWhileShown::Uncover);
     }
-    CharacterCreator* creator = BuildCreatorScreen(ui, canvas, templates->transform(), catalogue, closeUp);
+    CharacterCreator* creator = BuildCreatorScreen(ui, canvas, templates->transform(), catalogue, closeUp, services);
     // Opened from the room panel, the creator shows the model without the building screen over it.
     auto* cover = creator->gameObject()->AddComponent<CoverWhileShown>();
     for (const char* path : {"panelRoom/Sheet", "customizeRoom/btnBuildDone", "textRoomSlot"})
         if (Transform* covered = root->Find(path)) cover->covered.emplace_back(covered->gameObject());
-    const GameSignin signinScene = BuildGameSignin(ui, root, logOut);
+    const GameSignin signinScene = BuildGameSignin(ui, root, logOut, services);
     PanelScale* signin = signinScene.panelSignin;
-    BuildGameCloud(*signinScene.auth->auth);
+    BuildGameCloud(services);
     BuildDeleteAccountPanel(ui, gameMenu);
-    menu->panelImage = ImageViewer::Build(ui, root, templates->transform());
+    menu->panelImage = ImageViewer::Build(ui, root, templates->transform(), services.gallery);
     BuildQuestion(ui, root);
-    const EconomyScene economy = BuildEconomy(ui, root, gameMenu, rooms.templates);
+    const EconomyScene economy = BuildEconomy(ui, root, gameMenu, rooms.templates, services);
     BuildChatControls(ui, gameMenu);
     SmallComponents::Attach(ui, root);
     GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
@@ -381,8 +392,7 @@ void BuildGameScene(engine::Scene&) {
         if (Transform* dialog = gameMenu->transform()->Find(dialogName)) dialog->SetAsLastSibling();
     // Last on the canvas: a model download covers everything else.
     ModelDownloadPanel::Build(ui, root);
-    GameObject::Create("GameHooks")->AddComponent<GameHooks>();
-    GameObject::Create("AnimationHooks")->AddComponent<AnimationHooks>();
+    if (services.automation) AttachAutomationHooks(chat);
 }
 
 }  // namespace app

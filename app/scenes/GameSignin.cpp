@@ -1,12 +1,11 @@
 #include "app/scenes/GameSignin.h"
 
-#include <memory>
+#include <stdexcept>
 
 #include "app/scenes/ButtonStack.h"
 #include "engine/core/GameObject.h"
-#include "engine/resources/Paths.h"
 #include "engine/ui/Image.h"
-#include "platform/cloud/LocalAuthService.h"
+#include "platform/cloud/AuthService.h"
 
 namespace app {
 namespace {
@@ -14,24 +13,14 @@ namespace {
 using engine::GameObject;
 using engine::RectTransform;
 
-platform::cloud::AuthService* SceneAuthService() {
-    if (auto* service = platform::cloud::AuthService::Current()) return service;
-    // One per data folder, kept for the process: tests build many scenes over their own folders.
-    static std::filesystem::path folder;
-    static std::unique_ptr<platform::cloud::LocalAuthService> fallback;
-    const std::filesystem::path wanted = engine::Paths::DataDir() / "cloud" / "auth";
-    if (!fallback || folder != wanted) {
-        fallback = std::make_unique<platform::cloud::LocalAuthService>(wanted);
-        folder = wanted;
-    }
-    return fallback.get();
-}
-
 }  // namespace
 
-GameSignin BuildGameSignin(const UiKit& ui, engine::Transform* canvas, engine::Button* btnLogOut) {
+GameSignin BuildGameSignin(const UiKit& ui, engine::Transform* canvas, engine::Button* btnLogOut,
+                           const GameServices& services) {
+    // A scene without an account service could not even let a guest in.
+    if (!services.auth) throw std::logic_error("scene 1 is built without an account service");
     GameSignin built;
-    platform::cloud::AuthService* service = SceneAuthService();
+    platform::cloud::AuthService* service = services.auth;
 
     engine::Image* backdrop = ui.Backdrop("panelSignin", canvas);
     RectTransform* dialog = UiKit::Rect("Dialog", backdrop->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {860, 900});
@@ -69,6 +58,7 @@ GameSignin BuildGameSignin(const UiKit& ui, engine::Transform* canvas, engine::B
     GameObject* cloud = GameObject::Create("Cloud");
     built.auth = GameObject::Create("FirebaseAuth", cloud->transform())->AddComponent<varnel::Cloud::FirebaseAuth>();
     built.auth->auth = service;
+    built.auth->google = services.google;
     built.auth->panelBlock = block->gameObject();
     built.auth->btnCancelWait = cancelWait;
     built.auth->btnGuest = buttons[0];

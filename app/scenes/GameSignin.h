@@ -2,6 +2,7 @@
 // The sign-in of scene 1: the sign-in panel (guest, Google and Apple buttons and a note on what
 // this configuration offers), the blocking panel shown while a sign-in waits, and the sign-in
 // manager wired to them and to the game menu's log-out button.
+#include "app/scenes/GameServices.h"
 #include "app/scenes/UiKit.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
@@ -15,8 +16,9 @@ struct GameSignin {
     varnel::Cloud::FirebaseAuth* auth = nullptr;
 };
 
-// The panel is made hidden; the manager uses the program's account service, or the device's
-// guest accounts under the data folder when no program chose one (a scene built by a test).
-GameSignin BuildGameSignin(const UiKit& ui, engine::Transform* canvas, engine::Button* btnLogOut);
+// The panel is made hidden; the manager uses the account service and the Google sign-in of
+// `services`.
+GameSignin BuildGameSignin(const UiKit& ui, engine::Transform* canvas, engine::Button* btnLogOut,
+                           const GameServices& services);
 
 }  // namespace app

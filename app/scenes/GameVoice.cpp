@@ -1,9 +1,7 @@
 #include "app/scenes/GameVoice.h"
 
-#include "app/ProgramSettings.h"
 #include "app/ProgramVoice.h"
 #include "app/scenes/ModelDownloadPanel.h"
-#include "app/scenes/MouthHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
@@ -16,11 +14,10 @@ namespace {
 
 using ClipPtr = std::shared_ptr<engine::AudioClip>;
 
-// The model lines are spoken with now: the program's voice (neural once it is built), or in a
-// scene built without the program (tests) the configured fallback espeak-ng voice.
-std::string CurrentModel() {
-    if (const ProgramVoice* voice = ProgramVoice::Current()) return voice->modelKey();
-    return ProgramSettings::Current().voice.fallback;
+// The model lines are spoken with now: the program's voice (neural once it is built), or with
+// no program's voice (tests) the configured fallback espeak-ng voice.
+std::string CurrentModel(const ProgramVoice* voice, const std::string& fallback) {
+    return voice ? voice->modelKey() : fallback;
 }
 
 // The lines carry rich-text tags for the bubble; the voice should not read them out.
@@ -65,38 +62,39 @@ void SpeakLines(engine::Behaviour* owner, const std::vector<std::string>& lines,
 
 }  // namespace
 
-void BuildGameVoice(engine::Behaviour* owner, const std::vector<std::string>& lines, std::vector<ClipPtr>* clips,
-                    std::vector<bool>* pending) {
+void BuildGameVoice(const GameServices& services, engine::Behaviour* owner, const std::vector<std::string>& lines,
+                    std::vector<ClipPtr>* clips, std::vector<bool>* pending) {
+    ProgramVoice* program = services.voice;
+    const std::string fallback = services.fallbackVoice;
     engine::GameObject* voice = engine::GameObject::Create("Voice");
-    voice->AddComponent<Scripts::NPC::NPCVoice>()->voiceModelKeys = {CurrentModel()};
+    voice->AddComponent<Scripts::NPC::NPCVoice>()->voiceModelKeys = {CurrentModel(program, fallback)};
     voice->AddComponent<Scripts::Voice::TTSWebRequest>();
-    voice->AddComponent<MouthHooks>();
     if (!owner || !clips) return;
     // The lines wait until it is known which voice speaks (the neural model is built on the
     // voice's worker while the scene starts), so the greeting is in the voice of the replies.
     if (pending) pending->assign(lines.size(), true);
-    ProgramVoice* program = ProgramVoice::Current();
-    if (!program) return SpeakLines(owner, lines, clips, pending, CurrentModel());
+    if (!program) return SpeakLines(owner, lines, clips, pending, fallback);
     // A voice not downloaded yet is fetched now, with the download panel; the fallback speaks
-    // until it is ready.
+    // until it is ready. The download can end after the run's voice is gone (at the end of a
+    // run), so the answer goes to it only while it is still the program's voice.
     if (program->StartFetching()) {
         ModelDownloadPanel::Show("Downloading the characters' voice", program->missingFiles(),
-                                 [](engine::Result<std::vector<std::filesystem::path>> files) {
-            if (ProgramVoice* voice = ProgramVoice::Current()) voice->Downloaded(files);
+                                 [program](engine::Result<std::vector<std::filesystem::path>> files) {
+            if (ProgramVoice::Current() == program) program->Downloaded(files);
         });
     }
     engine::Ref<engine::Behaviour> alive = owner;
-    program->WhenSettled([alive, lines, clips, pending] {
-        if (engine::Behaviour* still = alive.get()) SpeakLines(still, lines, clips, pending, CurrentModel());
+    program->WhenSettled([alive, lines, clips, pending, program, fallback] {
+        if (engine::Behaviour* still = alive.get()) SpeakLines(still, lines, clips, pending, CurrentModel(program, fallback));
     });
 }
 
-void SpeakReadyMadeLine(engine::Behaviour* owner, const std::string& line, ClipPtr* clip) {
+void SpeakReadyMadeLine(const GameServices& services, engine::Behaviour* owner, const std::string& line, ClipPtr* clip) {
     if (!owner || !clip) return;
     auto speech = Scripts::NPC::NPCVoice::CurrentEngine();
     if (!speech) return;  // BuildGameVoice has said so already
     engine::Ref<engine::Behaviour> alive = owner;
-    Scripts::Voice::SynthesizeClip(speech, CurrentModel(), WithoutMarkup(line))
+    Scripts::Voice::SynthesizeClip(speech, CurrentModel(services.voice, services.fallbackVoice), WithoutMarkup(line))
         .Then([alive, clip](const engine::Result<ClipPtr>& result) {
             if (!alive) return;  // the scene was left before the voice was ready
             if (!result.ok()) {

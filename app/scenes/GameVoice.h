@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/GameServices.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
 
@@ -16,11 +17,13 @@ namespace app {
 // `lines[i]` when it is ready, unless `owner` is gone by then. A line that cannot be spoken keeps
 // its placeholder, with a warning. `pending`, another field of `owner` when given, marks each
 // line from now until its clip is in place or has failed.
-void BuildGameVoice(engine::Behaviour* owner, const std::vector<std::string>& lines,
+// The voice is the program's voice of `services` (the fallback voice when there is none).
+void BuildGameVoice(const GameServices& services, engine::Behaviour* owner, const std::vector<std::string>& lines,
                     std::vector<std::shared_ptr<engine::AudioClip>>* clips, std::vector<bool>* pending = nullptr);
 
 // One more ready-made line for a field of `owner` (e.g. CharacterCreator::testClip), spoken with
 // the voice BuildGameVoice set up; the placeholder stays when it cannot be spoken.
-void SpeakReadyMadeLine(engine::Behaviour* owner, const std::string& line, std::shared_ptr<engine::AudioClip>* clip);
+void SpeakReadyMadeLine(const GameServices& services, engine::Behaviour* owner, const std::string& line,
+                        std::shared_ptr<engine::AudioClip>* clip);
 
 }  // namespace app

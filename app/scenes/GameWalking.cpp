@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/scenes/WalkingHooks.h"
 #include "app/assets/characters/CharacterAnimation.h"
 #include "app/assets/rooms/PropMeshBuilder.h"
 #include "app/assets/rooms/RoomAssets.h"
@@ -268,7 +267,6 @@ void BuildDirectControls(const UiKit& ui, Scripts::UI::Controller::CameraControl
                                         &Scripts::UI::Controller::DirectControl::ChangeCameraDistance);
     direct->controls = controls->gameObject();
     controls->gameObject()->SetActive(false);
-    GameObject::Create("WalkingHooks")->AddComponent<WalkingHooks>();
 }
 
 }  // namespace app

@@ -1,8 +1,6 @@
 #include "app/scenes/ImageViewer.h"
 
 #include "engine/core/GameObject.h"
-#include "platform/device/DesktopGallery.h"
-#include "platform/device/Gallery.h"
 #include "src/conversation/ButtonViewImage.h"
 #include "src/conversation/MessageText.h"
 
@@ -14,15 +12,14 @@ using Scripts::UI::ButtonViewImage;
 using Scripts::UI::PanelViewImage;
 using ButtonStyle = UiKit::ButtonStyle;
 
-PanelViewImage* ImageViewer::Build(const UiKit& ui, engine::Transform* canvas, engine::Transform* templates) {
-    static platform::device::DesktopGallery desktopGallery;
-    if (!platform::device::Gallery::Current()) platform::device::Gallery::SetCurrent(&desktopGallery);
-
+PanelViewImage* ImageViewer::Build(const UiKit& ui, engine::Transform* canvas, engine::Transform* templates,
+                                   platform::device::Gallery* gallery) {
     engine::Image* backdrop = ui.Backdrop("panelImage", canvas);
     backdrop->color = engine::Color(0.06f, 0.07f, 0.09f, 0.92f);
     RectTransform* rectUI = UiKit::Fill("rectUI", backdrop->transform());
     auto* viewer = backdrop->gameObject()->AddComponent<PanelViewImage>();
     viewer->rectUI = rectUI;
+    viewer->gallery = gallery;
 
     // The picture keeps its shape in the screen above Save and Close, as large as that allows
     // (the reference layout's width across a portrait window, the height left in a landscape

@@ -8,10 +8,10 @@ namespace app {
 
 class ImageViewer {
 public:
-    // Builds the viewer under canvas (hidden), makes the picture of the picture bubble template
-    // among templates a button that opens it, and gives the game the desktop gallery unless a
-    // test or another platform chose one first.
-    static Scripts::UI::PanelViewImage* Build(const UiKit& ui, engine::Transform* canvas, engine::Transform* templates);
+    // Builds the viewer under canvas (hidden), saving into `gallery`, and makes the picture of the
+    // picture bubble template among templates a button that opens it.
+    static Scripts::UI::PanelViewImage* Build(const UiKit& ui, engine::Transform* canvas, engine::Transform* templates,
+                                              platform::device::Gallery* gallery);
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include "app/automation/Hooks.h"
 #include "app/scenes/UiKit.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "platform/models/DownloadText.h"
@@ -47,7 +48,16 @@ engine::Result<void> FetchHook(std::string_view argument) {
     return engine::Ok();
 }
 
+// The "model-fetch" entry point of automation, while its object lives.
+class ModelFetchHook : public engine::Cloneable<ModelFetchHook> {
+public:
+    void Awake() override { automation::RegisterHook(kHook, FetchHook); }
+    void OnDestroy() override { automation::UnregisterHook(kHook); }
+};
+
 }  // namespace
+
+void ModelDownloadPanel::AttachHook() { engine::GameObject::Create("ModelFetchHook")->AddComponent<ModelFetchHook>(); }
 
 ModelDownloadPanel::DownloadId ModelDownloadPanel::Show(std::string title, std::vector<FileRef> files, OnDone onDone) {
     auto downloads = ModelDownloads::Shared();
@@ -170,7 +180,6 @@ void ModelDownloadPanel::Awake() {
     ModelDownloads::SetPresenter(&ModelDownloadPanel::Show);
     ModelDownloads::SetStepPresenter(&ModelDownloadPanel::ShowStep);
     if (panel) panel->SetActive(!entries_.empty());
-    automation::RegisterHook(kHook, FetchHook);
 }
 
 void ModelDownloadPanel::OnDestroy() {
@@ -178,7 +187,6 @@ void ModelDownloadPanel::OnDestroy() {
         instance = nullptr;
         ModelDownloads::SetPresenter(nullptr);
         ModelDownloads::SetStepPresenter(nullptr);
-        automation::UnregisterHook(kHook);
     }
 }
 

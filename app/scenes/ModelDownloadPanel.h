@@ -51,6 +51,9 @@ public:
 
     // Builds the hidden dialog as the last child of the canvas, so it covers the whole game.
     static ModelDownloadPanel* Build(const UiKit& ui, engine::Transform* canvas);
+    // The "model-fetch REPO FILE..." automation hook (for a scripted run), on an object of its own:
+    // shows the panel for the files and logs how the download ended.
+    static void AttachHook();
 
     // Cancels the download or the step the panel shows.
     void CancelShown();

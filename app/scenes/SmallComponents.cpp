@@ -140,6 +140,8 @@ public:
 
 }  // namespace
 
+void SmallComponents::AttachHooks() { GameObject::Create("DeviceHooks")->AddComponent<DeviceHooks>(); }
+
 void SmallComponents::Attach(const UiKit& ui, Transform* canvas) {
     if (RectTransform* bar = FindRect(canvas, "gameMenu/TopBar")) BuildCoin(bar);
     else engine::LogWarning("SmallComponents: the game menu has no top bar; no spinning coin");
@@ -163,8 +165,6 @@ void SmallComponents::Attach(const UiKit& ui, Transform* canvas) {
 
     auto* capture = GameObject::Create("CaptureItem")->AddComponent<CaptureItem>();
     capture->itemParent = GameObject::Create("itemParent")->transform();
-
-    GameObject::Create("DeviceHooks")->AddComponent<DeviceHooks>();
 }
 
 }  // namespace app

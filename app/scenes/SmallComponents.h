@@ -2,7 +2,7 @@
 // Scene 1's small interface pieces, added once the screens are built: the vibration switch in
 // the menu dialog, the spinning coin in the game's top bar, the chat sheet kept above the on-screen keyboard, a
 // haptic tap on every button and toggle, the menus fitted to the safe area of tall screens, the
-// item capture tool, and the "keyboard-height N" automation hook.
+// item capture tool; and, for a scripted run, the "keyboard-height N" automation hook.
 #include "app/scenes/UiKit.h"
 #include "engine/core/Transform.h"
 
@@ -15,6 +15,8 @@ public:
     static constexpr const char* kVibrationKey = "Vibration";
 
     static void Attach(const UiKit& ui, engine::Transform* canvas);
+    // The keyboard-height hook, on an object of its own.
+    static void AttachHooks();
 };
 
 }  // namespace app

@@ -6,9 +6,9 @@
 
 namespace app {
 
-void RegisterScenes(engine::SceneManager& scenes) {
+void RegisterScenes(engine::SceneManager& scenes, const GameServices& services) {
     scenes.Register(0, "Startup", BuildStartupScene);
-    scenes.Register(1, "Game", BuildGameScene);
+    scenes.Register(1, "Game", [services](engine::Scene& scene) { BuildGameScene(scene, services); });
 }
 
 void BuildStartupScene(engine::Scene&) {

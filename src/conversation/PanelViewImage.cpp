@@ -49,9 +49,9 @@ void PanelViewImage::SaveImage() {
     }
     std::shared_ptr<engine::Texture2D> texture = ConvertSpriteToTexture(*image->sprite);
     const std::string fileName = FileName(engine::Clock::Now());
-    platform::device::Gallery* gallery = platform::device::Gallery::Current();
+    platform::device::Gallery* into = gallery ? gallery : platform::device::Gallery::Current();
     engine::Result<std::filesystem::path> saved =
-        gallery ? gallery->SaveImage(*texture, kAlbum, fileName)
+        into ? into->SaveImage(*texture, kAlbum, fileName)
                 : engine::Result<std::filesystem::path>(
                       engine::Fail(engine::ErrorKind::Unavailable, "this device has no picture gallery"));
     if (!saved) {

@@ -14,6 +14,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
+namespace platform::device {
+class Gallery;
+}
+
 namespace Scripts::UI {
 
 class PanelViewImage : public engine::Cloneable<PanelViewImage> {
@@ -27,6 +31,8 @@ public:
     engine::Ref<engine::RectTransform> rectUI;
     engine::Ref<engine::Button> btnSaveImage;
     engine::Ref<engine::Image> imageContent;
+    // The gallery the scene was built with; the current one when none was given.
+    platform::device::Gallery* gallery = nullptr;
 
     // Shows the picture and the save button, and opens the panel from a vertical line. Opening
     // while open replaces the picture and starts the opening again.

@@ -42,6 +42,7 @@ AdsManager::AdsManager(const AdsManager& other)
     : Cloneable(other),
       AndroidVideoAdUnitId(other.AndroidVideoAdUnitId),
       requestKeyword(other.requestKeyword),
+      client(other.client),
       onRewardChange(other.onRewardChange) {}
 
 void AdsManager::Awake() {
@@ -59,8 +60,10 @@ void AdsManager::OnDestroy() {
     }
 }
 
+RewardedAdClient* AdsManager::Client() const { return client ? client : RewardedAdClient::Current(); }
+
 void AdsManager::Start() {
-    RewardedAdClient* client = RewardedAdClient::Current();
+    RewardedAdClient* client = Client();
     if (!client) {
         engine::LogWarning("AdsManager: no advertising client is set; rewarded videos are off");
         return;
@@ -78,7 +81,7 @@ void AdsManager::SetupRewardedAd() {
     loadedFrom_ = 0;
     engine::Log("Loading the rewarded ad.");
 
-    RewardedAdClient* client = RewardedAdClient::Current();
+    RewardedAdClient* client = Client();
     if (!client) {
         engine::LogWarning("AdsManager: no advertising client is set; no rewarded video is loaded");
         return;

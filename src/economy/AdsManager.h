@@ -31,6 +31,8 @@ public:
     // for, and the one keyword added to every request.
     std::string AndroidVideoAdUnitId;
     std::string requestKeyword;
+    // The advertising client the scene was built with; the current one when none was given.
+    platform::ads::RewardedAdClient* client = nullptr;
 
     OnReward onRewardChange;
 
@@ -51,6 +53,7 @@ public:
     void OnDestroy() override;
 
 private:
+    platform::ads::RewardedAdClient* Client() const;
     void OnLoaded(std::uint64_t load, platform::ads::RewardedAdClient::LoadResult result);
     // Whether the video of that load is still the loaded one; reports of an older video that
     // were on their way when it was replaced are dropped.

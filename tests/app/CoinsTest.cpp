@@ -42,7 +42,9 @@ using varnel::Cloud::Data::UserData;
 
 class CoinsTest : public testing_support::GameSceneFixture {
 protected:
-    CoinsTest() : backend(std::make_unique<engine::HeadlessBackend>(app())), cloud(dataDir() / "cloud") {}
+    CoinsTest() : backend(std::make_unique<engine::HeadlessBackend>(app())), cloud(dataDir() / "cloud") {
+        services.UseCloud(cloud);
+    }
     void ReleaseBackend() override { backend.reset(); }
 
     // Scene 1 with the start menu's character saved, entered with the given cloud record (none: a

@@ -1,15 +1,17 @@
 #pragma once
 // Scene 1 as the program builds it, on a backend the derived fixture chooses: a settings store in
-// the test's data folder, a tap-counting vibration motor, the program's scenes registered.
+// the test's data folder, a tap-counting vibration motor, the program's scenes registered with
+// the tests' services (tests/support/TestGameServices.h).
 #include <memory>
 
 #include "app/scenes/Scenes.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Screen.h"
 #include "engine/storage/SettingsStore.h"
-#include "platform/device/CountingHaptics.h"
 #include "platform/device/Haptics.h"
+#include "tests/support/CountingHaptics.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TestGameServices.h"
 
 namespace testing_support {
 
@@ -22,7 +24,7 @@ protected:
         store = engine::SettingsStore::Open(dataDir()).ValueOr(nullptr);
         engine::SettingsStore::SetCurrent(store.get());
         platform::device::Haptics::SetCurrent(&haptics);
-        app::RegisterScenes(app().scenes());
+        app::RegisterScenes(app().scenes(), services.services());
         if (!app().scenes().LoadSceneImmediate(1)) return false;
         Step();
         return true;
@@ -40,7 +42,8 @@ protected:
     }
 
     std::unique_ptr<engine::SettingsStore> store;
-    platform::device::CountingHaptics haptics;
+    testing_support::CountingHaptics haptics;
+    TestGameServices services{dataDir()};
 };
 
 }  // namespace testing_support

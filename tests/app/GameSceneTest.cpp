@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,8 +10,12 @@
 #include <vector>
 
 #include "app/automation/Hooks.h"
+#include "app/scenes/ChatHooks.h"
+#include "app/scenes/CloudHooks.h"
+#include "app/scenes/EconomyHooks.h"
 #include "app/scenes/GameHooks.h"
 #include "app/scenes/Scenes.h"
+#include "app/scenes/SmallComponents.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -23,7 +28,6 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "platform/device/CountingHaptics.h"
 #include "platform/device/Haptics.h"
 #include "src/cloud/FirebaseAuth.h"
 #include "src/cloud/FirestoreManager.h"
@@ -36,6 +40,7 @@
 #include "src/world/ObjectItem.h"
 #include "src/world/WorldBuild.h"
 #include "tests/app/GameSceneFixture.h"
+#include "tests/support/CountingHaptics.h"
 #include "tests/support/StepUntil.h"
 #include "src/characters/CameraController.h"
 #include "src/characters/CharacterCreator.h"
@@ -118,6 +123,24 @@ TEST_F(GameSceneTest, BuildsWithEveryReferenceNamedAfterItsFieldAndStartsOnTheSt
     EXPECT_FALSE(quest->panelQuest->gameObject()->activeSelf());
     EXPECT_FALSE(menu->panelSignin->gameObject()->activeSelf());
     EXPECT_EQ(log().Errors(), 0);
+}
+
+TEST_F(GameSceneTest, TheAutomationHooksAreThereOnlyWhenAScriptDrivesTheRun) {
+    // Built as a scripted run builds it: every part of the scene offers its entry points.
+    const std::vector<std::string> scripted = app::automation::HookNames();
+    for (const char* name : {app::ChatHooks::kOpen, app::EconomyHooks::kStartGame, app::GameHooks::kQuestionPanel,
+                             app::SmallComponents::kKeyboardHeight, app::CloudHooks::kCloudRecord})
+        EXPECT_NE(std::find(scripted.begin(), scripted.end(), name), scripted.end()) << name;
+
+    // Built as a played game builds it: nothing reaches around the screens.
+    app::GameServices played = services.services();
+    played.automation = false;
+    app::RegisterScenes(app().scenes(), played);
+    ASSERT_TRUE(app().scenes().LoadSceneImmediate(1));
+    Step();
+    EXPECT_EQ(app::automation::HookNames(), std::vector<std::string>());
+    EXPECT_EQ(Named("GameHooks"), nullptr);
+    EXPECT_NE(Named("MenuGame"), nullptr);
 }
 
 TEST_F(GameSceneTest, TheStartMenusModelGreetsWithTheFirstLineAfterASecond) {

@@ -23,6 +23,7 @@
 #include "tests/app/GameProcess.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestGameServices.h"
 
 namespace {
 
@@ -325,7 +326,8 @@ TEST(ProgramTest, AGameWithoutACompletionServiceUsesItsOwnModelQuietly) {
 using StartupTest = testing_support::EngineTest;
 
 TEST_F(StartupTest, SceneZeroLoadsTheGameScene) {
-    app::RegisterScenes(app().scenes());
+    testing_support::TestGameServices services(dataDir());
+    app::RegisterScenes(app().scenes(), services.services());
     ASSERT_TRUE(app().scenes().LoadSceneImmediate(0));
     EXPECT_EQ(engine::SceneManager::ActiveScene()->buildIndex(), 0);
     Step();

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -293,6 +297,36 @@ TEST_F(ScriptRunnerTest, HooksGetTheirArgumentAndUnknownOnesFail) {
     ASSERT_TRUE(refused.failure && unknown.failure);
     EXPECT_EQ(refused.failure->message, "the panel is busy");
     EXPECT_EQ(unknown.failure->message, "no hook named 'shut' (registered: open)");
+}
+
+TEST_F(ScriptRunnerTest, AHookThatThrowsFailsItsLineWithTheErrorLoggedAndTheFramesGoOn) {
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"spill", [] { throw std::runtime_error("the tray tipped over"); }, "hook 'spill' failed: the tray tipped over"},
+        {"drop", [] { throw 7; }, "hook 'drop' failed with an exception that is not a std::exception"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log().Clear();
+        app::automation::RegisterHook(c.name, [&c](std::string_view) {
+            c.fault();
+            return engine::Ok();
+        });
+        const auto run = Play("frames 1\ncall " + std::string(c.name) + "\nframes 1\n");
+        app::automation::UnregisterHook(c.name);
+        ASSERT_TRUE(run.failure);
+        EXPECT_EQ(run.failure->line, 2);
+        EXPECT_EQ(run.failure->message, "hook '" + std::string(c.name) + "' threw; the log says what");
+        EXPECT_TRUE(log().Contains(engine::LogLevel::Error, c.logged));
+        // The engine is untouched: frames after the failed line run as before.
+        const int before = engine::Time::frameCount();
+        Step(3);
+        EXPECT_EQ(engine::Time::frameCount(), before + 3);
+    }
 }
 
 TEST_F(ScriptRunnerTest, ScreenshotWithoutARendererFailsTheLine) {

@@ -3,10 +3,10 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/CaptureAudioOutput.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/support/CaptureAudioOutput.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -22,7 +22,7 @@ constexpr float kFrame = 1.0f / 60.0f;  // 800 output frames
 class AudioSourceTest : public testing_support::EngineTest {
 protected:
     AudioSourceTest() {
-        auto output = std::make_unique<engine::CaptureAudioOutput>();
+        auto output = std::make_unique<testing_support::CaptureAudioOutput>();
         capture_ = output.get();
         audio_ = std::make_unique<engine::AudioSystem>(app(), std::move(output));
     }
@@ -39,7 +39,7 @@ protected:
     }
     std::vector<float> Left() const { return capture_->Channel(0); }
 
-    engine::CaptureAudioOutput* capture_ = nullptr;
+    testing_support::CaptureAudioOutput* capture_ = nullptr;
     std::unique_ptr<engine::AudioSystem> audio_;
 };
 

@@ -7,11 +7,11 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/CaptureAudioOutput.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/WavFileAudioOutput.h"
 #include "engine/core/GameObject.h"
 #include "tests/engine/audio/AudioTestSupport.h"
+#include "tests/support/CaptureAudioOutput.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -36,8 +36,8 @@ class MixerOutputTest : public testing_support::EngineTest {};
 
 TEST_F(MixerOutputTest, WavFileOutputHoldsEverythingThatWasMixed) {
     const auto path = dataDir() / "mix.wav";
-    auto capture = std::make_unique<engine::CaptureAudioOutput>();
-    engine::CaptureAudioOutput* heard = capture.get();
+    auto capture = std::make_unique<testing_support::CaptureAudioOutput>();
+    testing_support::CaptureAudioOutput* heard = capture.get();
     auto file = std::make_unique<engine::WavFileAudioOutput>(path.string(), std::move(capture));
     engine::WavFileAudioOutput* writer = file.get();
     {
@@ -65,8 +65,8 @@ TEST_F(MixerOutputTest, WavFileOutputHoldsEverythingThatWasMixed) {
 }
 
 TEST_F(MixerOutputTest, UnwritableWavPathIsLoggedAndAudioGoesOn) {
-    auto capture = std::make_unique<engine::CaptureAudioOutput>();
-    engine::CaptureAudioOutput* heard = capture.get();
+    auto capture = std::make_unique<testing_support::CaptureAudioOutput>();
+    testing_support::CaptureAudioOutput* heard = capture.get();
     engine::AudioSystem audio(
         app(), std::make_unique<engine::WavFileAudioOutput>((dataDir() / "no/such/dir.wav").string(), std::move(capture)));
     Step(2);

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "platform/device/CountingHaptics.h"
 #include "platform/device/DesktopHaptics.h"
 #include "platform/device/Haptics.h"
+#include "tests/support/CountingHaptics.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
 
-using platform::device::CountingHaptics;
+using testing_support::CountingHaptics;
 using platform::device::DesktopHaptics;
 using platform::device::Haptics;
 

@@ -22,7 +22,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
-#include "platform/device/CountingHaptics.h"
 #include "platform/device/Haptics.h"
 #include "src/characters/CardSlider.h"
 #include "src/characters/CharacterCreator.h"
@@ -33,6 +32,7 @@
 #include "src/ui/PanelScale.h"
 #include "src/game/PlayerGame.h"
 #include "src/voice/TextToVoice.h"
+#include "tests/support/CountingHaptics.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestMeshes.h"
 #include "engine/core/Transform.h"
@@ -252,7 +252,7 @@ protected:
     }
 
     std::unique_ptr<engine::SettingsStore> store;
-    platform::device::CountingHaptics haptics;
+    testing_support::CountingHaptics haptics;
     GameObject* templates = nullptr;
     std::shared_ptr<const CharacterCustomizeAble> catalogue;
     PlayerGame* keeper = nullptr;

@@ -9,9 +9,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
-#include "platform/device/CountingHaptics.h"
 #include "platform/device/Haptics.h"
 #include "platform/device/Keyboard.h"
+#include "tests/support/CountingHaptics.h"
 #include "tests/support/EngineFixture.h"
 
 namespace testing_support {
@@ -43,7 +43,7 @@ protected:
         button->OnPointerClick(data);
     }
 
-    platform::device::CountingHaptics haptics;
+    testing_support::CountingHaptics haptics;
 };
 
 }  // namespace testing_support

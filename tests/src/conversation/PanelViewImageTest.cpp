@@ -13,13 +13,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "platform/device/Gallery.h"
-#include "platform/device/RecordingGallery.h"
 #include "src/conversation/ButtonViewImage.h"
 #include "src/conversation/PanelViewImage.h"
 #include "src/game/MenuGame.h"
 #include "src/ui/PanelQuest.h"
 #include "src/ui/PanelScale.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/RecordingGallery.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ using engine::Sprite;
 using engine::Texture2D;
 using engine::Vector3;
 using platform::device::Gallery;
-using platform::device::RecordingGallery;
+using testing_support::RecordingGallery;
 using Scripts::UI::ButtonViewImage;
 using Scripts::UI::PanelViewImage;
 

@@ -8,9 +8,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/MainThread.h"
-#include "platform/ads/ScriptedAdClient.h"
 #include "src/economy/AdsManager.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScriptedAdClient.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ using engine::GameObject;
 using engine::LogLevel;
 using platform::ads::AdReward;
 using platform::ads::RewardedAdClient;
-using platform::ads::ScriptedAd;
-using platform::ads::ScriptedAdClient;
+using testing_support::ScriptedAd;
+using testing_support::ScriptedAdClient;
 
 // The manager on its own object with a scripted network, and a listener that records every
 // reward and whether it ran on the main thread.

@@ -16,13 +16,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "platform/ads/ScriptedAdClient.h"
 #include "src/economy/AdsManager.h"
 #include "src/economy/GameNetwork.h"
 #include "src/economy/LimitStamina.h"
 #include "src/ui/PanelQuest.h"
 #include "src/ui/PanelScale.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScriptedAdClient.h"
 
 namespace testing_support {
 
@@ -85,7 +85,7 @@ protected:
     std::string Question() const { return quest->IsAsking() ? quest->contentText->text : std::string(); }
 
     std::unique_ptr<engine::SettingsStore> store;
-    platform::ads::ScriptedAdClient client;
+    testing_support::ScriptedAdClient client;
     LimitStamina* energy = nullptr;
     std::vector<engine::Text*> labels;
     std::vector<bool> activeEvents;

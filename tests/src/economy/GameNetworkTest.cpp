@@ -76,7 +76,7 @@ protected:
     varnel::Cloud::FirestoreManager* records = nullptr;
     varnel::Cloud::StorageManager* backups = nullptr;
     Scripts::Player::PlayerGame* keeper = nullptr;
-    std::shared_ptr<platform::ads::ScriptedAd> video;
+    std::shared_ptr<testing_support::ScriptedAd> video;
 };
 
 TEST_F(GameNetworkTest, ANewAccountShowsZeroAndTheCloudGetsUidZeroAndThreeSlots) {

@@ -208,7 +208,7 @@ TEST_F(LimitStaminaTest, TheCountdownShowsMinutesAndSecondsOfTheSpanToTheNearest
 TEST_F(LimitStaminaTest, TheVideoOfferIsAskedOnlyBelowFullAndItsRewardFillsTheBar) {
     Build();
     Step();
-    std::shared_ptr<platform::ads::ScriptedAd> video = client.FinishLoad();
+    std::shared_ptr<testing_support::ScriptedAd> video = client.FinishLoad();
     Step();
     energy->ShowQuestReward();
     EXPECT_EQ(Question(), "") << "nothing to offer at full";

@@ -8,7 +8,7 @@
 
 namespace {
 
-using platform::ads::ScriptedAd;
+using testing_support::ScriptedAd;
 
 // The two offers that share the rewarded-video manager: a full bar of energy and one coin, kept
 // in the device's own cloud record.

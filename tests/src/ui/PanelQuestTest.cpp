@@ -10,10 +10,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "platform/device/CountingHaptics.h"
 #include "platform/device/Haptics.h"
 #include "src/ui/PanelQuest.h"
 #include "src/ui/PanelScale.h"
+#include "tests/support/CountingHaptics.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -82,7 +82,7 @@ protected:
     void Press(const Button* button) { events->Click(Centre(button)); }
     bool DialogShown() const { return dialog->gameObject()->activeSelf(); }
 
-    platform::device::CountingHaptics haptics;
+    testing_support::CountingHaptics haptics;
     engine::EventSystem* events = nullptr;
     PanelScale* dialog = nullptr;
     Text* content = nullptr;

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/CaptureAudioOutput.h"
 #include "engine/core/GameObject.h"
+#include "tests/support/CaptureAudioOutput.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestMeshes.h"
 
@@ -30,7 +30,7 @@ std::shared_ptr<engine::AudioClip> Syllables(float seconds, int rate = 48000) {
 class MouthMovementTest : public testing_support::EngineTest {
 protected:
     MouthMovementTest() {
-        audio_ = std::make_unique<engine::AudioSystem>(app(), std::make_unique<engine::CaptureAudioOutput>());
+        audio_ = std::make_unique<engine::AudioSystem>(app(), std::make_unique<testing_support::CaptureAudioOutput>());
         engine::GameObject* model = engine::GameObject::Create("Character");
         face_ = engine::GameObject::Create("Body", model->transform())->AddComponent<engine::SkinnedMeshRenderer>();
         face_->SetSharedMesh(testing_support::NamedMesh("body", 36));

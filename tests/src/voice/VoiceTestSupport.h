@@ -10,7 +10,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/CaptureAudioOutput.h"
 #include "engine/core/GameObject.h"
 #include "engine/resources/Resources.h"
 #include "platform/speech/DefaultVoices.h"
@@ -19,6 +18,7 @@
 #include "src/voice/NPCVoice.h"
 #include "src/voice/TTSWebRequest.h"
 #include "src/voice/TextToVoice.h"
+#include "tests/support/CaptureAudioOutput.h"
 #include "tests/support/EngineFixture.h"
 
 namespace voice_test {
@@ -28,7 +28,7 @@ protected:
     VoiceTest() {
         engine::Resources::Clear();
         platform::speech::RegisterDefaultVoices();
-        auto output = std::make_unique<engine::CaptureAudioOutput>();
+        auto output = std::make_unique<testing_support::CaptureAudioOutput>();
         capture = output.get();
         audio = std::make_unique<engine::AudioSystem>(app(), std::move(output));
         speech = std::make_shared<platform::speech::EspeakSpeechEngine>();
@@ -74,7 +74,7 @@ protected:
         return speech->Backlog() == 0;
     }
 
-    engine::CaptureAudioOutput* capture = nullptr;
+    testing_support::CaptureAudioOutput* capture = nullptr;
     std::unique_ptr<engine::AudioSystem> audio;
     std::shared_ptr<platform::speech::EspeakSpeechEngine> speech;
     Scripts::NPC::NPCVoice* npcVoice = nullptr;

@@ -6,9 +6,9 @@
 
 #include "engine/audio/AudioOutput.h"
 
-namespace engine {
+namespace testing_support {
 
-class CaptureAudioOutput : public AudioOutput {
+class CaptureAudioOutput : public engine::AudioOutput {
 public:
     void Write(const float* samples, std::size_t frames) override;
 
@@ -24,4 +24,4 @@ private:
     std::vector<float> samples_;
 };
 
-}  // namespace engine
+}  // namespace testing_support

@@ -8,9 +8,9 @@
 
 #include "platform/device/Gallery.h"
 
-namespace platform::device {
+namespace testing_support {
 
-class RecordingGallery : public Gallery {
+class RecordingGallery : public platform::device::Gallery {
 public:
     struct Saved {
         std::string album;
@@ -32,4 +32,4 @@ public:
     std::vector<Saved> saved;
 };
 
-}  // namespace platform::device
+}  // namespace testing_support

@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "platform/ads/RewardedAdClient.h"
-#include "platform/ads/ScriptedAd.h"
+#include "tests/support/ScriptedAd.h"
 
-namespace platform::ads {
+namespace testing_support {
 
-class ScriptedAdClient : public RewardedAdClient {
+class ScriptedAdClient : public platform::ads::RewardedAdClient {
 public:
     struct LoadCall {
         std::string adUnitId;
-        AdRequest request;
+        platform::ads::AdRequest request;
     };
 
     void Initialize(std::function<void()> done) override;
-    void Load(const std::string& adUnitId, const AdRequest& request, LoadCallback done) override;
+    void Load(const std::string& adUnitId, const platform::ads::AdRequest& request, LoadCallback done) override;
 
     int initializeCalls() const;
     // Every load the game asked for, in order, ended or not.
@@ -45,4 +45,4 @@ private:
     std::deque<LoadCallback> pending_;
 };
 
-}  // namespace platform::ads
+}  // namespace testing_support

@@ -3,9 +3,9 @@
 // test can check that the game tapped exactly when it should.
 #include "platform/device/Haptics.h"
 
-namespace platform::device {
+namespace testing_support {
 
-class CountingHaptics : public Haptics {
+class CountingHaptics : public platform::device::Haptics {
 public:
     bool LightTap() override {
         ++lightTaps;
@@ -15,4 +15,4 @@ public:
     int lightTaps = 0;
 };
 
-}  // namespace platform::device
+}  // namespace testing_support

@@ -11,11 +11,11 @@
 #include "platform/ads/AdReward.h"
 #include "platform/ads/RewardedAdEvents.h"
 
-namespace platform::ads {
+namespace testing_support {
 
 class ScriptedAd {
 public:
-    ScriptedAd(std::shared_ptr<RewardedAdEvents> events, std::string responseInfo);
+    ScriptedAd(std::shared_ptr<platform::ads::RewardedAdEvents> events, std::string responseInfo);
 
     int showCalls() const;
     bool destroyed() const;
@@ -24,7 +24,7 @@ public:
     void SetShowable(bool showable);
 
     // What the network reports. Nothing reaches the game once it has destroyed the video.
-    void EarnReward(const AdReward& reward) const { events_->RaiseEarned(reward); }
+    void EarnReward(const platform::ads::AdReward& reward) const { events_->RaiseEarned(reward); }
     void Close() const { events_->RaiseClosed(); }
     void FailToOpen(const engine::Error& error) const { events_->RaiseFailedToOpen(error); }
 
@@ -34,7 +34,7 @@ public:
     void MarkDestroyed();
 
 private:
-    std::shared_ptr<RewardedAdEvents> events_;
+    std::shared_ptr<platform::ads::RewardedAdEvents> events_;
     std::string responseInfo_;
     mutable std::mutex mutex_;
     int showCalls_ = 0;
@@ -42,4 +42,4 @@ private:
     bool showable_ = true;
 };
 
-}  // namespace platform::ads
+}  // namespace testing_support

@@ -1,6 +1,6 @@
-#include "engine/audio/CaptureAudioOutput.h"
+#include "tests/support/CaptureAudioOutput.h"
 
-namespace engine {
+namespace testing_support {
 
 void CaptureAudioOutput::Write(const float* samples, std::size_t frames) {
     std::lock_guard lock(mutex_);
@@ -32,4 +32,4 @@ void CaptureAudioOutput::Clear() {
     samples_.clear();
 }
 
-}  // namespace engine
+}  // namespace testing_support

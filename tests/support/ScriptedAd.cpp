@@ -1,8 +1,8 @@
-#include "platform/ads/ScriptedAd.h"
+#include "tests/support/ScriptedAd.h"
 
-namespace platform::ads {
+namespace testing_support {
 
-ScriptedAd::ScriptedAd(std::shared_ptr<RewardedAdEvents> events, std::string responseInfo)
+ScriptedAd::ScriptedAd(std::shared_ptr<platform::ads::RewardedAdEvents> events, std::string responseInfo)
     : events_(std::move(events)), responseInfo_(std::move(responseInfo)) {}
 
 int ScriptedAd::showCalls() const {
@@ -35,4 +35,4 @@ void ScriptedAd::MarkDestroyed() {
     destroyed_ = true;
 }
 
-}  // namespace platform::ads
+}  // namespace testing_support

@@ -1,7 +1,10 @@
-#include "platform/ads/ScriptedAdClient.h"
+#include "tests/support/ScriptedAdClient.h"
 
-namespace platform::ads {
+namespace testing_support {
 namespace {
+
+using platform::ads::RewardedAd;
+using platform::ads::RewardedAdEvents;
 
 // The game's side of a scripted video: every question is answered from the test's handle.
 class ScriptedRewardedAd : public RewardedAd {
@@ -37,7 +40,7 @@ void ScriptedAdClient::Initialize(std::function<void()> done) {
     if (done) done();
 }
 
-void ScriptedAdClient::Load(const std::string& adUnitId, const AdRequest& request, LoadCallback done) {
+void ScriptedAdClient::Load(const std::string& adUnitId, const platform::ads::AdRequest& request, LoadCallback done) {
     std::lock_guard lock(mutex_);
     loads_.push_back({adUnitId, request});
     pending_.push_back(std::move(done));
@@ -89,4 +92,4 @@ bool ScriptedAdClient::FinishLoadEmpty() {
     return true;
 }
 
-}  // namespace platform::ads
+}  // namespace testing_support
