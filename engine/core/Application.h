@@ -138,9 +138,10 @@ private:
 
 template <class T>
 T& Application::AddService(std::shared_ptr<T> service) {
-    T& added = *service;
+    T* added = service.get();
+    // Refuses a null service (std::logic_error) before anything is kept.
     AddServiceEntry(ServiceKey<T>(), std::static_pointer_cast<void>(std::move(service)));
-    return added;
+    return *added;
 }
 
 }  // namespace engine
