@@ -42,9 +42,7 @@ using varnel::Cloud::Data::UserData;
 
 class CoinsTest : public testing_support::GameSceneFixture {
 protected:
-    CoinsTest() : backend(std::make_unique<engine::HeadlessBackend>(app())), cloud(dataDir() / "cloud") {
-        services.UseCloud(cloud);
-    }
+    CoinsTest() : backend(std::make_unique<engine::HeadlessBackend>(app())), cloud(dataDir() / "cloud") {}
     void ReleaseBackend() override { backend.reset(); }
 
     // Scene 1 with the start menu's character saved, entered with the given cloud record (none: a

@@ -89,7 +89,6 @@ protected:
         platform::speech::RegisterDefaultVoices();
         speech = std::make_shared<platform::speech::EspeakSpeechEngine>();
         Scripts::NPC::NPCVoice::SetCurrentEngine(speech);
-        services.UseCloud(cloud);
     }
     ~ConversationTest() override {
         Scripts::NPC::NPCVoice::SetCurrentEngine(nullptr);

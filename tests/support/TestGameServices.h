@@ -4,17 +4,21 @@
 // a Firebase project has them; the desktop promotional videos; a gallery that keeps saved
 // pictures in memory; the default settings; no program voice (the fallback voice speaks with
 // whatever speech engine the test made current); and the automation hooks, through which tests
-// drive the game as scripts do. It owns them all and must outlive the scenes built with them.
+// drive the game as scripts do. A test that made a signed-in player's cloud current (LocalCloud,
+// as the program makes its cloud current) builds the scene with that cloud instead. It owns the
+// rest and must outlive the scenes built with them.
 #include <filesystem>
 
 #include "app/scenes/GameServices.h"
 #include "platform/ads/DesktopPromoAdClient.h"
 #include "platform/cloud/AuthTokenSource.h"
 #include "platform/cloud/CloudSettings.h"
+#include "platform/cloud/DocumentStore.h"
+#include "platform/cloud/FileStore.h"
+#include "platform/cloud/IdTokenSource.h"
 #include "platform/cloud/LocalAuthService.h"
 #include "platform/cloud/LocalDocumentStore.h"
 #include "platform/cloud/LocalFileStore.h"
-#include "tests/support/LocalCloud.h"
 #include "tests/support/RecordingGallery.h"
 
 namespace testing_support {
@@ -30,16 +34,18 @@ public:
     TestGameServices(const TestGameServices&) = delete;
     TestGameServices& operator=(const TestGameServices&) = delete;
 
-    // The record and backups of a signed-in player instead of this device's guest stores (for the
-    // scenes built from now on).
-    void UseCloud(LocalCloud& signedIn) { cloud_ = &signedIn; }
-
     app::GameServices services() {
         app::GameServices services;
         services.auth = &auth;
-        services.account = cloud_ ? static_cast<platform::cloud::IdTokenSource*>(cloud_) : &account;
-        services.documents = cloud_ ? &cloud_->documents : static_cast<platform::cloud::DocumentStore*>(&documents);
-        services.files = cloud_ ? &cloud_->files : static_cast<platform::cloud::FileStore*>(&files);
+        if (platform::cloud::IdTokenSource* signedIn = platform::cloud::IdTokenSource::Current()) {
+            services.account = signedIn;
+            services.documents = platform::cloud::DocumentStore::Current();
+            services.files = platform::cloud::FileStore::Current();
+        } else {
+            services.account = &account;
+            services.documents = &documents;
+            services.files = &files;
+        }
         services.ads = &ads;
         services.gallery = &gallery;
         services.automation = true;
@@ -52,9 +58,6 @@ public:
     platform::cloud::LocalFileStore files;
     platform::ads::DesktopPromoAdClient ads;
     RecordingGallery gallery;
-
-private:
-    LocalCloud* cloud_ = nullptr;
 };
 
 }  // namespace testing_support
