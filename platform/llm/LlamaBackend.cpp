@@ -19,11 +19,13 @@ void Emit(ggml_log_level level, std::string line) {
     if (line.empty()) return;
     // The first error says what went wrong; the ones after it say what gave up because of it.
     if (level == GGML_LOG_LEVEL_ERROR && lastError.empty()) lastError = line;
-    engine::LogWarning("llama.cpp: " + line);
+    engine::LogWarning("ggml: " + line);
 }
 
-// llama.cpp writes a line in parts (GGML_LOG_LEVEL_CONT continues the one before).
-void Forward(ggml_log_level level, const char* text, void*) {
+}  // namespace
+
+// A line comes in parts (GGML_LOG_LEVEL_CONT continues the one before).
+void LlamaBackend::Forward(ggml_log_level level, const char* text, void*) {
     if (text == nullptr) return;
     if (level != GGML_LOG_LEVEL_CONT) {
         if (!partialLine.empty()) Emit(partialLevel, std::move(partialLine));
@@ -37,8 +39,6 @@ void Forward(ggml_log_level level, const char* text, void*) {
         partialLine.clear();
     }
 }
-
-}  // namespace
 
 void LlamaBackend::Ensure() {
     static std::once_flag once;

@@ -10,6 +10,7 @@
 #include <whisper.h>
 
 #include "engine/core/Log.h"
+#include "platform/llm/LlamaBackend.h"
 
 namespace platform::stt {
 
@@ -18,38 +19,9 @@ namespace {
 using engine::ErrorKind;
 using engine::Fail;
 
-thread_local std::string lastError;
-thread_local std::string partialLine;
-thread_local ggml_log_level partialLevel = GGML_LOG_LEVEL_NONE;
-
-void Emit(ggml_log_level level, std::string line) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (line.empty()) return;
-    if (level == GGML_LOG_LEVEL_ERROR && lastError.empty()) lastError = line;
-    engine::LogWarning("whisper.cpp: " + line);
-}
-
-// Lines come in parts (GGML_LOG_LEVEL_CONT continues the one before). whisper.cpp hands this
-// callback to ggml too, which llama.cpp shares, so ggml's own warnings arrive here after the
-// first model has loaded.
-void Forward(ggml_log_level level, const char* text, void*) {
-    if (text == nullptr) return;
-    if (level != GGML_LOG_LEVEL_CONT) {
-        if (!partialLine.empty()) Emit(partialLevel, std::move(partialLine));
-        partialLine.clear();
-        partialLevel = level;
-    }
-    if (partialLevel != GGML_LOG_LEVEL_ERROR && partialLevel != GGML_LOG_LEVEL_WARN) return;
-    partialLine += text;
-    if (!partialLine.empty() && partialLine.back() == '\n') {
-        Emit(partialLevel, std::move(partialLine));
-        partialLine.clear();
-    }
-}
-
 void EnsureLog() {
     static std::once_flag once;
-    std::call_once(once, [] { whisper_log_set(Forward, nullptr); });
+    std::call_once(once, [] { whisper_log_set(platform::llm::LlamaBackend::Forward, nullptr); });
 }
 
 int PickThreads(int asked) {
@@ -98,16 +70,17 @@ engine::Result<std::unique_ptr<WhisperModel>> WhisperModel::Load(const std::file
     if (!std::filesystem::is_regular_file(file, ec)) return Fail(ErrorKind::NotFound, "no speech recognition model at " + file.string());
     whisper_context_params params = whisper_context_default_params();
     params.use_gpu = false;
-    lastError.clear();
+    platform::llm::LlamaBackend::TakeLastError();
     whisper_context* context = nullptr;
+    std::string thrown;
     try {
         context = whisper_init_from_file_with_params(file.string().c_str(), params);
     } catch (const std::exception& e) {
-        lastError = e.what();
+        thrown = e.what();
     }
+    const std::string logged = platform::llm::LlamaBackend::TakeLastError();
     if (!context) {
-        const std::string why = lastError.empty() ? "whisper.cpp cannot load it" : lastError;
-        lastError.clear();
+        const std::string why = !logged.empty() ? logged : !thrown.empty() ? thrown : "whisper.cpp cannot load it";
         return Fail(ErrorKind::Invalid, file.filename().string() + " is not a speech recognition model whisper.cpp can load: " + why);
     }
     std::unique_ptr<WhisperModel> model(new WhisperModel());
@@ -138,17 +111,18 @@ engine::Result<std::string> WhisperModel::Transcribe(std::span<const float> samp
     const std::string code = multilingual() ? language : "en";
     params.language = code.c_str();
     params.detect_language = false;
-    lastError.clear();
+    platform::llm::LlamaBackend::TakeLastError();
     int status = -1;
+    std::string thrown;
     try {
         status = whisper_full(context_, params, samples.data(), static_cast<int>(samples.size()));
     } catch (const std::exception& e) {
         // whisper.cpp looks tokens up with std::map::at: a vocabulary without them throws.
-        lastError = std::string("whisper.cpp gave up: ") + e.what();
+        thrown = std::string("whisper.cpp gave up: ") + e.what();
     }
+    const std::string logged = platform::llm::LlamaBackend::TakeLastError();
     if (status != 0) {
-        const std::string why = lastError.empty() ? "whisper.cpp could not transcribe the recording" : lastError;
-        lastError.clear();
+        const std::string why = !logged.empty() ? logged : !thrown.empty() ? thrown : "whisper.cpp could not transcribe the recording";
         return Fail(ErrorKind::Io, why);
     }
     std::string text;
